@@ -1,0 +1,101 @@
+// Browser end-to-end harness: serves the built page with `vite preview` and
+// drives Debian's Chromium through playwright-core. Test files register cases
+// with `test(name, fn)`; `run.mjs` runs them one after another.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+
+/** Flags that keep Chromium quiet on a machine without a network or a sandbox. */
+export const CHROMIUM_ARGS = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-quic",
+];
+
+/** Registered test cases, in file order. */
+export const cases = [];
+
+/**
+ * Registers an end-to-end case. `fn` receives `{ browser, baseURL, newContext }`;
+ * `newContext(options)` gives a fresh profile that is closed after the case.
+ */
+export function test(name, fn) {
+  cases.push({ name, fn });
+}
+
+/** Throws with both values when they differ (deep comparison through JSON). */
+export function assertEqual(actual, expected, what = "value") {
+  const a = JSON.stringify(actual);
+  const e = JSON.stringify(expected);
+  if (a !== e) throw new Error(`${what}: expected ${e}, got ${a}`);
+}
+
+/** Throws with the message when the condition is false. */
+export function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const srv = createServer();
+    srv.unref();
+    srv.on("error", reject);
+    srv.listen(0, "127.0.0.1", () => {
+      const { port } = srv.address();
+      srv.close(() => resolve(port));
+    });
+  });
+}
+
+/** Starts `vite preview` on a free port over `web/dist`; resolves with its base URL and a stop function. */
+export async function startPreview() {
+  const port = await freePort();
+  // Run vite's own script through node so the process we stop is the server itself.
+  const child = spawn(
+    process.execPath,
+    [path.join(webDir, "node_modules/vite/bin/vite.js"), "preview", "--host", "127.0.0.1", "--port", String(port), "--strictPort"],
+    { cwd: webDir, stdio: ["ignore", "pipe", "pipe"] },
+  );
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+  const baseURL = `http://127.0.0.1:${port}`;
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    try {
+      const res = await fetch(baseURL + "/");
+      if (res.ok) break;
+    } catch {
+      /* not up yet */
+    }
+    if (child.exitCode !== null || Date.now() > deadline) {
+      child.kill("SIGKILL");
+      throw new Error(`vite preview did not start:\n${output}`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return {
+    baseURL,
+    stop: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once("exit", () => resolve());
+        child.kill("SIGTERM");
+      }),
+  };
+}
+
+/** Launches headless Chromium from the Debian package; never a downloaded browser. */
+export async function launchChromium() {
+  const executablePath = process.env.CHROMIUM_BIN || "/usr/bin/chromium";
+  return chromium.launch({ executablePath, args: CHROMIUM_ARGS, headless: true });
+}
