@@ -62,7 +62,7 @@ export async function startPreview() {
   // Run vite's own script through node so the process we stop is the server itself.
   const child = spawn(
     process.execPath,
-    [path.join(webDir, "node_modules/vite/bin/vite.js"), "preview", "--host", "127.0.0.1", "--port", String(port), "--strictPort"],
+    [path.join(webDir, "node_modules/vite/bin/vite.js"), "preview", "--host", "127.0.0.1", "--port", String(port), "--strictPort", "--bypass-lock"],
     { cwd: webDir, stdio: ["ignore", "pipe", "pipe"] },
   );
   let output = "";

@@ -1,0 +1,115 @@
+// In-page half of the editor benchmark: opens a large note in the note page's
+// editor and times the first frame and each keystroke.
+import "../src/theme/styles.css";
+import { loadDocument } from "../src/editor/create-editor";
+import { createNoteEditor } from "../src/views/notes/note-page/note-editor";
+import { wordCountDelta } from "../src/views/notes/note-page/note-text";
+
+/** Deterministic Markdown of about `bytes` characters: headings, lists, links, tasks, code. */
+function makeMarkdown(bytes: number): string {
+  const parts: string[] = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const block = [
+      `## Section ${i}`,
+      "",
+      `Paragraph ${i} with **bold**, *italic*, ~~struck~~, \`code\`, ==marked== text and a [link](https://example.com/${i}).`,
+      `See [[Note ${i % 50}]] and www.example.org/page/${i} for more about item ${i}.`,
+      "",
+      `- bullet one of ${i}`,
+      `- bullet two with https://example.net/${i}`,
+      `  - nested bullet`,
+      `1. first`,
+      `2. second`,
+      `- [ ] open task ${i}`,
+      `- [x] done task ${i}`,
+      "",
+      `> quoted line ${i}`,
+      "",
+      i % 5 === 0 ? "```js\nconst x = " + i + ";\nconsole.log(x);\n```\n" : "",
+      "---",
+      "",
+    ].join("\n");
+    parts.push(block);
+    size += block.length;
+  }
+  return parts.join("").slice(0, bytes);
+}
+
+const frame = () => new Promise<number>((r) => requestAnimationFrame(() => r(performance.now())));
+
+function stats(times: number[]) {
+  const sorted = [...times].sort((a, b) => a - b);
+  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { median: +at(0.5).toFixed(2), p95: +at(0.95).toFixed(2), max: +sorted[sorted.length - 1].toFixed(2) };
+}
+
+async function runEditorBench(bytes: number, chars: number) {
+  const content = makeMarkdown(bytes);
+  const parent = document.createElement("div");
+  parent.className = "editor-container";
+  parent.style.height = "800px";
+  parent.style.overflow = "auto";
+  document.body.appendChild(parent);
+  const noop = () => {};
+  let words = 0;
+  // The page's own work per change: the word count and the save timer's restart.
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const onDocChange = (u: import("@codemirror/view").ViewUpdate) => {
+    words += wordCountDelta(u);
+    clearTimeout(timer);
+    timer = setTimeout(noop, 500);
+  };
+  const options = { parent, onDocChange, onLinkClick: noop, onInTableChange: noop };
+
+  // As the page opens a note: an empty editor first, then the stored text.
+  const t0 = performance.now();
+  const view = createNoteEditor({ ...options, content: "" });
+  const tEmpty = performance.now();
+  loadDocument(view, content);
+  const tLoaded = performance.now();
+  const tPaint = await frame();
+  view.destroy();
+
+  // Straight into a new editor with the text.
+  const t1 = performance.now();
+  const direct = createNoteEditor({ ...options, content });
+  const tDirect = (await frame()) - t1;
+
+  const keystrokes: Record<string, ReturnType<typeof stats>> = {};
+  for (const where of ["middle", "end"] as const) {
+    const doc = direct.state.doc;
+    const pos = where === "end" ? doc.length : doc.lineAt(Math.floor(doc.length / 2)).from;
+    direct.focus();
+    direct.dispatch({ selection: { anchor: pos }, scrollIntoView: true });
+    for (let i = 0; i < 5; i++) await frame();
+    const times: number[] = [];
+    for (let i = 0; i < chars; i++) {
+      const ch = "lorem ipsum dolor"[i % 17];
+      // Frame work: from the frame's first callback to one queued after the editor's measure.
+      let frameStart = 0;
+      requestAnimationFrame(() => (frameStart = performance.now()));
+      const s = performance.now();
+      const head = direct.state.selection.main.head;
+      direct.dispatch({ changes: { from: head, insert: ch }, selection: { anchor: head + 1 }, userEvent: "input.type", scrollIntoView: true });
+      const sync = performance.now() - s;
+      const end = await frame();
+      times.push(sync + (end - frameStart));
+    }
+    keystrokes[where] = stats(times);
+  }
+  direct.destroy();
+  parent.remove();
+  return {
+    bytes: content.length,
+    lines: content.split("\n").length,
+    openViaLoadMs: +(tPaint - t0).toFixed(1),
+    emptyEditorMs: +(tEmpty - t0).toFixed(1),
+    loadDispatchMs: +(tLoaded - tEmpty).toFixed(1),
+    openDirectMs: +tDirect.toFixed(1),
+    keystrokes,
+    words,
+  };
+}
+
+(window as unknown as { runEditorBench: typeof runEditorBench }).runEditorBench = runEditorBench;

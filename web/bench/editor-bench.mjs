@@ -1,0 +1,46 @@
+// On-demand benchmark of the note editor in Chromium.
+//   cd web && node bench/editor-bench.mjs [bytes] [chars]   (default 1048576 200)
+// Opens a note of about 1 MB of Markdown in the note page's editor, then types
+// `chars` characters at its middle and at its end. Prints the time to the
+// first frame and the per-keystroke update time (dispatch plus the editor's
+// layout pass in the next frame). Goals: opening under 300 ms, every keystroke
+// under 16 ms.
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { createServer } from "vite";
+import { launchChromium } from "../e2e/harness.mjs";
+
+const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
+const bytes = Number(process.argv[2]) || 1024 * 1024;
+const chars = Number(process.argv[3]) || 200;
+const RUNS = 3;
+
+const server = await createServer({ root: webDir, configFile: path.join(webDir, "vite.config.ts"), server: { port: 0, host: "127.0.0.1", strictPort: false }, logLevel: "error" });
+await server.listen();
+const url = server.resolvedUrls.local[0].replace(/\/$/, "") + "/bench/editor-bench.html";
+const browser = await launchChromium();
+try {
+  const rows = [];
+  for (let run = 1; run <= RUNS; run++) {
+    const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+    const page = await ctx.newPage();
+    page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
+    await page.goto(url);
+    await page.waitForFunction(() => typeof window.runEditorBench === "function");
+    const r = await page.evaluate(([b, c]) => window.runEditorBench(b, c), [bytes, chars]);
+    rows.push({
+      run,
+      bytes: r.bytes,
+      lines: r.lines,
+      "open (page path) ms": r.openViaLoadMs,
+      "open (direct) ms": r.openDirectMs,
+      "middle median/p95/max ms": `${r.keystrokes.middle.median} / ${r.keystrokes.middle.p95} / ${r.keystrokes.middle.max}`,
+      "end median/p95/max ms": `${r.keystrokes.end.median} / ${r.keystrokes.end.p95} / ${r.keystrokes.end.max}`,
+    });
+    await ctx.close();
+  }
+  console.table(rows);
+} finally {
+  await browser.close();
+  await server.close();
+}

@@ -1,0 +1,46 @@
+// The root component: the application contexts from the outside in, the
+// first-run onboarding over everything, and the router whose root wraps every
+// view in the shortcut handler and the frame.
+import { Router, type RouteSectionProps } from "@solidjs/router";
+import { createSignal, Show, type JSX } from "solid-js";
+import { StoreProvider } from "../core/store-context";
+import { ThemeProvider } from "../theme/ThemeProvider";
+import { TimerProvider } from "../views/timer/TimerProvider";
+import { AppShell } from "./AppShell";
+import { OnboardingSlot, onboardingDue } from "./frame-slots";
+import { PageStateProvider } from "./page-state";
+import { ROUTES } from "./routes";
+import { SchemeLinks } from "./scheme-links";
+import { ShortcutProvider } from "./ShortcutProvider";
+
+/** The router's root: the frame stays mounted while only the matched view changes. */
+export function AppRoot(props: RouteSectionProps): JSX.Element {
+  return (
+    <>
+      <SchemeLinks />
+      <ShortcutProvider>
+        <AppShell>{props.children}</AppShell>
+      </ShortcutProvider>
+    </>
+  );
+}
+
+/** The application, rendered once into the element `root`. */
+export function App(): JSX.Element {
+  // Decided once per page load; finishing onboarding clears it for good.
+  const [onboarding, setOnboarding] = createSignal(onboardingDue());
+  return (
+    <ThemeProvider>
+      <StoreProvider>
+        <PageStateProvider>
+          <TimerProvider>
+            <Show when={onboarding()}>
+              <OnboardingSlot onComplete={() => setOnboarding(false)} />
+            </Show>
+            <Router root={AppRoot}>{ROUTES}</Router>
+          </TimerProvider>
+        </PageStateProvider>
+      </StoreProvider>
+    </ThemeProvider>
+  );
+}

@@ -1,0 +1,66 @@
+// The frame around every view: sidebar and content area in a row, the
+// floating pieces above them, and the bottom tab bar in narrow windows. It
+// stays mounted while views change; only the content area is replaced.
+import { createEffect, createSignal, Show, Suspense, type JSX } from "solid-js";
+import { useActivityLogger } from "../core/activity-logger";
+import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
+import { FloatingTimer } from "../views/timer/FloatingTimer";
+import { onWindowEvent, sendEvent } from "./events";
+import { CommandPaletteSlot } from "./frame-slots";
+import { createNarrowWindow } from "./layout";
+import { MobileNav } from "./sidebar/MobileNav";
+import { Sidebar } from "./sidebar/Sidebar";
+
+/** The frame; `children` is the matched view. */
+export function AppShell(props: { children?: JSX.Element }): JSX.Element {
+  const { ready, error, persistent } = useStore();
+  const logger = useActivityLogger();
+  const narrow = createNarrowWindow();
+  const [focusMode, setFocusMode] = createSignal(false);
+
+  onWindowEvent("qm:focus-mode", (detail) => setFocusMode(detail?.active === true));
+  onWindowEvent("qm:focus-complete", (detail) => {
+    const seconds = detail?.durationSeconds;
+    logger.logFocus(typeof seconds === "number" && Number.isFinite(seconds) ? seconds : 0);
+  });
+
+  // One app_open per page load, when the store first reports ready.
+  let appOpenRequested = false;
+  createEffect(() => {
+    if (!ready() || appOpenRequested) return;
+    appOpenRequested = true;
+    logger.logAppOpen();
+  });
+
+  return (
+    <div
+      class="flex h-screen flex-col overflow-hidden bg-qm-bg-primary text-qm-fg-primary"
+      data-focus-mode={focusMode() ? "true" : undefined}
+      data-layout={narrow() ? "narrow" : "wide"}
+    >
+      <Show when={error()}>
+        {(message) => (
+          <div role="alert" class="shrink-0 border-b border-qm-border bg-qm-bg-secondary px-4 py-2 text-sm text-qm-fg-primary">
+            {message()}
+          </div>
+        )}
+      </Show>
+      <Show when={!persistent()}>
+        <div role="status" class="shrink-0 border-b border-qm-border-subtle bg-qm-bg-secondary px-4 py-2 text-sm text-qm-fg-secondary">
+          {NOT_PERSISTENT_NOTICE}
+        </div>
+      </Show>
+      <div class="flex min-h-0 flex-1">
+        <Sidebar />
+        <main class="min-w-0 flex-1 overflow-hidden" data-frame-content>
+          <Suspense>{props.children}</Suspense>
+        </main>
+      </div>
+      <CommandPaletteSlot />
+      <FloatingTimer />
+      <Show when={narrow() && !focusMode()}>
+        <MobileNav onMore={() => sendEvent("qm:toggle-sidebar")} />
+      </Show>
+    </div>
+  );
+}

@@ -1,0 +1,24 @@
+// The one place where global keyboard shortcuts are handled. It wraps the
+// frame, under the router's root, so it can navigate.
+import { useNavigate } from "@solidjs/router";
+import { onCleanup, type JSX } from "solid-js";
+import { sendEvent } from "./events";
+import { matchGlobalShortcut } from "./shortcuts";
+
+/** Handles the global shortcuts for everything inside it; takes only its children. */
+export function ShortcutProvider(props: { children?: JSX.Element }): JSX.Element {
+  const navigate = useNavigate();
+  const onKeyDown = (e: KeyboardEvent) => {
+    const shortcut = matchGlobalShortcut(e, navigator.platform);
+    if (!shortcut) return;
+    e.preventDefault();
+    // The event first: a mounted notes list hears qm:new-note before the navigation.
+    if (shortcut.event) sendEvent(shortcut.event as "qm:new-note");
+    if (shortcut.navigate) navigate(shortcut.navigate);
+  };
+  // Attached while the component is created, before any child attaches its
+  // own key listener, so this handler runs first for a key press.
+  document.addEventListener("keydown", onKeyDown);
+  onCleanup(() => document.removeEventListener("keydown", onKeyDown));
+  return <>{props.children}</>;
+}

@@ -1,0 +1,150 @@
+// The notes list's tag chips: filter the list, create and delete tags.
+import { createEffect, createSignal, For, on, Show, type Component } from "solid-js";
+import { useStore } from "../../core/store-context";
+import type { Tag } from "../../core/records";
+import { sendEvent } from "../../app/events";
+import { nextTagColor, tagChipColors } from "./tag-colors";
+
+/** Properties of `TagBar`. */
+export interface TagBarProps {
+  /** The ids of the selected tags. */
+  selectedTagIds: () => readonly string[];
+  /** A chip was clicked. */
+  onToggle: (tagId: string) => void;
+}
+
+/**
+ * Every tag as a chip in the store's order. A click toggles the filter; the
+ * "×" of a tag that is not a system tag deletes it at once; "+ tag" creates
+ * one in the next palette colour.
+ */
+export const TagBar: Component<TagBarProps> = (props) => {
+  const store = useStore();
+  const [tags, setTags] = createSignal<Tag[]>([]);
+  const [adding, setAdding] = createSignal(false);
+  const [draft, setDraft] = createSignal("");
+
+  const load = async () => {
+    try {
+      setTags(await store.provider().getTags());
+    } catch {
+      // The chips stay as they were; the next load shows the stored state.
+    }
+  };
+  createEffect(on(store.ready, (ready) => ready && void load()));
+
+  /** Runs a write (a failure shows no message), reloads, and tells other tag lists (the sidebar). */
+  const write = async (action: () => Promise<unknown>) => {
+    try {
+      await action();
+    } catch (error) {
+      console.warn("Tag change failed:", error);
+    }
+    await load();
+    sendEvent("qm:tags-changed");
+  };
+
+  const closeField = () => {
+    setDraft("");
+    setAdding(false);
+  };
+
+  const create = async () => {
+    const name = draft().trim();
+    if (!name) return;
+    const color = nextTagColor(tags().length);
+    closeField();
+    await write(() => store.provider().createTag(name, color));
+  };
+
+  const remove = (tag: Tag) => write(() => store.provider().deleteTag(tag.id));
+
+  return (
+    <div class="flex flex-wrap items-center gap-1.5" data-testid="tag-bar">
+      <For each={tags()}>
+        {(tag) => {
+          const colors = () => tagChipColors(tag.color);
+          const selected = () => props.selectedTagIds().includes(tag.id);
+          return (
+            <span
+              class="group inline-flex items-center rounded-full text-xs font-medium transition-opacity"
+              classList={{
+                "ring-2 ring-qm-accent ring-offset-1 ring-offset-qm-bg-secondary": selected(),
+                "opacity-75 hover:opacity-100": !selected(),
+              }}
+              style={{ color: colors().color, "background-color": colors().background }}
+              data-testid="tag-chip"
+              data-selected={selected() ? "true" : "false"}
+            >
+              <button
+                type="button"
+                class="inline-flex items-center gap-1.5 py-0.5 pl-2"
+                classList={{ "pr-2": !!tag.system, "pr-1": !tag.system }}
+                aria-pressed={selected()}
+                onClick={() => props.onToggle(tag.id)}
+              >
+                <span class="inline-block size-1.5 rounded-full" style={{ "background-color": colors().color }} />
+                {tag.name}
+              </button>
+              <Show when={!tag.system}>
+                <span
+                  role="button"
+                  tabindex="0"
+                  aria-label={`Delete tag ${tag.name}`}
+                  class="invisible cursor-pointer pr-2 leading-none group-hover:visible group-focus-within:visible"
+                  onClick={(e) => {
+                    e.stopPropagation();
+                    void remove(tag);
+                  }}
+                  onKeyDown={(e) => {
+                    if (e.key === "Enter" || e.key === " ") {
+                      e.preventDefault();
+                      void remove(tag);
+                    }
+                  }}
+                >
+                  ×
+                </span>
+              </Show>
+            </span>
+          );
+        }}
+      </For>
+      <Show
+        when={adding()}
+        fallback={
+          <button
+            type="button"
+            class="rounded-full px-2 py-0.5 text-xs text-qm-fg-muted hover:bg-qm-bg-tertiary hover:text-qm-fg-primary"
+            onClick={() => setAdding(true)}
+          >
+            + tag
+          </button>
+        }
+      >
+        <input
+          ref={(el) => queueMicrotask(() => el.focus())}
+          type="text"
+          placeholder="tag name"
+          class="w-[80px] rounded-full border border-qm-border bg-qm-bg-primary px-2 py-0.5 text-xs outline-none focus:border-qm-accent"
+          value={draft()}
+          onInput={(e) => setDraft(e.currentTarget.value)}
+          onKeyDown={(e) => {
+            if (e.key === "Enter") {
+              e.preventDefault();
+              void create();
+            } else if (e.key === "Escape") {
+              e.preventDefault();
+              closeField();
+            }
+          }}
+          onBlur={() => {
+            if (!draft().trim()) closeField();
+          }}
+        />
+      </Show>
+    </div>
+  );
+};
+
+export default TagBar;

@@ -1,0 +1,57 @@
+// Tag colours shared by the notes list, the task list, Today and the sidebar.
+
+/** The colours new tags take in turn, "#228be6" first. */
+export const TAG_PALETTE: readonly string[] = Object.freeze([
+  "#228be6",
+  "#40c057",
+  "#fab005",
+  "#fa5252",
+  "#be4bdb",
+  "#15aabf",
+  "#fd7e14",
+  "#e64980",
+  "#7950f2",
+  "#20c997",
+]);
+
+/** The colour a tag without one is drawn in. */
+export const DEFAULT_TAG_COLOR = "#868e96";
+
+/**
+ * The colour a new tag takes when `existingCount` tags are loaded: the palette
+ * in turn, or only its first `paletteSize` colours (Today's quick add uses 5).
+ */
+export function nextTagColor(existingCount: number, paletteSize: number = TAG_PALETTE.length): string {
+  const size = Math.max(1, Math.min(paletteSize, TAG_PALETTE.length));
+  const index = ((Math.trunc(existingCount) % size) + size) % size;
+  return TAG_PALETTE[index];
+}
+
+/** Alpha digits appended to a tag colour for its chip background (about 12.5 %). */
+const CHIP_BACKGROUND_ALPHA = "20";
+
+/** The colours of a tag chip: text and dot in the tag's colour, a faint background of it. */
+export interface TagChipColors {
+  color: string;
+  background: string;
+}
+
+/** Chip colours for a tag colour (null draws `DEFAULT_TAG_COLOR`). */
+export function tagChipColors(tagColor: string | null | undefined): TagChipColors {
+  const color = tagColor && tagColor.trim() ? tagColor.trim() : DEFAULT_TAG_COLOR;
+  const hex = sevenDigitHex(color);
+  const background = hex
+    ? hex + CHIP_BACKGROUND_ALPHA
+    : `color-mix(in srgb, ${color} 12.5%, transparent)`;
+  return { color, background };
+}
+
+/** "#rrggbb" for the hex forms "#rgb", "#rrggbb" and "#rrggbbaa"; null for anything else. */
+function sevenDigitHex(color: string): string | null {
+  if (/^#[0-9a-f]{6}$/i.test(color)) return color;
+  if (/^#[0-9a-f]{8}$/i.test(color)) return color.slice(0, 7);
+  if (/^#[0-9a-f]{3}$/i.test(color)) {
+    return "#" + [...color.slice(1)].map((c) => c + c).join("");
+  }
+  return null;
+}

@@ -1,0 +1,352 @@
+import { IDBFactory } from "fake-indexeddb";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
+import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
+import type { DataProvider } from "./provider";
+import { AUTO_BACKUP_KEY, AUTO_BACKUP_MAX_CHARS, type AutoBackup } from "./snapshot";
+
+const NOW = new Date("2025-06-01T08:00:00.000Z");
+
+class MemoryStorage {
+  items = new Map<string, string>();
+  setItem(key: string, value: string) {
+    this.items.set(key, value);
+  }
+}
+
+let factory: IDBFactory;
+let storage: MemoryStorage;
+let info: ReturnType<typeof vi.spyOn>;
+let warn: ReturnType<typeof vi.spyOn>;
+const open: IndexedDbProvider[] = [];
+
+function provider(options: { onVersionChange?: (m: string) => void } = {}): IndexedDbProvider {
+  const p = new IndexedDbProvider({ factory, storage, ...options });
+  open.push(p);
+  return p;
+}
+
+function rawOpen(version?: number): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    const r = version === undefined ? factory.open("quillmoor") : factory.open("quillmoor", version);
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
+function readStore(db: IDBDatabase, name: string): Promise<unknown[]> {
+  return new Promise((resolve, reject) => {
+    const r = db.transaction(name).objectStore(name).getAll();
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
+const infoLines = () => info.mock.calls.map((c: unknown[]) => c.join(" "));
+const snapshot = () => JSON.parse(storage.items.get(AUTO_BACKUP_KEY)!) as AutoBackup;
+
+beforeEach(() => {
+  factory = new IDBFactory();
+  storage = new MemoryStorage();
+  info = vi.spyOn(console, "info").mockImplementation(() => {});
+  warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(NOW);
+});
+afterEach(async () => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  for (const p of open.splice(0)) await p.close();
+});
+
+const ALL_MIGRATION_LINES = [
+  "[quillmoor] Running migration v1: Core: notes, tasks, tags, folders, cross-links",
+  "[quillmoor] Running migration v2: Templates: noteTemplates, taskTemplates, workflowTemplates",
+  "[quillmoor] Running migration v3: Calendar: events",
+  "[quillmoor] Running migration v4: Meta: schema version tracking + app settings store",
+  "[quillmoor] Running migration v5: Activity: activity event log for karma/streaks",
+];
+
+describe("first start", () => {
+  it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
+    await provider().init();
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v5 (5 migrations)"]);
+    expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
+
+    const db = await rawOpen();
+    expect(db.version).toBe(5);
+    const shape = Object.fromEntries(
+      Array.from(db.objectStoreNames).map((name) => {
+        const os = db.transaction(name).objectStore(name);
+        const indexes = Array.from(os.indexNames).map((i) => [i, os.index(i).keyPath, os.index(i).unique]);
+        return [name, { key: os.keyPath, indexes }];
+      }),
+    );
+    const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
+    expect(shape).toEqual({
+      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate") },
+      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder") },
+      tags: { key: "id", indexes: [] },
+      folders: { key: "id", indexes: plain("parentId", "sortOrder") },
+      links: { key: "id", indexes: [["source", ["sourceType", "sourceId"], false], ["target", ["targetType", "targetId"], false]] },
+      noteTemplates: { key: "id", indexes: plain("builtIn", "sortOrder") },
+      taskTemplates: { key: "id", indexes: plain("builtIn", "sortOrder") },
+      workflowTemplates: { key: "id", indexes: plain("builtIn", "sortOrder") },
+      events: { key: "id", indexes: plain("startTime", "endTime", "allDay") },
+      _meta: { key: "key", indexes: [] },
+      _settings: { key: "key", indexes: [] },
+      activity: { key: "id", indexes: plain("type", "timestamp") },
+    });
+    expect(await readStore(db, "_meta")).toEqual([
+      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 5, appVersion: "1.1.0", upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+    ]);
+    db.close();
+  });
+
+  it("a second start logs nothing, takes no snapshot and leaves the bookkeeping as it was", async () => {
+    const first = provider();
+    await first.init();
+    await first.close();
+    info.mockClear();
+    vi.setSystemTime(new Date("2025-07-01T00:00:00.000Z"));
+    await provider().init();
+    expect(infoLines()).toEqual([]);
+    expect(storage.items.size).toBe(0);
+    const db = await rawOpen();
+    const meta = (await readStore(db, "_meta")) as { key: string; upgradedAt?: string; entries?: unknown[] }[];
+    expect(meta.find((m) => m.key === "migration_history")!.entries).toHaveLength(1);
+    expect(meta.find((m) => m.key === "schema_version")!.upgradedAt).toBe(NOW.toISOString());
+    db.close();
+  });
+
+  it("detectCurrentVersion gives 0 without creating a database", async () => {
+    expect(await provider().detectCurrentVersion()).toBe(0);
+    expect(await factory.databases()).toEqual([]);
+  });
+});
+
+describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
+  it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
+    await buildOldDatabase(factory, from);
+    const p = provider();
+    await p.init();
+
+    const missing = ALL_MIGRATION_LINES.slice(from);
+    expect(infoLines()).toEqual([
+      `[quillmoor] Schema upgrade needed: v${from} → v5`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v5, \\d+\\.\\dKB\\)$`)),
+      ...missing,
+      `[quillmoor] Schema upgraded from v${from} to v5 (${missing.length} migrations)`,
+    ]);
+
+    const snap = snapshot();
+    expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: "1.1.0" });
+    expect(snap.counts.notes).toBe(1);
+    expect(snap.counts.tasks).toBe(2);
+    expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
+
+    const db = await rawOpen();
+    expect(Array.from(db.objectStoreNames)).toHaveLength(12);
+    const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
+    db.close();
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 5, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: "1.1.0" }] });
+
+    // Old records survive with their dates revived; an empty due date stays as it was.
+    const [note] = await p.getNotes();
+    expect(note.createdAt).toEqual(new Date("2024-01-02T03:04:05.000Z"));
+    expect(note.updatedAt).toEqual(new Date("2024-01-03T00:00:00.000Z"));
+    const tasks = await p.getTasks();
+    expect(tasks.map((t) => t.dueDate)).toEqual([new Date("2024-02-01T00:00:00.000Z"), ""]);
+  });
+});
+
+describe("the bookkeeping", () => {
+  it("appends to an existing history", async () => {
+    const earlier = { from: 0, to: 4, appVersion: "1.0.0", timestamp: "2024-01-01T00:00:00.000Z" };
+    await buildOldDatabase(factory, 4, { _meta: [{ key: "migration_history", entries: [earlier] }] });
+    await provider().init();
+    const db = await rawOpen();
+    const meta = (await readStore(db, "_meta")) as { key: string; entries?: unknown[] }[];
+    db.close();
+    expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
+      earlier,
+      { from: 4, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() },
+    ]);
+  });
+
+  it("a failed bookkeeping write is a warning and the start goes on", async () => {
+    const real = IDBDatabase.prototype.transaction;
+    vi.spyOn(IDBDatabase.prototype, "transaction").mockImplementation(function (this: IDBDatabase, names, mode, ...rest) {
+      if (names === "_meta") throw new DOMException("disk on fire", "UnknownError");
+      return real.call(this, names, mode, ...rest);
+    });
+    const p = provider();
+    await p.init();
+    expect(warn).toHaveBeenCalledWith("[quillmoor] Failed to record migration meta:", expect.objectContaining({ message: "disk on fire" }));
+    expect(await p.getNotes()).toEqual([]);
+  });
+});
+
+describe("the pre-upgrade snapshot", () => {
+  async function upgradeWithPad(pad: number, f = new IDBFactory()): Promise<{ stored: string | undefined; p: IndexedDbProvider }> {
+    factory = f;
+    await buildOldDatabase(factory, 3, { tags: [{ id: "pad", name: "x".repeat(pad), color: null, createdAt: "2024-01-01T00:00:00.000Z" }] });
+    const p = provider();
+    await p.init();
+    return { stored: storage.items.get(AUTO_BACKUP_KEY), p };
+  }
+
+  it("stores a snapshot of exactly the cap and skips one character more, upgrading either way", async () => {
+    const base = (await upgradeWithPad(0)).stored!.length;
+    storage.items.clear();
+    const atCap = await upgradeWithPad(AUTO_BACKUP_MAX_CHARS - base);
+    expect(atCap.stored).toHaveLength(AUTO_BACKUP_MAX_CHARS);
+
+    storage.items.set(AUTO_BACKUP_KEY, "earlier snapshot");
+    warn.mockClear();
+    const over = await upgradeWithPad(AUTO_BACKUP_MAX_CHARS - base + 1);
+    expect(over.stored).toBe("earlier snapshot");
+    expect(warn).toHaveBeenCalledWith("[quillmoor] Auto-backup too large (5.0MB). Use Settings → Export for a full backup before updating.");
+    expect((await over.p.getEvents()).map((e) => e.title)).toEqual(["Old event"]);
+    expect(await over.p.getActivityEvents()).toEqual([]);
+  });
+
+  it("a refused local-storage write is a warning and the upgrade goes on", async () => {
+    await buildOldDatabase(factory, 2);
+    const full = new DOMException("quota", "QuotaExceededError");
+    storage.setItem = () => {
+      throw full;
+    };
+    const p = provider();
+    await p.init();
+    expect(warn).toHaveBeenCalledWith("[quillmoor] Pre-migration backup failed (non-fatal):", full);
+    expect(await p.getEvents()).toEqual([]);
+  });
+});
+
+describe("start-up failures", () => {
+  it("a database written by a newer version fails init with a clear message and no snapshot", async () => {
+    const newer = await rawOpen(7);
+    newer.close();
+    await expect(provider().init()).rejects.toThrow(newerDatabaseMessage(7));
+    expect(newerDatabaseMessage(7)).toContain("newer version of quillmoor");
+    expect(storage.items.size).toBe(0);
+  });
+
+  it("an upgrade blocked by another window fails init instead of waiting forever", async () => {
+    await buildOldDatabase(factory, 4);
+    const other = await rawOpen(); // an older page that does not let go
+    await expect(provider().init()).rejects.toThrow(BLOCKED_MESSAGE);
+    other.close();
+  });
+
+  it("closes itself when another window asks for a newer version, and says so", async () => {
+    const onVersionChange = vi.fn();
+    const p = provider({ onVersionChange });
+    await p.init();
+    const newer = await rawOpen(6); // would block for ever if the provider held on
+    newer.close();
+    expect(onVersionChange).toHaveBeenCalledWith(VERSION_CHANGE_MESSAGE);
+    expect(p.db).toBeNull();
+    await expect(p.getNotes()).rejects.toThrow(NOT_INITIALIZED);
+  });
+});
+
+describe("without a connection", () => {
+  const calls: [string, (p: DataProvider) => Promise<unknown>][] = [
+    ["getNotes", (p) => p.getNotes()],
+    ["createNote", (p) => p.createNote({ title: "x" })],
+    ["updateNote", (p) => p.updateNote("x", {})],
+    ["deleteNote", (p) => p.deleteNote("x")],
+    ["createTask", (p) => p.createTask({ title: "x" })],
+    ["getLinks", (p) => p.getLinks("note", "x")],
+    ["search", (p) => p.search("x")],
+    ["getDailyNote", (p) => p.getDailyNote("2025-01-01")],
+    ["logActivity", (p) => p.logActivity("app_open")],
+    ["getStats", (p) => p.getStats()],
+  ];
+  it.each(calls)("%s fails before init and after close", async (_name, call) => {
+    const p = provider();
+    await expect(call(p)).rejects.toThrow(NOT_INITIALIZED);
+    await p.init();
+    await p.close();
+    await expect(call(p)).rejects.toThrow(NOT_INITIALIZED);
+  });
+});
+
+describe("writes", () => {
+  // Lets each request succeed and then aborts its transaction, as a full disk does at commit.
+  function abortAfterPut() {
+    const real = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
+      const request = real.apply(this, args as Parameters<IDBObjectStore["put"]>);
+      request.addEventListener("success", () => this.transaction.abort());
+      return request;
+    });
+  }
+
+  it.each<[string, (p: DataProvider, id: string) => Promise<unknown>]>([
+    ["createNote", (p) => p.createNote({ title: "lost" })],
+    ["updateNote", (p, id) => p.updateNote(id, { content: "lost edit" })],
+    ["createTask", (p) => p.createTask({ title: "lost" })],
+    ["createTag", (p) => p.createTag("lost")],
+  ])("%s rejects when its transaction aborts after the request succeeded, and nothing is kept", async (_name, call) => {
+    const p = provider();
+    await p.init();
+    const note = await p.createNote({ title: "kept", content: "original" });
+    // Fill the in-memory mirror first: a failed write must not reach it either.
+    expect(await p.getNotes()).toEqual([note]);
+    await p.getTasks();
+    abortAfterPut();
+    await expect(call(p, note.id)).rejects.toThrow();
+    vi.restoreAllMocks();
+    expect(await p.getNotes()).toEqual([note]);
+    expect((await p.search("lost")).length).toBe(0);
+    expect(await p.getTasks()).toEqual([]);
+    expect(await p.getTags()).toEqual([]);
+  });
+
+  it("sees what another page wrote once that page has said so", async () => {
+    const a = provider();
+    await a.init();
+    const b = provider(); // another tab on the same database
+    await b.init();
+    const first = await a.createNote({ title: "from a" });
+    expect((await b.getNotes()).map((n) => n.id)).toEqual([first.id]);
+    await a.updateNote(first.id, { title: "renamed by a" });
+    const task = await a.createTask({ title: "task from a" });
+    await vi.waitFor(async () => {
+      expect((await b.getNotes()).map((n) => n.title)).toEqual(["renamed by a"]);
+      expect((await b.search("a")).map((r) => r.id)).toContain(task.id);
+    });
+    await b.deleteNote(first.id);
+    await vi.waitFor(async () => expect(await a.getNotes()).toEqual([]));
+  });
+
+  it("a created record is readable by a new connection as soon as the write resolves", async () => {
+    const p = provider();
+    await p.init();
+    const note = await p.createNote({ title: "durable" });
+    const db = await rawOpen();
+    expect(((await readStore(db, "notes")) as { id: string }[]).map((n) => n.id)).toEqual([note.id]);
+    db.close();
+  });
+});
+
+describe("deserializeDates", () => {
+  it.each<[string, unknown, unknown]>([
+    ["ISO text becomes a date", "2024-01-02T00:00:00.000Z", new Date("2024-01-02T00:00:00.000Z")],
+    ["the empty text stays", "", ""],
+    ["null stays", null, null],
+    ["a date stays", new Date(5), new Date(5)],
+  ])("%s", (_name, value, expected) => {
+    const fields = ["createdAt", "updatedAt", "completedAt", "dueDate", "startTime", "endTime"];
+    const record = Object.fromEntries([...fields.map((f) => [f, value]), ["title", "2024-01-02T00:00:00.000Z"]]);
+    const [out] = provider().deserializeDates([record]);
+    for (const f of fields) expect(out[f]).toEqual(expected);
+    expect(out.title).toBe("2024-01-02T00:00:00.000Z");
+  });
+});

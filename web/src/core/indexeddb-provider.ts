@@ -1,0 +1,504 @@
+// The persistent store: the IndexedDB database "quillmoor" at the current
+// schema version.
+import { computeStats } from "./activity";
+import {
+  buildActivity,
+  buildEvent,
+  buildFolder,
+  buildLink,
+  buildNote,
+  buildTag,
+  buildTask,
+  carried,
+  copyRecord,
+  patchEvent,
+  patchNote,
+  patchTag,
+  patchTask,
+  withIdAndCreatedAt,
+} from "./build";
+import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
+import { openExisting, requestResult, transactionDone } from "./idb";
+import { nextSortOrder } from "./memory-provider";
+import { notFound, type DataProvider } from "./provider";
+import {
+  APP_VERSION,
+  CURRENT_SCHEMA_VERSION,
+  type ActivityEvent,
+  type ActivityFilter,
+  type ActivityMetadata,
+  type ActivityStats,
+  type ActivityType,
+  type CalendarEvent,
+  type CrossLink,
+  type EventFilter,
+  type EventInput,
+  type EventPatch,
+  type Folder,
+  type LinkInput,
+  type Note,
+  type NoteFilter,
+  type NoteInput,
+  type NotePatch,
+  type NoteTemplate,
+  type NoteTemplateInput,
+  type NoteTemplatePatch,
+  type SearchResult,
+  type Tag,
+  type TagPatch,
+  type Task,
+  type TaskFilter,
+  type TaskInput,
+  type TaskPatch,
+  type TaskTemplate,
+  type TaskTemplateInput,
+  type WorkflowTemplate,
+  type WorkflowTemplateInput,
+} from "./records";
+import { DB_NAME, pendingMigrations, STORES } from "./schema";
+import { recordSchemaMeta } from "./schema-meta";
+import { StoreCache } from "./store-cache";
+import { takePreUpgradeSnapshot } from "./snapshot";
+
+/** The failure of every operation while no connection is open. */
+export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
+
+/** Why `init` failed when another window holds the database open at an older version. */
+export const BLOCKED_MESSAGE =
+  "The database is open in another window of quillmoor that uses an older version. Close the other quillmoor windows and reload this page.";
+
+/** Why the connection was dropped when another window asked for a newer version. */
+export const VERSION_CHANGE_MESSAGE =
+  "The database was closed because another window of quillmoor is upgrading it. Reload this page to go on.";
+
+/** Why `init` failed on a database written by a later version of the program. */
+export function newerDatabaseMessage(found: number): string {
+  return (
+    `The database was written by a newer version of quillmoor (schema version ${found}); ` +
+    `this version (${APP_VERSION}) reads schema version ${CURRENT_SCHEMA_VERSION}. Update quillmoor to open your data.`
+  );
+}
+
+/** The channel on which pages of one origin say which store they wrote to. */
+export const WRITE_CHANNEL = "quillmoor-store-writes";
+
+const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startTime", "endTime"] as const;
+
+/** What the provider works on; the defaults are the page's own IndexedDB and local storage. */
+export interface IndexedDbProviderOptions {
+  factory?: IDBFactory;
+  storage?: Pick<Storage, "setItem">;
+  /** Called after the connection closed itself because another window upgrades the database. */
+  onVersionChange?: (message: string) => void;
+}
+
+/** `DataProvider` on the IndexedDB database "quillmoor". */
+export class IndexedDbProvider implements DataProvider {
+  readonly name = "indexeddb" as const;
+  /** The open connection, or null before `init` and after `close`. */
+  db: IDBDatabase | null = null;
+  private readonly factory: IDBFactory;
+  private readonly options: IndexedDbProviderOptions;
+  // Mirrors of the two stores that lists and search read whole.
+  private readonly caches: Record<string, StoreCache<{ id: string }>> = {
+    [STORES.notes]: new StoreCache<Note>(),
+    [STORES.tasks]: new StoreCache<Task>(),
+  };
+  private channel: BroadcastChannel | null = null;
+
+  constructor(options: IndexedDbProviderOptions = {}) {
+    this.options = options;
+    this.factory = options.factory ?? globalThis.indexedDB;
+  }
+
+  /** Snapshot when an existing database is older, open at the current version running missing migrations, then the bookkeeping. */
+  async init(): Promise<void> {
+    const found = await this.detectCurrentVersion();
+    if (found > CURRENT_SCHEMA_VERSION) throw new Error(newerDatabaseMessage(found));
+    if (found > 0 && found < CURRENT_SCHEMA_VERSION) {
+      console.info(`[quillmoor] Schema upgrade needed: v${found} → v${CURRENT_SCHEMA_VERSION}`);
+      await takePreUpgradeSnapshot(
+        { factory: this.factory, dbName: DB_NAME, storage: this.options.storage ?? globalThis.localStorage },
+        found,
+        CURRENT_SCHEMA_VERSION,
+      );
+    }
+    const { db, upgradedFrom } = await this.openCurrent(found);
+    db.onversionchange = () => {
+      db.close();
+      if (this.db === db) this.db = null;
+      this.dropCaches();
+      this.options.onVersionChange?.(VERSION_CHANGE_MESSAGE);
+    };
+    this.db = db;
+    this.dropCaches();
+    if (typeof BroadcastChannel !== "undefined" && !this.channel) {
+      this.channel = new BroadcastChannel(WRITE_CHANNEL);
+      // Another page wrote: our mirror of that store may be stale.
+      this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
+    }
+    if (upgradedFrom !== null) {
+      try {
+        await recordSchemaMeta(db, upgradedFrom, CURRENT_SCHEMA_VERSION, APP_VERSION);
+      } catch (error) {
+        console.warn("[quillmoor] Failed to record migration meta:", error);
+      }
+    }
+  }
+
+  private openCurrent(found: number): Promise<{ db: IDBDatabase; upgradedFrom: number | null }> {
+    return new Promise((resolve, reject) => {
+      let settled = false;
+      let upgradedFrom: number | null = null;
+      const request = this.factory.open(DB_NAME, CURRENT_SCHEMA_VERSION);
+      request.onupgradeneeded = (event) => {
+        const from = event.oldVersion || 0;
+        const db = request.result;
+        const tx = request.transaction!;
+        const steps = pendingMigrations(from, CURRENT_SCHEMA_VERSION);
+        for (const m of steps) {
+          console.info(`[quillmoor] Running migration v${m.version}: ${m.description}`);
+          m.migrate(db, tx);
+        }
+        console.info(`[quillmoor] Schema upgraded from v${from} to v${CURRENT_SCHEMA_VERSION} (${steps.length} migrations)`);
+        upgradedFrom = from;
+      };
+      request.onsuccess = () => {
+        if (settled) {
+          // init already failed as blocked; the late connection is not wanted.
+          request.result.close();
+          return;
+        }
+        settled = true;
+        resolve({ db: request.result, upgradedFrom });
+      };
+      request.onerror = () => {
+        if (settled) return;
+        settled = true;
+        const error = request.error;
+        if (error?.name === "VersionError") reject(new Error(newerDatabaseMessage(found), { cause: error }));
+        else reject(error);
+      };
+      request.onblocked = () => {
+        if (settled) return;
+        settled = true;
+        reject(new Error(BLOCKED_MESSAGE));
+      };
+    });
+  }
+
+  /** The installed schema version, 0 when there is no database (none is created) or it cannot be opened. */
+  async detectCurrentVersion(): Promise<number> {
+    const db = await openExisting(this.factory, DB_NAME);
+    if (!db) return 0;
+    const version = db.version;
+    db.close();
+    return version;
+  }
+
+  /** Closes the connection. */
+  async close(): Promise<void> {
+    this.db?.close();
+    this.db = null;
+    this.dropCaches();
+    this.channel?.close();
+    this.channel = null;
+  }
+
+  private dropCaches(): void {
+    for (const cache of Object.values(this.caches)) cache.drop();
+  }
+
+  /** Brings the mirror up to date after a committed write and tells other pages. */
+  private committed(store: string, change: { put: { id: string } } | { deleted: IDBValidKey }): void {
+    const cache = this.caches[store];
+    if (!cache) return;
+    if ("put" in change) cache.put(copyRecord(change.put));
+    else cache.delete(String(change.deleted));
+    this.channel?.postMessage({ store });
+  }
+
+  /** Every record of a mirrored store (shared objects: copy before handing out). */
+  private mirrored<T>(store: string): Promise<T[]> {
+    return this.caches[store].all(() => this.getAll<{ id: string }>(store)) as Promise<T[]>;
+  }
+
+  /** The open connection; throws while there is none. */
+  getDb(): IDBDatabase {
+    if (!this.db) throw new Error(NOT_INITIALIZED);
+    return this.db;
+  }
+
+  /** A new transaction over stores. */
+  tx(stores: string | string[], mode: IDBTransactionMode = "readonly"): IDBTransaction {
+    return this.getDb().transaction(stores, mode);
+  }
+
+  /** Every record of a store in key order, dates revived. */
+  async getAll<T>(store: string): Promise<T[]> {
+    const records = await requestResult(this.tx(store).objectStore(store).getAll());
+    return this.deserializeDates(records) as T[];
+  }
+
+  /** One record by key, dates revived, or null. */
+  async getOne<T>(store: string, key: IDBValidKey): Promise<T | null> {
+    const record = await requestResult(this.tx(store).objectStore(store).get(key));
+    return record === undefined ? null : (this.deserializeDates([record])[0] as T);
+  }
+
+  /** Writes a record; resolves with it once the transaction has committed. */
+  async put<T>(store: string, record: T): Promise<T> {
+    const tx = this.tx(store, "readwrite");
+    const done = transactionDone(tx);
+    tx.objectStore(store).put(record);
+    await done;
+    this.committed(store, { put: record as { id: string } });
+    return record;
+  }
+
+  /** Deletes by key; resolves once the transaction has committed. */
+  async del(store: string, key: IDBValidKey): Promise<void> {
+    const tx = this.tx(store, "readwrite");
+    const done = transactionDone(tx);
+    tx.objectStore(store).delete(key);
+    await done;
+    this.committed(store, { deleted: key });
+  }
+
+  /** Turns non-empty text in the date fields into date values, in place. */
+  deserializeDates<T>(records: T[]): T[] {
+    for (const record of records) {
+      if (!record || typeof record !== "object") continue;
+      const r = record as Record<string, unknown>;
+      for (const field of DATE_FIELDS) {
+        const value = r[field];
+        if (typeof value === "string" && value !== "") r[field] = new Date(value);
+      }
+    }
+    return records;
+  }
+
+  /**
+   * Reads, changes and writes one record in a single readwrite transaction,
+   * so two patches of one record in flight both land.
+   */
+  private async update<T>(store: string, key: string, kind: Parameters<typeof notFound>[0], change: (stored: T) => T): Promise<T> {
+    const tx = this.tx(store, "readwrite");
+    const done = transactionDone(tx);
+    // Failures surface through the awaited promise below, not as unhandled ones.
+    done.catch(() => {});
+    const os = tx.objectStore(store);
+    const result = await new Promise<T>((resolve, reject) => {
+      const read = os.get(key);
+      read.onsuccess = () => {
+        if (read.result === undefined) return reject(notFound(kind, key));
+        try {
+          const next = change(this.deserializeDates([read.result as T])[0]);
+          os.put(next);
+          resolve(next);
+        } catch (error) {
+          tx.abort();
+          reject(error);
+        }
+      };
+      read.onerror = () => reject(read.error);
+    });
+    await done;
+    this.committed(store, { put: result as { id: string } });
+    return result;
+  }
+
+  /** Creates a record at the next list position, counted and written in one transaction. */
+  private async createOrdered<T>(store: string, build: (sortOrder: number) => T): Promise<T> {
+    const tx = this.tx(store, "readwrite");
+    const done = transactionDone(tx);
+    // Failures surface through the awaited promise below, not as unhandled ones.
+    done.catch(() => {});
+    const os = tx.objectStore(store);
+    const record = await new Promise<T>((resolve, reject) => {
+      const write = (sortOrder: number) => {
+        try {
+          const next = build(sortOrder);
+          os.put(next);
+          resolve(next);
+        } catch (error) {
+          tx.abort();
+          reject(error);
+        }
+      };
+      if (os.indexNames.contains("sortOrder")) {
+        // The largest numeric sortOrder is the last entry of the index below +Infinity.
+        const cursor = os.index("sortOrder").openCursor(IDBKeyRange.upperBound(Infinity), "prev");
+        cursor.onsuccess = () => write(cursor.result ? Math.floor(Number(cursor.result.key)) + 1 : 0);
+        cursor.onerror = () => reject(cursor.error);
+      } else {
+        const all = os.getAll();
+        all.onsuccess = () => write(nextSortOrder(all.result));
+        all.onerror = () => reject(all.error);
+      }
+    });
+    await done;
+    this.committed(store, { put: record as { id: string } });
+    return record;
+  }
+
+  async getNotes(filter?: NoteFilter): Promise<Note[]> {
+    return queryNotes(await this.mirrored<Note>(STORES.notes), filter).map(copyRecord);
+  }
+  async getNote(id: string): Promise<Note | null> {
+    return this.getOne<Note>(STORES.notes, id);
+  }
+  async createNote(input: NoteInput): Promise<Note> {
+    return this.put(STORES.notes, buildNote(input, new Date()));
+  }
+  async updateNote(id: string, patch: NotePatch): Promise<Note> {
+    return this.update<Note>(STORES.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
+  }
+  async deleteNote(id: string): Promise<void> {
+    return this.del(STORES.notes, id);
+  }
+  async getArchivedNotes(): Promise<Note[]> {
+    return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  }
+
+  async getTasks(filter?: TaskFilter): Promise<Task[]> {
+    return queryTasks(await this.mirrored<Task>(STORES.tasks), filter).map(copyRecord);
+  }
+  async getTask(id: string): Promise<Task | null> {
+    return this.getOne<Task>(STORES.tasks, id);
+  }
+  async createTask(input: TaskInput): Promise<Task> {
+    return this.createOrdered(STORES.tasks, (sortOrder) => buildTask(input, sortOrder, new Date()));
+  }
+  async updateTask(id: string, patch: TaskPatch): Promise<Task> {
+    return this.update<Task>(STORES.tasks, id, "Task", (stored) => patchTask(stored, patch, new Date()));
+  }
+  async deleteTask(id: string): Promise<void> {
+    return this.del(STORES.tasks, id);
+  }
+
+  async getTags(): Promise<Tag[]> {
+    return this.getAll<Tag>(STORES.tags);
+  }
+  async createTag(name: string, color?: string | null, system?: boolean): Promise<Tag> {
+    return this.put(STORES.tags, buildTag(name, color, system, new Date()));
+  }
+  async deleteTag(id: string): Promise<void> {
+    return this.del(STORES.tags, id);
+  }
+  async updateTag(id: string, patch: TagPatch): Promise<Tag> {
+    return this.update<Tag>(STORES.tags, id, "Tag", (stored) => patchTag(stored, patch));
+  }
+
+  async getFolders(): Promise<Folder[]> {
+    return sortByNumber(await this.getAll<Folder>(STORES.folders), (f) => f.sortOrder);
+  }
+  async createFolder(name: string, parentId?: string | null): Promise<Folder> {
+    return this.createOrdered(STORES.folders, (sortOrder) => buildFolder(name, parentId, sortOrder, new Date()));
+  }
+  async updateFolder(id: string, name: string): Promise<Folder> {
+    return this.update<Folder>(STORES.folders, id, "Folder", (stored) => ({ ...stored, name }));
+  }
+  async deleteFolder(id: string): Promise<void> {
+    return this.del(STORES.folders, id);
+  }
+
+  async getLinks(sourceType: string, sourceId: string): Promise<CrossLink[]> {
+    const tx = this.tx(STORES.links);
+    const os = tx.objectStore(STORES.links);
+    if (typeof sourceType === "string" && typeof sourceId === "string" && os.indexNames.contains("source")) {
+      // Equal index keys come out in primary-key order: the same as scanning the store.
+      const found = await requestResult(os.index("source").getAll([sourceType, sourceId]));
+      return this.deserializeDates(found as CrossLink[]);
+    }
+    const all = this.deserializeDates((await requestResult(os.getAll())) as CrossLink[]);
+    return all.filter((l) => l.sourceType === sourceType && l.sourceId === sourceId);
+  }
+  async createLink(input: LinkInput): Promise<CrossLink> {
+    return this.put(STORES.links, buildLink(input, new Date()));
+  }
+  async deleteLink(id: string): Promise<void> {
+    return this.del(STORES.links, id);
+  }
+
+  async search(query: string): Promise<SearchResult[]> {
+    this.getDb();
+    const [notes, tasks] = await Promise.all([this.mirrored<Note>(STORES.notes), this.mirrored<Task>(STORES.tasks)]);
+    return searchRecords(notes, tasks, query);
+  }
+  async getDailyNote(date: string): Promise<Note | null> {
+    const os = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (typeof date === "string" && os.indexNames.contains("dailyDate")) {
+      // The index holds equal keys in primary-key order, so this is the first in storage order.
+      const found = await requestResult(os.index("dailyDate").get(date));
+      return found === undefined ? null : this.deserializeDates([found as Note])[0];
+    }
+    const notes = this.deserializeDates((await requestResult(os.getAll())) as Note[]);
+    return notes.find((n) => n.dailyDate === date) ?? null;
+  }
+
+  async getNoteTemplates(): Promise<NoteTemplate[]> {
+    return sortByNumber(await this.getAll<NoteTemplate>(STORES.noteTemplates), (t) => t.sortOrder);
+  }
+  async getNoteTemplate(id: string): Promise<NoteTemplate | null> {
+    return this.getOne<NoteTemplate>(STORES.noteTemplates, id);
+  }
+  async createNoteTemplate(input: NoteTemplateInput): Promise<NoteTemplate> {
+    return this.put(STORES.noteTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async updateNoteTemplate(id: string, patch: NoteTemplatePatch): Promise<NoteTemplate> {
+    return this.update<NoteTemplate>(STORES.noteTemplates, id, "Template", (stored) => ({ ...stored, ...carried(patch), id: stored.id }));
+  }
+  async deleteNoteTemplate(id: string): Promise<void> {
+    return this.del(STORES.noteTemplates, id);
+  }
+
+  async getTaskTemplates(): Promise<TaskTemplate[]> {
+    return sortByNumber(await this.getAll<TaskTemplate>(STORES.taskTemplates), (t) => t.sortOrder);
+  }
+  async createTaskTemplate(input: TaskTemplateInput): Promise<TaskTemplate> {
+    return this.put(STORES.taskTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async deleteTaskTemplate(id: string): Promise<void> {
+    return this.del(STORES.taskTemplates, id);
+  }
+
+  async getWorkflowTemplates(): Promise<WorkflowTemplate[]> {
+    return sortByNumber(await this.getAll<WorkflowTemplate>(STORES.workflowTemplates), (t) => t.sortOrder);
+  }
+  async createWorkflowTemplate(input: WorkflowTemplateInput): Promise<WorkflowTemplate> {
+    return this.put(STORES.workflowTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async deleteWorkflowTemplate(id: string): Promise<void> {
+    return this.del(STORES.workflowTemplates, id);
+  }
+
+  async getEvents(filter?: EventFilter): Promise<CalendarEvent[]> {
+    return queryEvents(await this.getAll<CalendarEvent>(STORES.events), filter);
+  }
+  async getEvent(id: string): Promise<CalendarEvent | null> {
+    return this.getOne<CalendarEvent>(STORES.events, id);
+  }
+  async createEvent(input: EventInput): Promise<CalendarEvent> {
+    return this.put(STORES.events, buildEvent(input, new Date()));
+  }
+  async updateEvent(id: string, patch: EventPatch): Promise<CalendarEvent> {
+    return this.update<CalendarEvent>(STORES.events, id, "Event", (stored) => patchEvent(stored, patch, new Date()));
+  }
+  async deleteEvent(id: string): Promise<void> {
+    return this.del(STORES.events, id);
+  }
+
+  async logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent> {
+    return this.put(STORES.activity, buildActivity(type, metadata, new Date()));
+  }
+  async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
+    return queryActivity(await this.getAll<ActivityEvent>(STORES.activity), filter);
+  }
+  async getStats(): Promise<ActivityStats> {
+    return computeStats(await this.getAll<ActivityEvent>(STORES.activity), new Date());
+  }
+  async putActivity(event: ActivityEvent): Promise<void> {
+    await this.put(STORES.activity, event);
+  }
+}

@@ -1,0 +1,257 @@
+// The store kept in memory, for platforms without IndexedDB (and for tests).
+// Nothing survives the page.
+import { computeStats } from "./activity";
+import {
+  buildActivity,
+  buildEvent,
+  buildFolder,
+  buildLink,
+  buildNote,
+  buildTag,
+  buildTask,
+  carried,
+  copyRecord,
+  patchEvent,
+  patchNote,
+  patchTag,
+  patchTask,
+  withIdAndCreatedAt,
+} from "./build";
+import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
+import { notFound, type DataProvider } from "./provider";
+import type {
+  ActivityEvent,
+  ActivityFilter,
+  ActivityMetadata,
+  ActivityStats,
+  ActivityType,
+  CalendarEvent,
+  CrossLink,
+  EventFilter,
+  EventInput,
+  EventPatch,
+  Folder,
+  LinkInput,
+  Note,
+  NoteFilter,
+  NoteInput,
+  NotePatch,
+  NoteTemplate,
+  NoteTemplateInput,
+  NoteTemplatePatch,
+  SearchResult,
+  Tag,
+  TagPatch,
+  Task,
+  TaskFilter,
+  TaskInput,
+  TaskPatch,
+  TaskTemplate,
+  TaskTemplateInput,
+  WorkflowTemplate,
+  WorkflowTemplateInput,
+} from "./records";
+
+/** The next list position: one more than the largest stored one, 0 for an empty store. */
+export function nextSortOrder(records: Iterable<{ sortOrder: number }>): number {
+  let max = -1;
+  for (const r of records) {
+    const n = Number(r.sortOrder);
+    if (Number.isFinite(n) && n > max) max = n;
+  }
+  return Math.floor(max) + 1;
+}
+
+/**
+ * `DataProvider` over one map per store, iterating in insertion order.
+ * Records go in and come out as copies, so no caller can change the store
+ * by editing a record it holds.
+ */
+export class MemoryProvider implements DataProvider {
+  readonly name = "memory" as const;
+  private notes = new Map<string, Note>();
+  private tasks = new Map<string, Task>();
+  private tags = new Map<string, Tag>();
+  private folders = new Map<string, Folder>();
+  private links = new Map<string, CrossLink>();
+  private noteTemplates = new Map<string, NoteTemplate>();
+  private taskTemplates = new Map<string, TaskTemplate>();
+  private workflowTemplates = new Map<string, WorkflowTemplate>();
+  private events = new Map<string, CalendarEvent>();
+  private activity = new Map<string, ActivityEvent>();
+
+  async init(): Promise<void> {}
+
+  async close(): Promise<void> {
+    for (const map of [
+      this.notes, this.tasks, this.tags, this.folders, this.links,
+      this.noteTemplates, this.taskTemplates, this.workflowTemplates, this.events, this.activity,
+    ]) map.clear();
+  }
+
+  private store<T extends { id: string }>(map: Map<string, T>, record: T): T {
+    map.set(record.id, copyRecord(record));
+    return copyRecord(record);
+  }
+
+  private one<T>(map: Map<string, T>, id: string): T | null {
+    const r = map.get(id);
+    return r === undefined ? null : copyRecord(r);
+  }
+
+  async getNotes(filter?: NoteFilter): Promise<Note[]> {
+    return queryNotes([...this.notes.values()], filter).map(copyRecord);
+  }
+  async getNote(id: string): Promise<Note | null> {
+    return this.one(this.notes, id);
+  }
+  async createNote(input: NoteInput): Promise<Note> {
+    return this.store(this.notes, buildNote(input, new Date()));
+  }
+  async updateNote(id: string, patch: NotePatch): Promise<Note> {
+    const stored = this.notes.get(id);
+    if (!stored) throw notFound("Note", id);
+    return this.store(this.notes, patchNote(stored, patch, new Date()));
+  }
+  async deleteNote(id: string): Promise<void> {
+    this.notes.delete(id);
+  }
+  async getArchivedNotes(): Promise<Note[]> {
+    return archivedNotes([...this.notes.values()]).map(copyRecord);
+  }
+
+  async getTasks(filter?: TaskFilter): Promise<Task[]> {
+    return queryTasks([...this.tasks.values()], filter).map(copyRecord);
+  }
+  async getTask(id: string): Promise<Task | null> {
+    return this.one(this.tasks, id);
+  }
+  async createTask(input: TaskInput): Promise<Task> {
+    return this.store(this.tasks, buildTask(input, nextSortOrder(this.tasks.values()), new Date()));
+  }
+  async updateTask(id: string, patch: TaskPatch): Promise<Task> {
+    const stored = this.tasks.get(id);
+    if (!stored) throw notFound("Task", id);
+    return this.store(this.tasks, patchTask(stored, patch, new Date()));
+  }
+  async deleteTask(id: string): Promise<void> {
+    this.tasks.delete(id);
+  }
+
+  async getTags(): Promise<Tag[]> {
+    return [...this.tags.values()].map(copyRecord);
+  }
+  async createTag(name: string, color?: string | null, system?: boolean): Promise<Tag> {
+    return this.store(this.tags, buildTag(name, color, system, new Date()));
+  }
+  async deleteTag(id: string): Promise<void> {
+    this.tags.delete(id);
+  }
+  async updateTag(id: string, patch: TagPatch): Promise<Tag> {
+    const stored = this.tags.get(id);
+    if (!stored) throw notFound("Tag", id);
+    return this.store(this.tags, patchTag(stored, patch));
+  }
+
+  async getFolders(): Promise<Folder[]> {
+    return sortByNumber([...this.folders.values()], (f) => f.sortOrder).map(copyRecord);
+  }
+  async createFolder(name: string, parentId?: string | null): Promise<Folder> {
+    return this.store(this.folders, buildFolder(name, parentId, nextSortOrder(this.folders.values()), new Date()));
+  }
+  async updateFolder(id: string, name: string): Promise<Folder> {
+    const stored = this.folders.get(id);
+    if (!stored) throw notFound("Folder", id);
+    return this.store(this.folders, { ...stored, name });
+  }
+  async deleteFolder(id: string): Promise<void> {
+    this.folders.delete(id);
+  }
+
+  async getLinks(sourceType: string, sourceId: string): Promise<CrossLink[]> {
+    return [...this.links.values()].filter((l) => l.sourceType === sourceType && l.sourceId === sourceId).map(copyRecord);
+  }
+  async createLink(input: LinkInput): Promise<CrossLink> {
+    return this.store(this.links, buildLink(input, new Date()));
+  }
+  async deleteLink(id: string): Promise<void> {
+    this.links.delete(id);
+  }
+
+  async search(query: string): Promise<SearchResult[]> {
+    return searchRecords([...this.notes.values()].map(searchable), [...this.tasks.values()], query);
+  }
+  async getDailyNote(date: string): Promise<Note | null> {
+    for (const n of this.notes.values()) if (n.dailyDate === date) return copyRecord(n);
+    return null;
+  }
+
+  async getNoteTemplates(): Promise<NoteTemplate[]> {
+    return sortByNumber([...this.noteTemplates.values()], (t) => t.sortOrder).map(copyRecord);
+  }
+  async getNoteTemplate(id: string): Promise<NoteTemplate | null> {
+    return this.one(this.noteTemplates, id);
+  }
+  async createNoteTemplate(input: NoteTemplateInput): Promise<NoteTemplate> {
+    return this.store(this.noteTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async updateNoteTemplate(id: string, patch: NoteTemplatePatch): Promise<NoteTemplate> {
+    const stored = this.noteTemplates.get(id);
+    if (!stored) throw notFound("Template", id);
+    return this.store(this.noteTemplates, { ...stored, ...carried(patch), id: stored.id });
+  }
+  async deleteNoteTemplate(id: string): Promise<void> {
+    this.noteTemplates.delete(id);
+  }
+
+  async getTaskTemplates(): Promise<TaskTemplate[]> {
+    return sortByNumber([...this.taskTemplates.values()], (t) => t.sortOrder).map(copyRecord);
+  }
+  async createTaskTemplate(input: TaskTemplateInput): Promise<TaskTemplate> {
+    return this.store(this.taskTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async deleteTaskTemplate(id: string): Promise<void> {
+    this.taskTemplates.delete(id);
+  }
+
+  async getWorkflowTemplates(): Promise<WorkflowTemplate[]> {
+    return sortByNumber([...this.workflowTemplates.values()], (t) => t.sortOrder).map(copyRecord);
+  }
+  async createWorkflowTemplate(input: WorkflowTemplateInput): Promise<WorkflowTemplate> {
+    return this.store(this.workflowTemplates, withIdAndCreatedAt(input, new Date()));
+  }
+  async deleteWorkflowTemplate(id: string): Promise<void> {
+    this.workflowTemplates.delete(id);
+  }
+
+  async getEvents(filter?: EventFilter): Promise<CalendarEvent[]> {
+    return queryEvents([...this.events.values()], filter).map(copyRecord);
+  }
+  async getEvent(id: string): Promise<CalendarEvent | null> {
+    return this.one(this.events, id);
+  }
+  async createEvent(input: EventInput): Promise<CalendarEvent> {
+    return this.store(this.events, buildEvent(input, new Date()));
+  }
+  async updateEvent(id: string, patch: EventPatch): Promise<CalendarEvent> {
+    const stored = this.events.get(id);
+    if (!stored) throw notFound("Event", id);
+    return this.store(this.events, patchEvent(stored, patch, new Date()));
+  }
+  async deleteEvent(id: string): Promise<void> {
+    this.events.delete(id);
+  }
+
+  async logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent> {
+    return this.store(this.activity, buildActivity(type, metadata, new Date()));
+  }
+  async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
+    return queryActivity([...this.activity.values()], filter).map(copyRecord);
+  }
+  async getStats(): Promise<ActivityStats> {
+    return computeStats([...this.activity.values()], new Date());
+  }
+  async putActivity(event: ActivityEvent): Promise<void> {
+    this.store(this.activity, event);
+  }
+}

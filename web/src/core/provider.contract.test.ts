@@ -1,0 +1,434 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { PROVIDERS } from "./__fixtures__/providers";
+import type { DataProvider } from "./provider";
+import type { NoteFilter, TaskFilter } from "./records";
+
+const T0 = new Date("2025-03-10T12:00:00.000Z");
+const at = (minutes: number) => new Date(T0.getTime() + minutes * 60_000);
+
+describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
+  let p: DataProvider;
+  beforeEach(async () => {
+    vi.spyOn(console, "info").mockImplementation(() => {});
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(T0);
+    p = await make();
+  });
+  afterEach(async () => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+    await p.close();
+  });
+
+  describe("notes", () => {
+    it("creates a note with the defaults, in field order, and reads it back", async () => {
+      const note = await p.createNote({ title: "Hello", content: "one two  three\n" });
+      expect(Object.keys(note)).toEqual([
+        "id", "title", "content", "format", "folderId", "tagIds", "pinned", "archived", "wordCount", "dailyDate", "createdAt", "updatedAt",
+      ]);
+      expect(note).toMatchObject({ title: "Hello", format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 3, dailyDate: null });
+      expect(note.id).toMatch(/^[0-9a-f]{21}$/);
+      expect(note.createdAt).toEqual(T0);
+      expect(note.updatedAt).toEqual(T0);
+      const read = await p.getNote(note.id);
+      expect(read).toEqual(note);
+      expect(read!.createdAt).toBeInstanceOf(Date);
+      expect(await p.getNote("nope")).toBeNull();
+    });
+
+    it.each<[string, Record<string, unknown>, number]>([
+      ["title only keeps the count", { title: "T" }, 4],
+      ["empty content counts 0", { content: "" }, 0],
+      ["only blanks and line breaks count 0", { content: "  \n\t \u00a0\u3000 " }, 0],
+      ["unicode white space separates words", { content: "a\u2003b\u00a0c\ufeffd" }, 4],
+      ["a wordCount in the patch is ignored", { wordCount: 99 }, 4],
+      ["content wins over a patched wordCount", { content: "x y", wordCount: 99 }, 2],
+    ])("updateNote: %s", async (_name, patch, words) => {
+      const note = await p.createNote({ title: "N", content: "a b c d" });
+      vi.setSystemTime(at(5));
+      const updated = await p.updateNote(note.id, { ...patch, updatedAt: at(-100) } as never);
+      expect(updated.wordCount).toBe(words);
+      expect(updated.updatedAt).toEqual(at(5));
+      expect(updated.createdAt).toEqual(T0);
+      expect(await p.getNote(note.id)).toEqual(updated);
+    });
+
+    it("updateNote never changes the id and ignores fields carried as undefined", async () => {
+      const note = await p.createNote({ title: "Keep", content: "body" });
+      const updated = await p.updateNote(note.id, { id: "other", title: undefined, pinned: true } as never);
+      expect(updated.id).toBe(note.id);
+      expect(updated.title).toBe("Keep");
+      expect(updated.pinned).toBe(true);
+      expect(await p.getNote("other")).toBeNull();
+    });
+
+    it("reaches notes in the Trash through getNote, updateNote and getDailyNote but not getNotes", async () => {
+      const daily = await p.createNote({ title: "Journal", dailyDate: "2025-03-10" });
+      await p.updateNote(daily.id, { archived: true });
+      expect(await p.getNotes()).toEqual([]);
+      expect((await p.getNote(daily.id))!.archived).toBe(true);
+      expect((await p.getDailyNote("2025-03-10"))!.id).toBe(daily.id);
+      expect((await p.getArchivedNotes()).map((n) => n.id)).toEqual([daily.id]);
+      const restored = await p.updateNote(daily.id, { archived: false });
+      expect((await p.getNotes()).map((n) => n.id)).toEqual([restored.id]);
+      expect(await p.getArchivedNotes()).toEqual([]);
+    });
+
+    it("lists the Trash newest update first", async () => {
+      const ids: string[] = [];
+      for (const m of [1, 3, 2]) {
+        vi.setSystemTime(at(m));
+        const n = await p.createNote({ title: `t${m}` });
+        await p.updateNote(n.id, { archived: true });
+        ids.push(n.id);
+      }
+      await p.createNote({ title: "kept" });
+      expect((await p.getArchivedNotes()).map((n) => n.title)).toEqual(["t3", "t2", "t1"]);
+    });
+
+    it("getDailyNote gives the first note of the day in storage order, or null", async () => {
+      const a = await p.createNote({ title: "a", dailyDate: "2025-01-02" });
+      const b = await p.createNote({ title: "b", dailyDate: "2025-01-02" });
+      await p.createNote({ title: "c", dailyDate: "2025-01-03" });
+      const first = storageOrder([a.id, b.id])[0];
+      expect((await p.getDailyNote("2025-01-02"))!.id).toBe(first);
+      expect(await p.getDailyNote("2025-01-04")).toBeNull();
+    });
+
+    it("deleteNote removes the note and a missing id is no error", async () => {
+      const n = await p.createNote({ title: "gone" });
+      await p.deleteNote(n.id);
+      await p.deleteNote(n.id);
+      expect(await p.getNote(n.id)).toBeNull();
+    });
+  });
+
+  describe("the notes query", () => {
+    async function seed() {
+      const rows = [
+        { title: "banana", content: "Yellow fruit", folderId: "f1", tagIds: ["t1"], m: 3 },
+        { title: "Apple", content: "red FRUIT", folderId: "f2", tagIds: ["t2", "t3"], m: 1 },
+        { title: "cherry", content: "dark", folderId: "f1", tagIds: [], m: 2 },
+        { title: "zz trash", content: "fruit", folderId: "f1", tagIds: ["t1"], m: 4 },
+      ];
+      for (const r of rows) {
+        vi.setSystemTime(at(r.m));
+        const n = await p.createNote({ title: r.title, content: r.content, folderId: r.folderId, tagIds: r.tagIds });
+        if (r.title === "zz trash") await p.updateNote(n.id, { archived: true });
+      }
+      // Update times differ from creation order for "banana": touched last.
+      const banana = (await p.getNotes({ search: "banana" }))[0];
+      vi.setSystemTime(at(10));
+      await p.updateNote(banana.id, { pinned: true });
+    }
+
+    it.each<[string, NoteFilter | undefined, string[]]>([
+      ["no filter: updated, newest first", undefined, ["banana", "cherry", "Apple"]],
+      ["folder", { folderId: "f1" }, ["banana", "cherry"]],
+      ["empty folder text filters nothing", { folderId: "" }, ["banana", "cherry", "Apple"]],
+      ["any of the tags", { tagIds: ["t3", "t1"] }, ["banana", "Apple"]],
+      ["empty tag list filters nothing", { tagIds: [] }, ["banana", "cherry", "Apple"]],
+      ["search in title or content, any case", { search: "FRUit" }, ["banana", "Apple"]],
+      ["empty search filters nothing", { search: "" }, ["banana", "cherry", "Apple"]],
+      ["title ascending, locale-aware", { sortBy: "title", sortOrder: "asc" }, ["Apple", "banana", "cherry"]],
+      ["title descending", { sortBy: "title" }, ["cherry", "banana", "Apple"]],
+      ["created ascending", { sortBy: "created", sortOrder: "asc" }, ["Apple", "cherry", "banana"]],
+      ["created descending", { sortBy: "created", sortOrder: "desc" }, ["banana", "cherry", "Apple"]],
+      ["updated ascending", { sortOrder: "asc" }, ["Apple", "cherry", "banana"]],
+      ["offset and limit", { sortBy: "title", sortOrder: "asc", offset: 1, limit: 1 }, ["banana"]],
+      ["limit 0 gives none", { limit: 0 }, []],
+      ["offset beyond the end gives none", { offset: 5 }, []],
+      ["filters combine", { folderId: "f1", search: "yellow" }, ["banana"]],
+    ])("%s", async (_name, filter, titles) => {
+      await seed();
+      expect((await p.getNotes(filter)).map((n) => n.title)).toEqual(titles);
+    });
+
+    it("keeps storage order among equal sort keys", async () => {
+      const ids = [];
+      for (let i = 0; i < 5; i++) ids.push((await p.createNote({ title: "same" })).id);
+      expect((await p.getNotes()).map((n) => n.id)).toEqual(storageOrder(ids));
+      expect((await p.getNotes({ sortBy: "title", sortOrder: "asc" })).map((n) => n.id)).toEqual(storageOrder(ids));
+    });
+  });
+
+  describe("tasks", () => {
+    it("creates a task with the defaults and completes and reopens it", async () => {
+      const t = await p.createTask({ title: "Do" });
+      expect(Object.keys(t)).toEqual([
+        "id", "title", "description", "completed", "completedAt", "priority", "dueDate", "recurrence", "tagIds", "parentId", "sortOrder", "createdAt", "updatedAt",
+      ]);
+      expect(t).toMatchObject({ description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: 0 });
+    });
+
+    it.each<[string, boolean, Record<string, unknown>, "kept" | "now" | "null"]>([
+      ["completing an open task stamps now", false, { completed: true }, "now"],
+      ["completing a completed task keeps the first time", true, { completed: true }, "kept"],
+      ["reopening clears the time", true, { completed: false }, "null"],
+      ["a patch without completed keeps the time", true, { title: "x" }, "kept"],
+      ["a completedAt in the patch has no effect", true, { completedAt: new Date(0) }, "kept"],
+      ["a completedAt on an open task has no effect", false, { completedAt: new Date(0) }, "null"],
+    ])("completedAt: %s", async (_name, startCompleted, patch, expected) => {
+      const t = await p.createTask({ title: "t" });
+      if (startCompleted) await p.updateTask(t.id, { completed: true });
+      vi.setSystemTime(at(30));
+      const updated = await p.updateTask(t.id, patch as never);
+      const want = { kept: startCompleted ? T0 : null, now: at(30), null: null }[expected];
+      expect(updated.completedAt).toEqual(want);
+      expect(updated.updatedAt).toEqual(at(30));
+      expect((await p.getTask(t.id))!.completedAt).toEqual(want);
+    });
+
+    it.each<[string, TaskFilter | undefined, string[]]>([
+      ["no filter: by sortOrder, completed and subtasks included", undefined, ["a", "b", "c", "d"]],
+      ["open", { completed: false }, ["a", "c", "d"]],
+      ["completed", { completed: true }, ["b"]],
+      ["due by drops undated tasks", { dueBy: new Date("2025-03-05T00:00:00Z") }, ["a"]],
+      ["due by is inclusive", { dueBy: new Date("2025-03-06T00:00:00Z") }, ["a", "c"]],
+      ["priority", { priority: 4 }, ["c"]],
+      ["priority 0 does not filter", { priority: 0 }, ["a", "b", "c", "d"]],
+      ["tags", { tagIds: ["x"] }, ["b", "d"]],
+      ["search title or description", { search: "NEEDLE" }, ["a", "d"]],
+      ["offset and limit", { offset: 1, limit: 2 }, ["b", "c"]],
+      ["limit 0", { limit: 0 }, []],
+    ])("the tasks query: %s", async (_name, filter, titles) => {
+      const a = await p.createTask({ title: "a", dueDate: new Date("2025-03-01T00:00:00Z"), description: "has needle" });
+      const b = await p.createTask({ title: "b", tagIds: ["x"] });
+      await p.updateTask(b.id, { completed: true });
+      await p.createTask({ title: "c", priority: 4, dueDate: new Date("2025-03-06T00:00:00Z") });
+      await p.createTask({ title: "d Needle", tagIds: ["y", "x"], parentId: a.id });
+      expect((await p.getTasks(filter)).map((t) => t.title.split(" ")[0])).toEqual(titles);
+    });
+
+    it("gives a task created after a deletion a place after every other task", async () => {
+      const first = await p.createTask({ title: "1" });
+      await p.createTask({ title: "2" });
+      await p.createTask({ title: "3" });
+      await p.deleteTask(first.id);
+      const fourth = await p.createTask({ title: "4" });
+      expect(fourth.sortOrder).toBe(3);
+      expect((await p.getTasks()).map((t) => t.title)).toEqual(["2", "3", "4"]);
+    });
+
+    it("deleting a task leaves its subtasks with their parentId", async () => {
+      const parent = await p.createTask({ title: "p" });
+      const child = await p.createTask({ title: "c", parentId: parent.id });
+      await p.deleteTask(parent.id);
+      expect((await p.getTask(child.id))!.parentId).toBe(parent.id);
+    });
+  });
+
+  describe("tags and folders", () => {
+    it("creates tags with and without colour and system flag", async () => {
+      const plain = await p.createTag("plain");
+      const off = await p.createTag("off", "#fff", false);
+      const sys = await p.createTag("personal", "#228be6", true);
+      expect(plain).toEqual({ id: plain.id, name: "plain", color: null, createdAt: T0 });
+      expect("system" in off).toBe(false);
+      expect(Object.keys(sys)).toEqual(["id", "name", "color", "system", "createdAt"]);
+      expect(sys.system).toBe(true);
+      expect((await p.getTags()).map((t) => t.id)).toEqual(storageOrder([plain.id, off.id, sys.id]));
+    });
+
+    it("updateTag takes only name, colour and system", async () => {
+      const tag = await p.createTag("work", "#123456");
+      expect(await p.updateTag(tag.id, {})).toEqual(tag);
+      const cleared = await p.updateTag(tag.id, { color: null, createdAt: new Date(0) } as never);
+      expect(cleared).toEqual({ ...tag, color: null });
+      const flagged = await p.updateTag(tag.id, { system: true, name: "Work" });
+      expect(flagged).toMatchObject({ name: "Work", color: null, system: true, createdAt: T0 });
+      expect(await p.getTags()).toEqual([flagged]);
+    });
+
+    it("orders folders, renames them and leaves notes behind on delete", async () => {
+      const a = await p.createFolder("a");
+      const b = await p.createFolder("b", a.id);
+      expect([a.sortOrder, b.sortOrder, b.parentId, a.parentId]).toEqual([0, 1, a.id, null]);
+      const renamed = await p.updateFolder(b.id, "bee");
+      expect(renamed).toEqual({ ...b, name: "bee" });
+      await p.createNote({ title: "in a", folderId: a.id });
+      await p.deleteFolder(a.id);
+      expect((await p.getNotes({ folderId: a.id })).map((n) => n.title)).toEqual(["in a"]);
+      await p.deleteFolder(b.id);
+      const c = await p.createFolder("c");
+      expect(c.sortOrder).toBe(0);
+      expect((await p.getFolders()).map((f) => f.name)).toEqual(["c"]);
+    });
+  });
+
+  describe("updates of missing records", () => {
+    it.each<[string, (p: DataProvider) => Promise<unknown>, string]>([
+      ["updateNote", (p) => p.updateNote("abc", { title: "x" }), "Note abc not found"],
+      ["updateTask", (p) => p.updateTask("abc", { completed: true }), "Task abc not found"],
+      ["updateTag", (p) => p.updateTag("abc", { name: "x" }), "Tag abc not found"],
+      ["updateFolder", (p) => p.updateFolder("abc", "x"), "Folder abc not found"],
+      ["updateNoteTemplate", (p) => p.updateNoteTemplate("abc", { name: "x" }), "Template abc not found"],
+      ["updateEvent", (p) => p.updateEvent("abc", { title: "x" }), "Event abc not found"],
+    ])("%s fails with its message and writes nothing", async (_name, call, message) => {
+      await expect(call(p)).rejects.toThrow(new Error(message));
+      expect(await p.getNote("abc")).toBeNull();
+      expect(await p.getTask("abc")).toBeNull();
+      expect(await p.getTags()).toEqual([]);
+      expect(await p.getFolders()).toEqual([]);
+      expect(await p.getNoteTemplate("abc")).toBeNull();
+      expect(await p.getEvent("abc")).toBeNull();
+    });
+  });
+
+  describe("links, templates and events", () => {
+    it("lists the links of one source in storage order", async () => {
+      const l1 = await p.createLink({ sourceType: "note", sourceId: "n1", targetType: "note", targetId: "n2", label: "Two" });
+      await p.createLink({ sourceType: "task", sourceId: "n1", targetType: "note", targetId: "n2", label: null });
+      const l3 = await p.createLink({ sourceType: "note", sourceId: "n1", targetType: "task", targetId: "t1", label: null });
+      expect(Object.keys(l1)).toEqual(["sourceType", "sourceId", "targetType", "targetId", "label", "id", "createdAt"]);
+      expect((await p.getLinks("note", "n1")).map((l) => l.id)).toEqual(storageOrder([l1.id, l3.id]));
+      await p.deleteLink(l1.id);
+      expect((await p.getLinks("note", "n1")).map((l) => l.id)).toEqual([l3.id]);
+    });
+
+    it("stores templates with a fresh id and createdAt, ordered by sortOrder", async () => {
+      const base = { description: "", content: "c", category: "note", tagNames: [], builtIn: false };
+      const late = await p.createNoteTemplate({ ...base, name: "late", sortOrder: 5, id: "x", createdAt: new Date(0) } as never);
+      expect(late.id).not.toBe("x");
+      expect(late.createdAt).toEqual(T0);
+      expect(Object.keys(late).slice(-2)).toEqual(["id", "createdAt"]);
+      await p.createNoteTemplate({ ...base, name: "early", sortOrder: 1 });
+      expect((await p.getNoteTemplates()).map((t) => t.name)).toEqual(["early", "late"]);
+      const renamed = await p.updateNoteTemplate(late.id, { content: "new" });
+      expect(renamed).toEqual({ ...late, content: "new" });
+      await p.deleteNoteTemplate(late.id);
+      expect(await p.getNoteTemplate(late.id)).toBeNull();
+
+      const wf = { description: "", noteTemplate: { name: "n", description: "", content: "", category: "note", tagNames: [] }, taskTemplate: { name: "t", description: "", tasks: [] }, builtIn: true };
+      await p.createWorkflowTemplate({ ...wf, name: "w2", sortOrder: 2 });
+      const w1 = await p.createWorkflowTemplate({ ...wf, name: "w1", sortOrder: 1 });
+      expect((await p.getWorkflowTemplates()).map((t) => t.name)).toEqual(["w1", "w2"]);
+      await p.deleteWorkflowTemplate(w1.id);
+      expect((await p.getWorkflowTemplates()).map((t) => t.name)).toEqual(["w2"]);
+
+      const tt = await p.createTaskTemplate({ name: "tt", description: "", tasks: [], builtIn: false, sortOrder: 0 });
+      expect((await p.getTaskTemplates()).map((t) => t.id)).toEqual([tt.id]);
+      await p.deleteTaskTemplate(tt.id);
+      expect(await p.getTaskTemplates()).toEqual([]);
+    });
+
+    it("queries events on their stored times, by start", async () => {
+      const d = (day: number, h = 0) => new Date(Date.UTC(2025, 2, day, h));
+      const late = await p.createEvent({ title: "late", startTime: d(20), endTime: d(20, 1), tagIds: ["t"] });
+      await p.createEvent({ title: "early", startTime: d(1), endTime: d(2), recurrence: "FREQ=DAILY" });
+      await p.createEvent({ title: "mid", startTime: d(10), endTime: d(10, 2) });
+      expect(late).toMatchObject({ allDay: false, color: null, location: null, description: "", recurrence: null, timezone: null });
+      const titles = async (f?: object) => (await p.getEvents(f)).map((e) => e.title);
+      expect(await titles()).toEqual(["early", "mid", "late"]);
+      expect(await titles({ from: d(2) })).toEqual(["early", "mid", "late"]);
+      expect(await titles({ from: d(2, 1) })).toEqual(["mid", "late"]);
+      expect(await titles({ to: d(10) })).toEqual(["early", "mid"]);
+      expect(await titles({ tagIds: ["t"] })).toEqual(["late"]);
+      vi.setSystemTime(at(9));
+      const moved = await p.updateEvent(late.id, { title: "later" });
+      expect(moved).toEqual({ ...late, title: "later", updatedAt: at(9) });
+      expect(await p.getEvent(late.id)).toEqual(moved);
+      await p.deleteEvent(late.id);
+      expect(await titles()).toEqual(["early", "mid"]);
+    });
+  });
+
+  describe("search", () => {
+    it("puts title hits first, notes before tasks, and cuts snippets around the hit", async () => {
+      const body = "0123456789needle" + "x".repeat(200);
+      const nBody = await p.createNote({ title: "plain", content: body });
+      const nTitle = await p.createNote({ title: "A Needle here", content: "y".repeat(200) });
+      const nTrash = await p.createNote({ title: "trashed needle", content: "" });
+      await p.updateNote(nTrash.id, { archived: true });
+      const tBody = await p.createTask({ title: "task", description: "about the needle" });
+      const tTitle = await p.createTask({ title: "needle task", description: "d".repeat(150) });
+      await p.createNote({ title: "miss", content: "nothing" });
+
+      const results = await p.search("NEEDLE");
+      const noteTitleHits = storageOrder([nTitle.id, nTrash.id]);
+      expect(results.map((r) => [r.type, r.id, r.score])).toEqual([
+        ...noteTitleHits.map((id) => ["note", id, 1]),
+        ["task", tTitle.id, 1],
+        ["note", nBody.id, 0.5],
+        ["task", tBody.id, 0.5],
+      ]);
+      const byId = Object.fromEntries(results.map((r) => [r.id, r]));
+      expect(byId[nBody.id].snippet).toBe(body.slice(0, 90));
+      expect(byId[nTitle.id].snippet).toBe("y".repeat(120));
+      expect(byId[tTitle.id].snippet).toBe("d".repeat(120));
+      expect(byId[nBody.id].title).toBe("plain");
+    });
+
+    it("centres a far body hit: 40 characters before, 80 from the hit", async () => {
+      const content = "a".repeat(100) + "Needle" + "b".repeat(100);
+      const n = await p.createNote({ title: "t", content });
+      const [hit] = await p.search("needle");
+      expect(hit).toEqual({ type: "note", id: n.id, title: "t", snippet: content.slice(60, 180), score: 0.5 });
+    });
+
+    it("with the empty query gives every note and task with score 1", async () => {
+      const n = await p.createNote({ title: "n", content: "z".repeat(100) });
+      const trash = await p.createNote({ title: "gone" });
+      await p.updateNote(trash.id, { archived: true });
+      const t = await p.createTask({ title: "t", description: "desc" });
+      const results = await p.search("");
+      expect(results.map((r) => r.score)).toEqual([1, 1, 1]);
+      expect(results.find((r) => r.id === n.id)!.snippet).toBe("z".repeat(80));
+      expect(results.find((r) => r.id === t.id)!.snippet).toBe("desc");
+      expect(results.some((r) => r.id === trash.id)).toBe(true);
+    });
+  });
+
+  describe("activity", () => {
+    it("logs with the points of the type and filters newest first", async () => {
+      vi.setSystemTime(new Date("2025-03-01T10:00:00.000Z"));
+      const open = await p.logActivity("app_open");
+      expect(open).toEqual({ id: open.id, type: "app_open", points: 1, timestamp: "2025-03-01T10:00:00.000Z" });
+      expect("metadata" in open).toBe(false);
+      vi.setSystemTime(new Date("2025-03-02T10:00:00.000Z"));
+      const task = await p.logActivity("task_complete", { taskId: "t1" });
+      expect(task).toMatchObject({ points: 5, metadata: { taskId: "t1" } });
+      await p.putActivity({ id: "fixed", type: "journal_write", points: 77, timestamp: "2025-03-03T00:00:00.000Z", metadata: { noteId: "n", wordCount: 3 } });
+      const ids = async (f?: object) => (await p.getActivityEvents(f)).map((e) => e.id);
+      expect(await ids()).toEqual(["fixed", task.id, open.id]);
+      expect(await ids({ type: "task_complete" })).toEqual([task.id]);
+      expect(await ids({ since: "2025-03-02T10:00:00.000Z" })).toEqual(["fixed", task.id]);
+      expect(await ids({ until: "2025-03-02T10:00:00.000Z" })).toEqual([task.id, open.id]);
+      expect(await ids({ limit: 1 })).toEqual(["fixed"]);
+      expect(await ids({ limit: 0 })).toEqual(["fixed", task.id, open.id]);
+      expect((await p.getActivityEvents({ type: "journal_write" }))[0].points).toBe(77);
+      vi.setSystemTime(new Date("2025-03-03T12:00:00.000Z"));
+      expect(await p.getStats()).toEqual({ totalKarma: 83 + 6, level: "sprig", currentStreak: 3, longestStreak: 3, lastActiveDate: "2025-03-03" });
+    });
+  });
+
+  describe("safety of concurrent and held records", () => {
+    it("lands two patches of one note started together", async () => {
+      const n = await p.createNote({ title: "n", content: "old" });
+      await Promise.all([p.updateNote(n.id, { content: "auto saved text" }), p.updateNote(n.id, { pinned: true })]);
+      expect(await p.getNote(n.id)).toMatchObject({ content: "auto saved text", pinned: true, wordCount: 3 });
+    });
+
+    it("lands two patches of one task started together", async () => {
+      const t = await p.createTask({ title: "t" });
+      await Promise.all([p.updateTask(t.id, { completed: true }), p.updateTask(t.id, { title: "renamed" })]);
+      expect(await p.getTask(t.id)).toMatchObject({ completed: true, title: "renamed", completedAt: T0 });
+    });
+
+    it("gives distinct places to tasks and folders created together", async () => {
+      const tasks = await Promise.all([1, 2, 3].map((i) => p.createTask({ title: `t${i}` })));
+      expect(new Set(tasks.map((t) => t.sortOrder)).size).toBe(3);
+      const folders = await Promise.all([1, 2, 3].map((i) => p.createFolder(`f${i}`)));
+      expect(new Set(folders.map((f) => f.sortOrder)).size).toBe(3);
+    });
+
+    it("is not changed by editing a record it handed out", async () => {
+      const n = await p.createNote({ title: "n", tagIds: ["a"] });
+      n.tagIds.push("mutated");
+      n.title = "mutated";
+      const listed = (await p.getNotes())[0];
+      listed.tagIds.push("again");
+      expect(await p.getNote(n.id)).toMatchObject({ title: "n", tagIds: ["a"] });
+    });
+  });
+});

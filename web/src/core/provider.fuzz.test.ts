@@ -1,0 +1,127 @@
+// Random sequences of writes against both providers, compared after every step.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { freshIndexedDb } from "./__fixtures__/providers";
+import { MemoryProvider } from "./memory-provider";
+import type { DataProvider } from "./provider";
+import type { Note, SearchResult, Task } from "./records";
+
+const SEEDS = Array.from({ length: 12 }, (_, i) => i + 1);
+const STEPS = 60;
+const WORDS = ["alpha", "beta", "gamma", "Delta", "  ", "\n", "ünï", "alpha beta"];
+
+/** mulberry32: small, fast and good enough to drive operations. */
+function rng(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+interface Pair {
+  mem: DataProvider;
+  idb: DataProvider;
+  /** Logical record name to each provider's id. */
+  notes: { mem: string; idb: string }[];
+  tasks: { mem: string; idb: string }[];
+}
+
+/** Runs one operation on both; they must succeed alike or fail with the same message (ids aside). */
+async function both<T>(pair: Pair, run: (p: DataProvider, side: "mem" | "idb") => Promise<T>): Promise<[T, T]> {
+  const outcome = async (side: "mem" | "idb") => {
+    try {
+      return { value: await run(pair[side], side), failure: null };
+    } catch (error) {
+      return { value: undefined as T, failure: String((error as Error).message).replace(/[0-9a-f]{21}/, "<id>") };
+    }
+  };
+  const [a, b] = [await outcome("mem"), await outcome("idb")];
+  expect(b.failure).toBe(a.failure);
+  return [a.value, b.value];
+}
+
+async function step(pair: Pair, random: () => number, log: string[]): Promise<void> {
+  const pick = <T,>(items: T[]) => items[Math.floor(random() * items.length)];
+  const text = () => Array.from({ length: Math.floor(random() * 5) }, () => pick(WORDS)).join(" ");
+  const roll = random();
+  const note = pair.notes.length ? pick(pair.notes) : null;
+  const task = pair.tasks.length ? pick(pair.tasks) : null;
+  if (roll < 0.2 || !note) {
+    const input = { title: text(), content: text(), tagIds: random() < 0.5 ? ["t1"] : [] };
+    log.push(`createNote ${JSON.stringify(input)}`);
+    const [a, b] = await both(pair, (p) => p.createNote(input));
+    pair.notes.push({ mem: a.id, idb: b.id });
+  } else if (roll < 0.4) {
+    const patch = random() < 0.5 ? { content: text() } : random() < 0.5 ? { title: text(), pinned: random() < 0.5 } : { tagIds: [pick(["t1", "t2"])] };
+    log.push(`updateNote ${JSON.stringify(patch)}`);
+    await both(pair, (p, side) => p.updateNote(note[side], patch));
+  } else if (roll < 0.5) {
+    log.push("deleteNote");
+    await both(pair, (p, side) => p.deleteNote(note[side]));
+  } else if (roll < 0.6) {
+    log.push("archive");
+    await both(pair, (p, side) => p.updateNote(note[side], { archived: true }));
+  } else if (roll < 0.68) {
+    log.push("restore");
+    await both(pair, (p, side) => p.updateNote(note[side], { archived: false }));
+  } else if (roll < 0.8 || !task) {
+    const input = { title: text(), description: text(), priority: 1 + Math.floor(random() * 4) };
+    log.push(`createTask ${JSON.stringify(input)}`);
+    const [a, b] = await both(pair, (p) => p.createTask(input));
+    pair.tasks.push({ mem: a.id, idb: b.id });
+  } else if (roll < 0.92) {
+    const patch = { completed: random() < 0.6 };
+    log.push(`updateTask ${JSON.stringify(patch)}`);
+    await both(pair, (p, side) => p.updateTask(task[side], patch));
+  } else {
+    log.push("deleteTask");
+    await both(pair, (p, side) => p.deleteTask(task[side]));
+  }
+}
+
+/** Everything a view can see, with provider ids replaced by logical names. */
+async function view(pair: Pair, side: "mem" | "idb") {
+  const p = pair[side];
+  const name = new Map<string, string>([...pair.notes.map((n, i) => [n[side], `n${i}`] as const), ...pair.tasks.map((t, i) => [t[side], `t${i}`] as const)]);
+  const named = <T extends { id: string }>(r: T) => ({ ...r, id: name.get(r.id) });
+  const bySearch = (a: SearchResult, b: SearchResult) => b.score - a.score || a.type.localeCompare(b.type) || String(a.id).localeCompare(String(b.id));
+  return {
+    notes: (await p.getNotes()).map(named),
+    titlesSorted: (await p.getNotes({ sortBy: "title", sortOrder: "asc" })).map((n: Note) => n.title).sort(),
+    trash: (await p.getArchivedNotes()).map(named),
+    tasks: (await p.getTasks()).map(named),
+    open: (await p.getTasks({ completed: false })).map((t: Task) => name.get(t.id)),
+    search: (await p.search("alpha")).map(named).sort(bySearch),
+    one: await Promise.all(pair.notes.map(async (n) => ((await p.getNote(n[side])) ? "present" : "gone"))),
+  };
+}
+
+describe("both providers under random operations", () => {
+  let pair: Pair;
+  beforeEach(async () => {
+    vi.spyOn(console, "info").mockImplementation(() => {});
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date("2025-01-01T00:00:00.000Z"));
+    pair = { mem: new MemoryProvider(), idb: await freshIndexedDb(), notes: [], tasks: [] };
+  });
+  afterEach(async () => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+    await pair.idb.close();
+  });
+
+  it.each(SEEDS)("agree after every step, seed %i", async (seed) => {
+    const random = rng(seed);
+    const log: string[] = [];
+    for (let i = 0; i < STEPS; i++) {
+      // A distinct instant per step keeps the update-time order free of ties.
+      vi.setSystemTime(new Date(Date.now() + 1000));
+      await step(pair, random, log);
+      const [mem, idb] = [await view(pair, "mem"), await view(pair, "idb")];
+      expect(idb, `seed ${seed}, after:\n${log.join("\n")}`).toEqual(mem);
+    }
+  });
+});

@@ -1,0 +1,159 @@
+// The one storage interface. Views reach records through nothing else.
+import type {
+  ActivityEvent,
+  ActivityFilter,
+  ActivityMetadata,
+  ActivityStats,
+  ActivityType,
+  CalendarEvent,
+  CrossLink,
+  DateKey,
+  EventFilter,
+  EventInput,
+  EventPatch,
+  Folder,
+  LinkInput,
+  Note,
+  NoteFilter,
+  NoteInput,
+  NotePatch,
+  NoteTemplate,
+  NoteTemplateInput,
+  NoteTemplatePatch,
+  SearchResult,
+  Tag,
+  TagPatch,
+  Task,
+  TaskFilter,
+  TaskInput,
+  TaskPatch,
+  TaskTemplate,
+  TaskTemplateInput,
+  WorkflowTemplate,
+  WorkflowTemplateInput,
+} from "./records";
+
+/**
+ * Asynchronous access to every record of the user. Implemented by
+ * `IndexedDbProvider` (persistent) and `MemoryProvider` (lost with the page).
+ *
+ * Writes resolve only once they are durable in the store and reject when the
+ * store refuses them; the update operations read and write atomically, so
+ * concurrent patches of one record never lose each other. The update
+ * operations fail with "<Kind> <id> not found" for a missing record; the
+ * single-record reads give null; deletes of a missing id succeed.
+ */
+export interface DataProvider {
+  /** "indexeddb" or "memory". */
+  readonly name: "indexeddb" | "memory";
+
+  /** Prepares storage; runs once before anything else (and again after `close`). */
+  init(): Promise<void>;
+  /** Releases storage; the memory store forgets everything. */
+  close(): Promise<void>;
+
+  /** Notes not in the Trash, filtered, sorted (default: updated, newest first) and sliced. */
+  getNotes(filter?: NoteFilter): Promise<Note[]>;
+  /** One note, Trash included, or null. */
+  getNote(id: string): Promise<Note | null>;
+  /** Creates a note with the defaults for every field not given. */
+  createNote(input: NoteInput): Promise<Note>;
+  /** The patch over the stored note; stamps `updatedAt`, recounts `wordCount` when `content` changes. */
+  updateNote(id: string, patch: NotePatch): Promise<Note>;
+  /** Deletes a note for good. */
+  deleteNote(id: string): Promise<void>;
+
+  /** Tasks, filtered, by `sortOrder` ascending, sliced. */
+  getTasks(filter?: TaskFilter): Promise<Task[]>;
+  /** One task or null. */
+  getTask(id: string): Promise<Task | null>;
+  /** Creates a task; its `sortOrder` is one more than the largest stored one (0 for the first). */
+  createTask(input: TaskInput): Promise<Task>;
+  /** The patch over the stored task; `completedAt` follows `completed`. */
+  updateTask(id: string, patch: TaskPatch): Promise<Task>;
+  /** Deletes a task; its subtasks keep their `parentId`. */
+  deleteTask(id: string): Promise<void>;
+
+  /** Every tag in storage order. */
+  getTags(): Promise<Tag[]>;
+  /** Creates a tag; `system` is present only when `system` is true. */
+  createTag(name: string, color?: string | null, system?: boolean): Promise<Tag>;
+  /** Deletes a tag; ids in records stay. */
+  deleteTag(id: string): Promise<void>;
+  /** Takes `name`, `color` and `system` from the patch, each only when present. */
+  updateTag(id: string, patch: TagPatch): Promise<Tag>;
+
+  /** Every folder by `sortOrder` ascending. */
+  getFolders(): Promise<Folder[]>;
+  /** Creates a folder; its `sortOrder` is one more than the largest stored one (0 for the first). */
+  createFolder(name: string, parentId?: string | null): Promise<Folder>;
+  /** Renames a folder. */
+  updateFolder(id: string, name: string): Promise<Folder>;
+  /** Deletes a folder; notes and subfolders keep their references. */
+  deleteFolder(id: string): Promise<void>;
+
+  /** Links from one record, in storage order. */
+  getLinks(sourceType: string, sourceId: string): Promise<CrossLink[]>;
+  /** Creates a link: the input plus `id` and `createdAt`. */
+  createLink(input: LinkInput): Promise<CrossLink>;
+  /** Deletes a link. */
+  deleteLink(id: string): Promise<void>;
+
+  /** Notes (Trash included) and tasks containing the query; title hits first. */
+  search(query: string): Promise<SearchResult[]>;
+  /** The first note in storage order whose `dailyDate` is the key, Trash included, or null. */
+  getDailyNote(date: DateKey): Promise<Note | null>;
+
+  /** Note templates by `sortOrder` ascending. */
+  getNoteTemplates(): Promise<NoteTemplate[]>;
+  /** One note template or null. */
+  getNoteTemplate(id: string): Promise<NoteTemplate | null>;
+  /** Stores a note template: the record plus `id` and `createdAt`. */
+  createNoteTemplate(input: NoteTemplateInput): Promise<NoteTemplate>;
+  /** The patch over the stored template; fails with "Template <id> not found". */
+  updateNoteTemplate(id: string, patch: NoteTemplatePatch): Promise<NoteTemplate>;
+  /** Deletes a note template. */
+  deleteNoteTemplate(id: string): Promise<void>;
+
+  /** Task templates by `sortOrder` ascending. */
+  getTaskTemplates(): Promise<TaskTemplate[]>;
+  /** Stores a task template: the record plus `id` and `createdAt`. */
+  createTaskTemplate(input: TaskTemplateInput): Promise<TaskTemplate>;
+  /** Deletes a task template. */
+  deleteTaskTemplate(id: string): Promise<void>;
+
+  /** Workflow templates by `sortOrder` ascending. */
+  getWorkflowTemplates(): Promise<WorkflowTemplate[]>;
+  /** Stores a workflow template: the record plus `id` and `createdAt`. */
+  createWorkflowTemplate(input: WorkflowTemplateInput): Promise<WorkflowTemplate>;
+  /** Deletes a workflow template. */
+  deleteWorkflowTemplate(id: string): Promise<void>;
+
+  /** Stored events (repeating ones unexpanded), filtered, by `startTime` ascending. */
+  getEvents(filter?: EventFilter): Promise<CalendarEvent[]>;
+  /** One event or null. */
+  getEvent(id: string): Promise<CalendarEvent | null>;
+  /** Creates an event with the defaults for every field not given. */
+  createEvent(input: EventInput): Promise<CalendarEvent>;
+  /** The patch over the stored event; stamps `updatedAt`. */
+  updateEvent(id: string, patch: EventPatch): Promise<CalendarEvent>;
+  /** Deletes an event. */
+  deleteEvent(id: string): Promise<void>;
+
+  /** Records one activity with the points of its type, timestamped now. */
+  logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent>;
+  /** Activity, filtered, newest first; a non-zero `limit` keeps the first ones. */
+  getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]>;
+  /** Karma, level and streaks computed from the whole log. */
+  getStats(): Promise<ActivityStats>;
+  /** Stores an activity record unchanged, under its own id. */
+  putActivity(event: ActivityEvent): Promise<void>;
+
+  /** The notes in the Trash, most recently updated first (what the Trash view lists). */
+  getArchivedNotes(): Promise<Note[]>;
+}
+
+/** The error an update of a missing record fails with: "Note abc not found". */
+export function notFound(kind: "Note" | "Task" | "Tag" | "Folder" | "Template" | "Event", id: string): Error {
+  return new Error(`${kind} ${id} not found`);
+}

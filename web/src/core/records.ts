@@ -1,0 +1,359 @@
+// The records the user keeps, their ids and day keys, and the query arguments
+// of the store. Plain values only: everything here crosses the storage
+// interface as data.
+
+/** The database schema version this build reads and writes. */
+export const CURRENT_SCHEMA_VERSION = 5;
+
+/** The application version, written into backups, snapshots and the schema bookkeeping. */
+export const APP_VERSION = "1.1.0";
+
+/** A local calendar day, YYYY-MM-DD. */
+export type DateKey = string;
+
+/** A markdown note, journal entries included (`dailyDate` set). */
+export interface Note {
+  id: string;
+  title: string;
+  content: string;
+  format: string;
+  folderId: string | null;
+  tagIds: string[];
+  pinned: boolean;
+  /** True while the note is in the Trash. */
+  archived: boolean;
+  wordCount: number;
+  dailyDate: DateKey | null;
+  createdAt: Date;
+  updatedAt: Date;
+}
+
+/** Task priority: 1 Low, 2 Medium, 3 High, 4 Urgent. */
+export type Priority = 1 | 2 | 3 | 4;
+
+/** A task; `parentId` makes it a subtask. */
+export interface Task {
+  id: string;
+  title: string;
+  description: string;
+  completed: boolean;
+  completedAt: Date | null;
+  priority: number;
+  dueDate: Date | null;
+  /** Repeating rule text, or null. */
+  recurrence: string | null;
+  tagIds: string[];
+  parentId: string | null;
+  sortOrder: number;
+  createdAt: Date;
+  updatedAt: Date;
+}
+
+/** A tag shared by notes, tasks and events; "/" in the name nests it. */
+export interface Tag {
+  id: string;
+  name: string;
+  color: string | null;
+  /** Present, as true, only on system tags. */
+  system?: true;
+  createdAt: Date;
+}
+
+/** A folder of notes; folders nest through `parentId`. */
+export interface Folder {
+  id: string;
+  name: string;
+  parentId: string | null;
+  sortOrder: number;
+  createdAt: Date;
+}
+
+/** A link between two records (a wiki link, or a workflow note's link to a task). */
+export interface CrossLink {
+  sourceType: string;
+  sourceId: string;
+  targetType: string;
+  targetId: string;
+  label: string | null;
+  id: string;
+  createdAt: Date;
+}
+
+/** The category of a note template. */
+export type TemplateCategory = "daily" | "note" | "lifestyle" | "custom";
+
+/** A note template; its content carries the {{date}}, {{time}}, {{day_of_week}} and {{title}} placeholders. */
+export interface NoteTemplate {
+  name: string;
+  description: string;
+  content: string;
+  category: TemplateCategory | string;
+  tagNames: string[];
+  builtIn: boolean;
+  sortOrder: number;
+  id: string;
+  createdAt: Date;
+}
+
+/** One node of a workflow's task tree; never stored alone. */
+export interface TaskSpec {
+  title: string;
+  priority: number;
+  /** null, or an optional sign, a whole number and d, w or m ("-14d"). */
+  dueDateOffset: string | null;
+  tagNames: string[];
+  subtasks: TaskSpec[];
+}
+
+/** The note part of a workflow template. */
+export interface WorkflowNoteTemplate {
+  name: string;
+  description: string;
+  content: string;
+  category: TemplateCategory | string;
+  tagNames: string[];
+}
+
+/** The task tree of a workflow template (also the shape of a `TaskTemplate`). */
+export interface WorkflowTaskTemplate {
+  name: string;
+  description: string;
+  tasks: TaskSpec[];
+}
+
+/** A stored task template; nothing in the app creates one, the backup reads them. */
+export interface TaskTemplate extends WorkflowTaskTemplate {
+  builtIn: boolean;
+  sortOrder: number;
+  id: string;
+  createdAt: Date;
+}
+
+/** A workflow: a note and its task tree created in one step. */
+export interface WorkflowTemplate {
+  name: string;
+  description: string;
+  noteTemplate: WorkflowNoteTemplate;
+  taskTemplate: WorkflowTaskTemplate;
+  builtIn: boolean;
+  sortOrder: number;
+  id: string;
+  createdAt: Date;
+}
+
+/** A calendar event; a repeating one is a single record with `recurrence` set. */
+export interface CalendarEvent {
+  id: string;
+  title: string;
+  startTime: Date;
+  endTime: Date;
+  allDay: boolean;
+  color: string | null;
+  location: string | null;
+  description: string;
+  tagIds: string[];
+  recurrence: string | null;
+  /** IANA zone name, or null. */
+  timezone: string | null;
+  createdAt: Date;
+  updatedAt: Date;
+}
+
+/** The five kinds of scored activity. */
+export type ActivityType = "task_complete" | "journal_write" | "note_create" | "focus_complete" | "app_open";
+
+/** Extra facts stored with an activity, by type. */
+export interface ActivityMetadata {
+  taskId?: string;
+  noteId?: string;
+  wordCount?: number;
+  durationSeconds?: number;
+  [key: string]: unknown;
+}
+
+/** One entry of the activity log. */
+export interface ActivityEvent {
+  id: string;
+  type: ActivityType;
+  points: number;
+  /** ISO 8601 UTC text with milliseconds, 24 characters. */
+  timestamp: string;
+  metadata?: ActivityMetadata;
+}
+
+/** Activity statistics: karma, level and streaks over UTC days. */
+export interface ActivityStats {
+  totalKarma: number;
+  level: string;
+  currentStreak: number;
+  longestStreak: number;
+  /** YYYY-MM-DD of the latest active UTC day, or "". */
+  lastActiveDate: string;
+}
+
+/** One hit of `search`. */
+export interface SearchResult {
+  type: "note" | "task";
+  id: string;
+  title: string;
+  snippet: string;
+  /** 1 for a title hit, 0.5 for a body hit. */
+  score: number;
+}
+
+/** Arguments of `getNotes`; every key optional, empty text or list filters nothing. */
+export interface NoteFilter {
+  folderId?: string;
+  tagIds?: string[];
+  search?: string;
+  sortBy?: "title" | "created" | "updated";
+  sortOrder?: "asc" | "desc";
+  offset?: number;
+  limit?: number;
+}
+
+/** Arguments of `getTasks`. */
+export interface TaskFilter {
+  completed?: boolean;
+  dueBy?: Date;
+  priority?: number;
+  tagIds?: string[];
+  search?: string;
+  offset?: number;
+  limit?: number;
+}
+
+/** Arguments of `getEvents`; the stored record's own times are tested, occurrences are not expanded. */
+export interface EventFilter {
+  from?: Date;
+  to?: Date;
+  tagIds?: string[];
+}
+
+/** Arguments of `getActivityEvents`; `since`/`until` are ISO UTC text compared with `timestamp`. */
+export interface ActivityFilter {
+  type?: ActivityType;
+  since?: string;
+  until?: string;
+  /** 0 or absent: no limit. */
+  limit?: number;
+}
+
+/** What `createNote` takes. */
+export interface NoteInput {
+  title: string;
+  content?: string;
+  format?: string;
+  folderId?: string | null;
+  tagIds?: string[];
+  dailyDate?: DateKey | null;
+}
+
+/** What `createTask` takes. */
+export interface TaskInput {
+  title: string;
+  description?: string;
+  priority?: number;
+  dueDate?: Date | null;
+  recurrence?: string | null;
+  tagIds?: string[];
+  parentId?: string | null;
+}
+
+/** What `createEvent` takes. */
+export interface EventInput {
+  title: string;
+  startTime: Date;
+  endTime: Date;
+  allDay?: boolean;
+  color?: string | null;
+  location?: string | null;
+  description?: string;
+  tagIds?: string[];
+  recurrence?: string | null;
+  timezone?: string | null;
+}
+
+/** What `createLink` takes. */
+export type LinkInput = Omit<CrossLink, "id" | "createdAt">;
+/** What `createNoteTemplate` takes. */
+export type NoteTemplateInput = Omit<NoteTemplate, "id" | "createdAt">;
+/** What `createTaskTemplate` takes. */
+export type TaskTemplateInput = Omit<TaskTemplate, "id" | "createdAt">;
+/** What `createWorkflowTemplate` takes. */
+export type WorkflowTemplateInput = Omit<WorkflowTemplate, "id" | "createdAt">;
+
+/** Fields `updateNote` takes; `wordCount` and `updatedAt` are always recomputed, `id` is never changed. */
+export type NotePatch = Partial<Omit<Note, "id">>;
+/** Fields `updateTask` takes; `completedAt` follows `completed`, `id` is never changed. */
+export type TaskPatch = Partial<Omit<Task, "id">>;
+/** Fields `updateTag` takes. */
+export type TagPatch = { name?: string; color?: string | null; system?: boolean };
+/** Fields `updateNoteTemplate` takes. */
+export type NoteTemplatePatch = Partial<Omit<NoteTemplate, "id">>;
+/** Fields `updateEvent` takes. */
+export type EventPatch = Partial<Omit<CalendarEvent, "id">>;
+
+/** Label and text colour of a task priority. */
+export interface PriorityLevel {
+  label: string;
+  color: string;
+}
+
+/** Task priority to label and colour; a priority outside 1..4 has no entry. */
+export const PRIORITY_LEVELS: Readonly<Record<number, PriorityLevel>> = Object.freeze({
+  4: { label: "Urgent", color: "#f87171" },
+  3: { label: "High", color: "#fb923c" },
+  2: { label: "Medium", color: "#60a5fa" },
+  1: { label: "Low", color: "var(--qm-fg-muted)" },
+});
+
+/** The default priority of a new task (Medium). */
+export const DEFAULT_PRIORITY = 2;
+
+const RECORD_ID_LENGTH = 21;
+
+/** A new record id: 21 lower-case hex characters from a random UUID (or random bytes). */
+export function createId(): string {
+  const c = globalThis.crypto;
+  if (c && typeof c.randomUUID === "function") {
+    return c.randomUUID().replace(/-/g, "").slice(0, RECORD_ID_LENGTH);
+  }
+  const bytes = new Uint8Array(16);
+  c.getRandomValues(bytes);
+  let hex = "";
+  for (const b of bytes) hex += b.toString(16).padStart(2, "0");
+  return hex.slice(0, RECORD_ID_LENGTH);
+}
+
+/** The local calendar day of a date as YYYY-MM-DD; "" for no date. */
+export function toDateKey(date: Date | null | undefined): DateKey {
+  if (!date) return "";
+  const m = String(date.getMonth() + 1).padStart(2, "0");
+  const d = String(date.getDate()).padStart(2, "0");
+  return `${date.getFullYear()}-${m}-${d}`;
+}
+
+const DATE_KEY_PATTERN = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/**
+ * Local midnight of a YYYY-MM-DD text, or null when the text has another shape.
+ * Out-of-range months and days roll over (2025-02-30 is 2 March).
+ */
+export function parseDateKey(text: string | null | undefined): Date | null {
+  if (typeof text !== "string") return null;
+  const m = DATE_KEY_PATTERN.exec(text);
+  if (!m) return null;
+  // setFullYear, unlike the Date constructor, keeps years 0..99 as written.
+  const date = new Date(2000, 0, 1, 0, 0, 0, 0);
+  date.setFullYear(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  return date;
+}
+
+/** The number of white-space separated words of a text; "" counts 0. */
+export function countWords(content: string | null | undefined): number {
+  if (!content) return 0;
+  // JavaScript's \s is exactly the white-space set words are split at.
+  const words = content.match(/\S+/g);
+  return words ? words.length : 0;
+}

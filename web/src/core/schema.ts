@@ -1,0 +1,107 @@
+// The database's shape, built by ordered migrations. Each step only creates
+// what is missing, so a database that already has a store keeps it as it is.
+
+/** The database name. */
+export const DB_NAME = "quillmoor";
+
+/** The ten data stores (the bookkeeping stores `_meta` and `_settings` are not among them). */
+export const STORES = Object.freeze({
+  notes: "notes",
+  tasks: "tasks",
+  tags: "tags",
+  folders: "folders",
+  links: "links",
+  noteTemplates: "noteTemplates",
+  taskTemplates: "taskTemplates",
+  workflowTemplates: "workflowTemplates",
+  events: "events",
+  activity: "activity",
+} as const);
+
+/** The name of one data store. */
+export type StoreName = (typeof STORES)[keyof typeof STORES];
+
+/** The store of the schema bookkeeping records. */
+export const META_STORE = "_meta";
+/** A store kept for compatibility; nothing reads or writes it. */
+export const SETTINGS_STORE = "_settings";
+
+/** One index of a store: its name and key path (the field of its own name unless given). */
+export interface IndexSpec {
+  name: string;
+  keyPath?: string | string[];
+}
+
+/** One store: its name, key path and indexes in creation order. */
+export interface StoreSpec {
+  name: string;
+  keyPath: string;
+  indexes: IndexSpec[];
+}
+
+/** One versioned schema step, run inside the upgrade transaction. */
+export interface Migration {
+  version: number;
+  description: string;
+  migrate: (db: IDBDatabase, tx: IDBTransaction) => void;
+}
+
+const idx = (...names: string[]): IndexSpec[] => names.map((name) => ({ name }));
+
+/** Every store of the current schema, by the migration that creates it. */
+export const STORE_SPECS: Readonly<Record<number, StoreSpec[]>> = Object.freeze({
+  1: [
+    { name: "notes", keyPath: "id", indexes: idx("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate") },
+    { name: "tasks", keyPath: "id", indexes: idx("completed", "priority", "dueDate", "parentId", "sortOrder") },
+    { name: "tags", keyPath: "id", indexes: [] },
+    { name: "folders", keyPath: "id", indexes: idx("parentId", "sortOrder") },
+    {
+      name: "links",
+      keyPath: "id",
+      indexes: [
+        { name: "source", keyPath: ["sourceType", "sourceId"] },
+        { name: "target", keyPath: ["targetType", "targetId"] },
+      ],
+    },
+  ],
+  2: [
+    { name: "noteTemplates", keyPath: "id", indexes: idx("builtIn", "sortOrder") },
+    { name: "taskTemplates", keyPath: "id", indexes: idx("builtIn", "sortOrder") },
+    { name: "workflowTemplates", keyPath: "id", indexes: idx("builtIn", "sortOrder") },
+  ],
+  3: [{ name: "events", keyPath: "id", indexes: idx("startTime", "endTime", "allDay") }],
+  4: [
+    { name: "_meta", keyPath: "key", indexes: [] },
+    { name: "_settings", keyPath: "key", indexes: [] },
+  ],
+  5: [{ name: "activity", keyPath: "id", indexes: idx("type", "timestamp") }],
+});
+
+/** Creates each store of the list that the database lacks, with its indexes. */
+export function createMissingStores(db: IDBDatabase, specs: StoreSpec[]): void {
+  for (const spec of specs) {
+    if (db.objectStoreNames.contains(spec.name)) continue;
+    const store = db.createObjectStore(spec.name, { keyPath: spec.keyPath });
+    for (const index of spec.indexes) store.createIndex(index.name, index.keyPath ?? index.name, { unique: false });
+  }
+}
+
+const step = (version: number, description: string): Migration => ({
+  version,
+  description,
+  migrate: (db) => createMissingStores(db, STORE_SPECS[version]),
+});
+
+/** The schema steps, oldest first; the last one's version is the current schema. */
+export const MIGRATIONS: readonly Migration[] = Object.freeze([
+  step(1, "Core: notes, tasks, tags, folders, cross-links"),
+  step(2, "Templates: noteTemplates, taskTemplates, workflowTemplates"),
+  step(3, "Calendar: events"),
+  step(4, "Meta: schema version tracking + app settings store"),
+  step(5, "Activity: activity event log for karma/streaks"),
+]);
+
+/** The migrations a database at `from` needs to reach `to`, in order. */
+export function pendingMigrations(from: number, to: number): Migration[] {
+  return MIGRATIONS.filter((m) => m.version > from && m.version <= to);
+}

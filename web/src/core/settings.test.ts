@@ -1,0 +1,90 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import {
+  BACKUP_COMPLETED_EVENT,
+  defaultSettings,
+  LAST_BACKUP_KEY,
+  loadLastBackup,
+  loadSettings,
+  markBackupCompleted,
+  saveSettings,
+  SETTINGS_CHANGED_EVENT,
+  STORAGE_KEY_SETTINGS,
+} from "./settings";
+
+beforeEach(() => localStorage.clear());
+afterEach(() => vi.restoreAllMocks());
+
+describe("loadSettings", () => {
+  it("gives the defaults with the platform's time zone when nothing is stored", () => {
+    expect(loadSettings()).toEqual({
+      editorFont: "serif", fontSize: 16, lineHeight: 1.75, contentWidth: 75, spellcheck: true, showWordCount: true,
+      autoSaveDelay: 500, proseMode: true, dailyTemplateName: "Stoic Journal", timeFormat: "12h",
+      timezone: Intl.DateTimeFormat().resolvedOptions().timeZone,
+    });
+  });
+
+  it.each<[string, string, Record<string, unknown>]>([
+    ["one stored key over the defaults", '{"fontSize": 20}', { fontSize: 20 }],
+    ["values come back unchecked", '{"fontSize": 99, "timeFormat": "x"}', { fontSize: 99, timeFormat: "x" }],
+    ["unknown keys are kept", '{"future": [1]}', { future: [1] }],
+    ["text that is not JSON gives the defaults", "{oops", {}],
+    ["a JSON text value gives the defaults", '"abc"', {}],
+    ["a JSON list gives the defaults", "[1, 2]", {}],
+    ["JSON null gives the defaults", "null", {}],
+    ["a JSON number gives the defaults", "42", {}],
+  ])("%s", (_name, stored, overrides) => {
+    localStorage.setItem(STORAGE_KEY_SETTINGS, stored);
+    expect(loadSettings()).toEqual({ ...defaultSettings, ...overrides });
+  });
+
+  it("hands out a copy, so editing it leaves the defaults alone", () => {
+    const s = loadSettings();
+    s.fontSize = 30;
+    expect(loadSettings().fontSize).toBe(16);
+  });
+});
+
+describe("saveSettings", () => {
+  it("stores the whole object and announces each save with it", () => {
+    const heard: unknown[] = [];
+    const listener = (e: Event) => heard.push((e as CustomEvent).detail);
+    window.addEventListener(SETTINGS_CHANGED_EVENT, listener);
+    const first = { ...loadSettings(), fontSize: 18 };
+    const second = { ...first, timeFormat: "24h" as const };
+    saveSettings(first);
+    saveSettings(second);
+    window.removeEventListener(SETTINGS_CHANGED_EVENT, listener);
+    expect(heard).toEqual([first, second]);
+    expect(JSON.parse(localStorage.getItem(STORAGE_KEY_SETTINGS)!)).toEqual(second);
+    expect(loadSettings()).toEqual(second);
+  });
+
+  it("sends nothing when storage refuses the write", () => {
+    vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("full", "QuotaExceededError");
+    });
+    const listener = vi.fn();
+    window.addEventListener(SETTINGS_CHANGED_EVENT, listener);
+    expect(() => saveSettings(loadSettings())).toThrow("full");
+    window.removeEventListener(SETTINGS_CHANGED_EVENT, listener);
+    expect(listener).not.toHaveBeenCalled();
+  });
+});
+
+describe("the last backup", () => {
+  it("is written as ISO text before its event is sent", () => {
+    const at = new Date("2025-02-03T04:05:06.007Z");
+    let seen: string | null = "not called";
+    const listener = () => (seen = localStorage.getItem(LAST_BACKUP_KEY));
+    window.addEventListener(BACKUP_COMPLETED_EVENT, listener);
+    markBackupCompleted(at);
+    window.removeEventListener(BACKUP_COMPLETED_EVENT, listener);
+    expect(seen).toBe("2025-02-03T04:05:06.007Z");
+    expect(loadLastBackup()).toEqual(at);
+  });
+
+  it.each([[null], ["garbage"]])("reads %j as no backup", (stored) => {
+    if (stored !== null) localStorage.setItem(LAST_BACKUP_KEY, stored);
+    expect(loadLastBackup()).toBeNull();
+  });
+});

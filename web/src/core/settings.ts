@@ -1,0 +1,86 @@
+// The user's preferences: one record in local storage, announced on every save.
+
+/** The user's preferences. */
+export interface AppSettings {
+  editorFont: "serif" | "sans" | "mono";
+  fontSize: number;
+  lineHeight: number;
+  contentWidth: number;
+  spellcheck: boolean;
+  showWordCount: boolean;
+  autoSaveDelay: number;
+  proseMode: boolean;
+  dailyTemplateName: string;
+  timeFormat: "12h" | "24h";
+  timezone: string;
+  [key: string]: unknown;
+}
+
+/** The local-storage key of the settings record. */
+export const STORAGE_KEY_SETTINGS = "quillmoor_settings";
+/** The local-storage key of the time of the last "Export all data" (ISO UTC text). */
+export const LAST_BACKUP_KEY = "quillmoor_last_backup";
+/** The window event sent after each save, with the whole settings object as detail. */
+export const SETTINGS_CHANGED_EVENT = "qm:settings-changed";
+/** The window event sent right after the last-backup time is written. */
+export const BACKUP_COMPLETED_EVENT = "qm:backup-completed";
+
+function platformTimeZone(): string {
+  try {
+    return Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
+  } catch {
+    return "UTC";
+  }
+}
+
+/** The defaults; `timezone` is the platform's zone when this module loaded. */
+export const defaultSettings: Readonly<AppSettings> = Object.freeze({
+  editorFont: "serif",
+  fontSize: 16,
+  lineHeight: 1.75,
+  contentWidth: 75,
+  spellcheck: true,
+  showWordCount: true,
+  autoSaveDelay: 500,
+  proseMode: true,
+  dailyTemplateName: "Stoic Journal",
+  timeFormat: "12h",
+  timezone: platformTimeZone(),
+});
+
+/**
+ * The stored settings laid over the defaults (stored keys win, unknown keys
+ * kept). Nothing stored, text that is not JSON, or JSON that is not an object
+ * all give the defaults.
+ */
+export function loadSettings(): AppSettings {
+  let stored: unknown = null;
+  try {
+    const text = localStorage.getItem(STORAGE_KEY_SETTINGS);
+    if (text !== null) stored = JSON.parse(text);
+  } catch {
+    stored = null;
+  }
+  if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return { ...defaultSettings };
+  return { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+}
+
+/** Stores the whole settings object, then announces it with `qm:settings-changed`. */
+export function saveSettings(settings: AppSettings): void {
+  localStorage.setItem(STORAGE_KEY_SETTINGS, JSON.stringify(settings));
+  window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: settings }));
+}
+
+/** Records a finished "Export all data" and announces it with `qm:backup-completed`. */
+export function markBackupCompleted(at: Date = new Date()): void {
+  localStorage.setItem(LAST_BACKUP_KEY, at.toISOString());
+  window.dispatchEvent(new Event(BACKUP_COMPLETED_EVENT));
+}
+
+/** The time of the last "Export all data", or null when there was none (or it is unreadable). */
+export function loadLastBackup(): Date | null {
+  const text = localStorage.getItem(LAST_BACKUP_KEY);
+  if (!text) return null;
+  const date = new Date(text);
+  return Number.isNaN(date.getTime()) ? null : date;
+}

@@ -1,0 +1,62 @@
+// An in-memory mirror of one IndexedDB store. Reading a whole store out of
+// IndexedDB costs far more than filtering it (hundreds of milliseconds for a
+// few thousand notes in Chromium), so the lists and the search read the
+// mirror. It is filled on first use, updated only after a write has
+// committed, and dropped whenever another page says it wrote to the store.
+
+/** The mirror of one store, in ascending key order like the store itself. */
+export class StoreCache<T extends { id: string }> {
+  private records: Map<string, T> | null = null;
+  private order: T[] | null = null;
+  /** Bumped by every committed write, so a fill that raced one is not kept. */
+  private epoch = 0;
+
+  /** True once filled (until dropped). */
+  get filled(): boolean {
+    return this.records !== null;
+  }
+
+  /** Every record in ascending id order, filling the mirror first when needed. */
+  async all(load: () => Promise<T[]>): Promise<T[]> {
+    if (this.records) return this.ordered();
+    const started = this.epoch;
+    const loaded = await load();
+    if (this.epoch === started && !this.records) {
+      this.records = new Map(loaded.map((r) => [r.id, r]));
+      this.order = loaded;
+    }
+    return loaded;
+  }
+
+  private ordered(): T[] {
+    if (!this.order) {
+      this.order = [...this.records!.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    }
+    return this.order;
+  }
+
+  /** Records a committed put. */
+  put(record: T): void {
+    this.epoch++;
+    if (!this.records) return;
+    const existed = this.records.has(record.id);
+    this.records.set(record.id, record);
+    if (existed && this.order) {
+      const i = this.order.findIndex((r) => r.id === record.id);
+      if (i >= 0) this.order[i] = record;
+    } else this.order = null;
+  }
+
+  /** Records a committed delete. */
+  delete(id: string): void {
+    this.epoch++;
+    if (this.records?.delete(id)) this.order = null;
+  }
+
+  /** Forgets everything; the next read fills the mirror again. */
+  drop(): void {
+    this.epoch++;
+    this.records = null;
+    this.order = null;
+  }
+}

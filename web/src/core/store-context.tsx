@@ -1,0 +1,82 @@
+// The page's one store: chosen, started and offered to every view.
+import { createContext, createSignal, onMount, useContext, type Accessor, type JSX } from "solid-js";
+import { installDevApi, wantsDevApi } from "./dev-api";
+import { IndexedDbProvider } from "./indexeddb-provider";
+import { MemoryProvider } from "./memory-provider";
+import type { DataProvider } from "./provider";
+import { seedDefaultTags } from "./system-tags";
+
+export { SYSTEM_TAGS, seedDefaultTags, getPersonalTag } from "./system-tags";
+
+/** What `useStore` gives. */
+export interface StoreContextValue {
+  /** The one provider of the page; never replaced. */
+  provider: Accessor<DataProvider>;
+  /** False until the store has started; then true for the rest of the page's life. */
+  ready: Accessor<boolean>;
+  /**
+   * A message for the user when the store could not start (blocked upgrade,
+   * newer database, any other failure) or was closed by another window;
+   * null while all is well. Views stay in their not-ready state meanwhile.
+   */
+  error: Accessor<string | null>;
+  /** False when the page runs on the memory store: nothing is kept after it closes. */
+  persistent: Accessor<boolean>;
+}
+
+/** The notice to show while `persistent()` is false. */
+export const NOT_PERSISTENT_NOTICE =
+  "This browser offers no local database here: nothing you write will be kept after this page closes.";
+
+/** The message of a failed start that carries no clearer one of its own. */
+export function describeStartFailure(error: unknown): string {
+  const detail = error instanceof Error ? error.message : String(error);
+  if (error instanceof Error && detail.startsWith("The database ")) return detail;
+  return `Your data could not be opened: the local database failed to start (${detail}). Reload the page to try again.`;
+}
+
+const StoreContext = createContext<StoreContextValue>();
+
+/** Chooses IndexedDB where the platform has it, else the memory store. */
+function chooseProvider(onVersionChange: (message: string) => void): DataProvider {
+  if (typeof globalThis.indexedDB !== "undefined" && globalThis.indexedDB !== null) {
+    return new IndexedDbProvider({ onVersionChange });
+  }
+  return new MemoryProvider();
+}
+
+/**
+ * Owns the page's `DataProvider`: starts it after the first render (init,
+ * system tag, console interface when the address asks for it), then sets
+ * `ready`. Renders its children at once.
+ */
+export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
+  const [ready, setReady] = createSignal(false);
+  const [error, setError] = createSignal<string | null>(null);
+  const provider = chooseProvider((message) => setError(message));
+  const persistent = provider.name === "indexeddb";
+
+  onMount(() => {
+    void (async () => {
+      try {
+        await provider.init();
+        await seedDefaultTags(provider);
+        if (wantsDevApi()) installDevApi(provider);
+        setReady(true);
+      } catch (failure) {
+        console.error("[quillmoor] The store could not be started:", failure);
+        setError(describeStartFailure(failure));
+      }
+    })();
+  });
+
+  const value: StoreContextValue = { provider: () => provider, ready, error, persistent: () => persistent };
+  return <StoreContext.Provider value={value}>{props.children}</StoreContext.Provider>;
+}
+
+/** The store context; throws outside a `StoreProvider`. */
+export function useStore(): StoreContextValue {
+  const value = useContext(StoreContext);
+  if (!value) throw new Error("useStore must be used within a StoreProvider");
+  return value;
+}

@@ -1,0 +1,180 @@
+import { syntaxTree } from "@codemirror/language";
+import type { EditorState, Range } from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { getBridge, invoke, pluginCommand } from "../app/host";
+
+/** A plain web address in text: starts with http://, https:// or www. and runs to a delimiter. */
+export const AUTO_LINK_RE = /(?<![([])(?:https?:\/\/|www\.)[^\s<>)\]"'`]+/g;
+
+/** How far around a position `findLinkUrl` looks for an enclosing Markdown link. */
+const LINK_SEARCH_RADIUS = 200;
+const TRAILING_PUNCTUATION = /[.,;:!?)}\]>]+$/;
+const SCHEME = /^([a-z][a-z0-9+.-]*):/i;
+/** Schemes a click may open; anything else (javascript:, data:, file:) could run code or reach local files. */
+const OPENABLE_SCHEMES = new Set(["http", "https", "mailto", "tel"]);
+
+/** A web address with the punctuation that usually ends a sentence cut off its end. */
+export function trimAutoLink(url: string): string {
+  return url.replace(TRAILING_PUNCTUATION, "");
+}
+
+/**
+ * The address a click should open: an address with a scheme as it is, a bare
+ * one ("example.com", "www.example.com") with "https://" in front. Null for
+ * schemes that a note has no business opening.
+ */
+export function normalizeLinkUrl(url: string): string | null {
+  const trimmed = url.trim();
+  if (!trimmed) return null;
+  const scheme = SCHEME.exec(trimmed);
+  // "localhost:3000" is a host and port, not a scheme.
+  if (scheme && !/^\d/.test(trimmed.slice(scheme[0].length))) {
+    return OPENABLE_SCHEMES.has(scheme[1].toLowerCase()) ? trimmed : null;
+  }
+  return "https://" + trimmed;
+}
+
+/**
+ * Opens an address from a note: in the desktop window through the host's
+ * links plug-in (the system's browser or mail program), in a browser in a new
+ * window that cannot reach back to this page.
+ */
+export function openExternalUrl(url: string, features = "noopener"): boolean {
+  const target = normalizeLinkUrl(url);
+  if (!target) return false;
+  if (getBridge()) {
+    invoke(pluginCommand("links", "open"), { path: target }).catch(() => {});
+  } else {
+    window.open(target, "_blank", features);
+  }
+  return true;
+}
+
+/** The address of the Markdown link or plain http(s) address at a document position, or null. */
+export function findLinkUrl(view: { state: EditorState }, pos: number): string | null {
+  const { state } = view;
+  const doc = state.doc;
+  let found: string | null = null;
+  syntaxTree(state).iterate({
+    from: Math.max(0, pos - LINK_SEARCH_RADIUS),
+    to: Math.min(doc.length, pos + LINK_SEARCH_RADIUS),
+    enter: (node) => {
+      if (node.name !== "Link" || node.from > pos || node.to < pos) return;
+      for (const url of node.node.getChildren("URL")) found = doc.sliceString(url.from, url.to);
+    },
+  });
+  if (found) return found;
+  const line = doc.lineAt(pos);
+  const column = pos - line.from;
+  for (const m of line.text.matchAll(/https?:\/\/[^\s)>\]]+/g)) {
+    if (m.index <= column && column <= m.index + m[0].length) return m[0];
+  }
+  return null;
+}
+
+/** The plain addresses of one line as [start, end, address] with trailing punctuation cut. */
+export function scanAutoLinks(text: string): [number, number, string][] {
+  const out: [number, number, string][] = [];
+  for (const m of text.matchAll(AUTO_LINK_RE)) {
+    const url = trimAutoLink(m[0]);
+    if (!url) continue;
+    // "www." inside a longer address ("https://www.x") belongs to that address.
+    const prev = text[m.index - 1];
+    if (prev === "/" || prev === ":") continue;
+    out.push([m.index, m.index + url.length, url]);
+  }
+  return out;
+}
+
+function autoLinkHref(url: string): string {
+  return url.startsWith("www.") ? "https://" + url : url;
+}
+
+function fencedRanges(state: EditorState, from: number, to: number): [number, number][] {
+  const out: [number, number][] = [];
+  syntaxTree(state).iterate({
+    from,
+    to,
+    enter: (node) => {
+      if (node.name === "FencedCode") {
+        out.push([node.from, node.to]);
+        return false;
+      }
+      return node.name !== "Paragraph";
+    },
+  });
+  return out;
+}
+
+/** Auto-link marks for the lines of the given ranges, skipping code. */
+export function buildAutoLinkDecorations(state: EditorState, ranges: readonly { from: number; to: number }[]): DecorationSet {
+  const doc = state.doc;
+  const out: Range<Decoration>[] = [];
+  let lastLine = 0;
+  for (const { from, to } of ranges) {
+    const fences = fencedRanges(state, from, to);
+    for (let n = Math.max(doc.lineAt(from).number, lastLine + 1); n <= doc.lineAt(to).number; n++) {
+      lastLine = n;
+      const line = doc.line(n);
+      const text = line.text;
+      if (!text.includes("http") && !text.includes("www.")) continue;
+      if (text.trimStart().startsWith("```") || text.startsWith("    ")) continue;
+      if (fences.some(([a, b]) => line.from >= a && line.from <= b)) continue;
+      for (const [start, end, url] of scanAutoLinks(text)) {
+        const before = text.slice(0, start);
+        if (before.endsWith("](") || before.endsWith("![")) continue;
+        if ((before.match(/`/g)?.length ?? 0) % 2 === 1) continue;
+        out.push(
+          Decoration.mark({ class: "cm-auto-link", attributes: { "data-url": autoLinkHref(url) } }).range(
+            line.from + start,
+            line.from + end,
+          ),
+        );
+      }
+    }
+  }
+  return Decoration.set(out, true);
+}
+
+/** Plain web addresses drawn as links; Ctrl or Cmd with a click opens one. */
+export function autoLinks() {
+  return ViewPlugin.fromClass(
+    class {
+      decorations: DecorationSet;
+      constructor(view: EditorView) {
+        this.decorations = buildAutoLinkDecorations(view.state, view.visibleRanges);
+      }
+      update(u: ViewUpdate) {
+        if (u.docChanged || u.viewportChanged || syntaxTree(u.state) !== syntaxTree(u.startState)) {
+          this.decorations = buildAutoLinkDecorations(u.state, u.view.visibleRanges);
+        }
+      }
+    },
+    {
+      decorations: (v) => v.decorations,
+      eventHandlers: {
+        click(event, view) {
+          if (!event.metaKey && !event.ctrlKey) return false;
+          const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+          if (pos == null) return false;
+          const line = view.state.doc.lineAt(pos);
+          const column = pos - line.from;
+          for (const [start, end, url] of scanAutoLinks(line.text)) {
+            if (start <= column && column <= end) {
+              event.preventDefault();
+              openExternalUrl(autoLinkHref(url), "noopener,noreferrer");
+              return true;
+            }
+          }
+          return false;
+        },
+      },
+    },
+  );
+}

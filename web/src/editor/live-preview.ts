@@ -1,0 +1,257 @@
+import { syntaxTree } from "@codemirror/language";
+import type { EditorState, Extension, Range } from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  WidgetType,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { findLinkUrl, openExternalUrl } from "./links";
+
+type Ranges = readonly { from: number; to: number }[];
+
+const TASK_LINE = /^(\s*)- \[( |x)\] /;
+
+/** The clickable box drawn in place of a task item's "- [ ] " or "- [x] ". */
+export class TaskCheckboxWidget extends WidgetType {
+  constructor(readonly checked: boolean) {
+    super();
+  }
+  eq(other: TaskCheckboxWidget) {
+    return other.checked === this.checked;
+  }
+  toDOM(view: EditorView) {
+    const wrap = document.createElement("span");
+    wrap.className = "cm-task-checkbox";
+    const input = document.createElement("input");
+    input.type = "checkbox";
+    input.className = "cm-task-checkbox-input";
+    input.checked = this.checked;
+    input.setAttribute("aria-label", this.checked ? "Completed task" : "Incomplete task");
+    input.addEventListener("mousedown", (e) => {
+      // Keep the focus and the selection where they are.
+      e.preventDefault();
+      toggleTaskAt(view, view.posAtDOM(wrap), this.checked);
+    });
+    // The document, not the input, holds the state: a click must not flip it.
+    input.addEventListener("click", (e) => e.preventDefault());
+    wrap.appendChild(input);
+    return wrap;
+  }
+  ignoreEvent() {
+    return false;
+  }
+}
+
+/** Ticks or unticks the task on the line holding `pos`; a line without the expected box is left alone. */
+export function toggleTaskAt(view: EditorView, pos: number, checked: boolean): boolean {
+  const line = view.state.doc.lineAt(pos);
+  const find = checked ? "[x]" : "[ ]";
+  const at = line.text.indexOf(find);
+  if (at < 0) return false;
+  view.dispatch({
+    changes: { from: line.from + at, to: line.from + at + 3, insert: checked ? "[ ]" : "[x]" },
+    userEvent: "input.toggle-task",
+  });
+  return true;
+}
+
+function buildTaskBoxes(state: EditorState, ranges: Ranges): DecorationSet {
+  const doc = state.doc;
+  const out: Range<Decoration>[] = [];
+  let lastLine = 0;
+  for (const { from, to } of ranges) {
+    for (let n = Math.max(doc.lineAt(from).number, lastLine + 1); n <= doc.lineAt(to).number; n++) {
+      lastLine = n;
+      const line = doc.line(n);
+      const m = TASK_LINE.exec(line.text);
+      if (!m) continue;
+      const start = line.from + m[1].length;
+      out.push(Decoration.replace({ widget: new TaskCheckboxWidget(m[2] === "x") }).range(start, start + 6));
+    }
+  }
+  return Decoration.set(out);
+}
+
+/** Task items drawn as clickable boxes, on every line. */
+export const taskCheckboxes = ViewPlugin.fromClass(
+  class {
+    decorations: DecorationSet;
+    constructor(view: EditorView) {
+      this.decorations = buildTaskBoxes(view.state, view.visibleRanges);
+    }
+    update(u: ViewUpdate) {
+      if (u.docChanged || u.selectionSet || u.focusChanged || u.viewportChanged) {
+        this.decorations = buildTaskBoxes(u.state, u.view.visibleRanges);
+      }
+    }
+  },
+  { decorations: (v) => v.decorations },
+);
+
+/** The line numbers the user is working on: those of every selection range, only while focused. */
+export function activeLines(state: EditorState, hasFocus: boolean): Set<number> {
+  const lines = new Set<number>();
+  if (!hasFocus) return lines;
+  for (const r of state.selection.ranges) {
+    const last = state.doc.lineAt(r.to).number;
+    for (let n = state.doc.lineAt(r.from).number; n <= last; n++) lines.add(n);
+  }
+  return lines;
+}
+
+const hiddenMark = Decoration.mark({ class: "cm-syntax-hidden" });
+
+/** The document ranges whose Markdown marks are hidden, for the given visible ranges. */
+export function hiddenSyntaxRanges(state: EditorState, hasFocus: boolean, ranges: Ranges): [number, number][] {
+  const doc = state.doc;
+  const active = activeLines(state, hasFocus);
+  const out: [number, number][] = [];
+  const seen = new Set<number>();
+  const inactive = (pos: number) => !active.has(doc.lineAt(pos).number);
+  const push = (from: number, to: number) => {
+    if (to <= from) return;
+    const key = from * 4 + (to - from);
+    if (seen.has(key)) return;
+    seen.add(key);
+    out.push([from, to]);
+  };
+  const tree = syntaxTree(state);
+  for (const { from, to } of ranges) {
+    tree.iterate({
+      from,
+      to,
+      enter: (node) => {
+        switch (node.name) {
+          case "HeaderMark":
+          case "QuoteMark": {
+            if (!inactive(node.from)) return;
+            const lineEnd = doc.lineAt(node.from).to;
+            push(node.from, Math.min(node.to + 1, lineEnd));
+            return;
+          }
+          case "EmphasisMark":
+          case "StrikethroughMark":
+          case "CodeMark":
+            if (inactive(node.from)) push(node.from, node.to);
+            return;
+          case "LinkMark": {
+            if (!inactive(node.from)) return;
+            const line = doc.lineAt(node.from);
+            if (/^- \[[ x]\]/.test(line.text.trimStart())) return;
+            // Brackets of a «[[wiki link]]» belong to the wiki-link drawing.
+            const around = doc.sliceString(Math.max(line.from, node.from - 1), Math.min(line.to, node.to + 1));
+            if (around.includes("[[") || around.includes("]]")) return;
+            push(node.from, node.to);
+            return;
+          }
+          case "URL": {
+            const parent = node.node.parent?.name;
+            if ((parent !== "Link" && parent !== "Image") || !inactive(node.from)) return;
+            const start = doc.sliceString(node.from - 1, node.from) === "(" ? node.from - 1 : node.from;
+            const end = doc.sliceString(node.to, node.to + 1) === ")" ? node.to + 1 : node.to;
+            push(start, end);
+            return;
+          }
+        }
+      },
+    });
+  }
+  return out.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+}
+
+/** Hides Markdown marks away from the active lines. */
+export const syntaxHiding = ViewPlugin.fromClass(
+  class {
+    decorations: DecorationSet;
+    constructor(view: EditorView) {
+      this.decorations = this.build(view);
+    }
+    update(u: ViewUpdate) {
+      if (
+        u.docChanged ||
+        u.selectionSet ||
+        u.viewportChanged ||
+        u.focusChanged ||
+        syntaxTree(u.state) !== syntaxTree(u.startState)
+      ) {
+        this.decorations = this.build(u.view);
+      }
+    }
+    build(view: EditorView) {
+      const ranges = hiddenSyntaxRanges(view.state, view.hasFocus, view.visibleRanges);
+      return Decoration.set(ranges.map(([a, b]) => hiddenMark.range(a, b)));
+    }
+  },
+  { decorations: (v) => v.decorations },
+);
+
+/** Opens Markdown links on Ctrl or Cmd with a click, and on a plain click away from the caret's lines. */
+export const linkClicks = EditorView.domEventHandlers({
+  click(event, view) {
+    const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+    if (pos == null) return false;
+    const url = findLinkUrl(view, pos);
+    if (!url) return false;
+    const clickedLine = view.state.doc.lineAt(pos).number;
+    const onActive = activeLines(view.state, true).has(clickedLine);
+    if (onActive && view.hasFocus && !event.metaKey && !event.ctrlKey) return false;
+    event.preventDefault();
+    openExternalUrl(url, "noopener");
+    return true;
+  },
+});
+
+const CHECK_MARK =
+  "url(\"data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='white' stroke-width='2.5' stroke-linecap='round' stroke-linejoin='round'%3E%3Cpath d='m3.5 8.5 3 3 6-7'/%3E%3C/svg%3E\")";
+
+const livePreviewTheme = EditorView.baseTheme({
+  ".cm-task-checkbox": {
+    display: "inline-flex",
+    alignItems: "center",
+    justifyContent: "center",
+    verticalAlign: "middle",
+    marginRight: "4px",
+    position: "relative",
+    top: "-1px",
+  },
+  ".cm-task-checkbox-input": {
+    appearance: "none",
+    WebkitAppearance: "none",
+    width: "16px",
+    height: "16px",
+    margin: "0",
+    border: "1.5px solid var(--qm-border-default)",
+    borderRadius: "4px",
+    cursor: "pointer",
+    transition: "all 150ms ease",
+    background: "transparent",
+    flexShrink: "0",
+  },
+  ".cm-task-checkbox-input:hover": {
+    borderColor: "var(--qm-accent-primary)",
+    background: "var(--qm-accent-subtle)",
+  },
+  ".cm-task-checkbox-input:checked": {
+    background: `var(--qm-accent-primary) ${CHECK_MARK} center / 12px no-repeat`,
+    borderColor: "var(--qm-accent-primary)",
+  },
+  ".cm-link": { cursor: "pointer" },
+  ".cm-syntax-hidden": {
+    display: "inline-block",
+    width: "0",
+    overflow: "hidden",
+    fontSize: "0 !important",
+    lineHeight: "0",
+    color: "transparent",
+    opacity: "0",
+    verticalAlign: "baseline",
+  },
+});
+
+/** Live preview: task boxes, link clicks, hidden marks away from the caret, and their styling. */
+export function livePreview(): Extension[] {
+  return [taskCheckboxes, linkClicks, syntaxHiding, livePreviewTheme];
+}

@@ -1,0 +1,47 @@
+import { Compartment } from "@codemirror/state";
+import { EditorView, ViewPlugin, type ViewUpdate } from "@codemirror/view";
+
+/** Caret moves this small (in pixels) do not scroll, so the text does not jitter. */
+const SCROLL_THRESHOLD_PX = 8;
+
+/** The slot a page fills with `typewriterScrolling()` or empties, without recreating the editor. */
+export const typewriterCompartment = new Compartment();
+
+const USER_EVENTS = ["input", "delete", "select", "move"];
+
+class TypewriterScroller {
+  scrollRAF = 0;
+
+  constructor(private readonly view: EditorView) {}
+
+  update(u: ViewUpdate) {
+    const byUser = u.docChanged && u.transactions.some((tr) => USER_EVENTS.some((e) => tr.isUserEvent(e)));
+    if (!u.selectionSet && !byUser) return;
+    cancelAnimationFrame(this.scrollRAF);
+    this.scrollRAF = requestAnimationFrame(() => this.scrollToCenter());
+  }
+
+  /** Scrolls so that the caret line sits in the middle of the scroller. */
+  scrollToCenter() {
+    this.scrollRAF = 0;
+    const caret = this.view.coordsAtPos(this.view.state.selection.main.head);
+    if (!caret) return;
+    const box = this.view.scrollDOM.getBoundingClientRect();
+    const delta = (caret.top + caret.bottom) / 2 - (box.top + box.bottom) / 2;
+    if (Math.abs(delta) > SCROLL_THRESHOLD_PX) {
+      this.view.scrollDOM.scrollBy({ top: delta, behavior: "smooth" });
+    }
+  }
+
+  destroy() {
+    cancelAnimationFrame(this.scrollRAF);
+  }
+}
+
+/** Keeps the caret line in the middle of the editor while the user writes. */
+export function typewriterScrolling() {
+  return [
+    ViewPlugin.fromClass(TypewriterScroller),
+    EditorView.theme({ ".cm-scroller": { paddingBottom: "45vh" } }),
+  ];
+}

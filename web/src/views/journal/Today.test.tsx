@@ -1,0 +1,238 @@
+import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { DataProvider } from "../../core/provider";
+import { getPersonalTag } from "../../core/system-tags";
+import { STORAGE_KEY_SETTINGS } from "../../core/settings";
+import { AFTER_SAVE_DELAY_MS, renderToday, sleep, typeInto, type RenderedToday } from "./journal-test-kit";
+import { endOfDay, selectDay } from "./today-date";
+
+// Well inside the 500 ms quiet time: a write seen by then was not the timer's.
+const BEFORE_TIMER_MS = 150;
+
+const useSettings = (patch: Record<string, unknown>) => localStorage.setItem(STORAGE_KEY_SETTINGS, JSON.stringify(patch));
+const journalNotes = async (p: DataProvider) => (await p.getNotes()).filter((n) => n.dailyDate !== null);
+const rowTitles = (container: HTMLElement, kind: "due" | "unassigned") =>
+  [...container.querySelectorAll(`[data-testid="${kind}-task"] [data-testid="task-title"]`)].map((e) => e.textContent);
+const row = (container: HTMLElement, title: string) =>
+  [...container.querySelectorAll<HTMLElement>("[data-task-id]")].find((r) => r.querySelector('[data-testid="task-title"]')?.textContent === title)!;
+
+function dayOffset(days: number, hours = 12): Date {
+  const now = new Date();
+  return new Date(now.getFullYear(), now.getMonth(), now.getDate() + days, hours);
+}
+
+let mounted: RenderedToday | undefined;
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  mounted?.unmount();
+  mounted = undefined;
+  vi.unstubAllGlobals();
+});
+
+describe("Today's journal", () => {
+  it("creates today's entry once from the daily template of the settings, and opening it is no edit", async () => {
+    useSettings({ dailyTemplateName: "Gratitude Journal" });
+    mounted = await renderToday("/today");
+    const { provider, history, editor } = mounted;
+    await waitFor(() => expect(editor().state.doc.toString()).toMatch(/^## Today I'm grateful for/));
+
+    const [note] = await journalNotes(provider);
+    const personal = getPersonalTag(await provider.getTags());
+    expect(note).toMatchObject({ title: selectDay(undefined).longForm, dailyDate: selectDay(undefined).key, tagIds: [personal!.id] });
+    expect(note.content).toBe(editor().state.doc.toString());
+
+    // Leaving and coming back finds the entry.
+    history.set({ value: "/elsewhere" });
+    await screen.findByTestId("elsewhere");
+    history.set({ value: "/" });
+    await waitFor(() => expect(mounted!.editor().state.doc.toString()).toBe(note.content));
+    await sleep(AFTER_SAVE_DELAY_MS);
+    const after = await journalNotes(provider);
+    expect(after.map((n) => [n.id, n.updatedAt.getTime()])).toEqual([[note.id, note.updatedAt.getTime()]]);
+    expect(await provider.getActivityEvents({ type: "journal_write" })).toEqual([]);
+  });
+
+  // The only test of this file that may record the day's journal write: the logger records it once per page load.
+  it("saves 500 ms after the last change and records the journal write", async () => {
+    mounted = await renderToday("/today");
+    const { provider, editor } = mounted;
+    await waitFor(() => expect(editor().state.doc.length).toBeGreaterThan(0));
+    const [note] = await journalNotes(provider);
+    typeInto(editor(), "\nfirst");
+    await sleep(300);
+    typeInto(editor(), " second");
+    await sleep(300);
+    expect((await provider.getNote(note.id))!.content).toBe(note.content);
+    await sleep(AFTER_SAVE_DELAY_MS);
+    const saved = (await provider.getNote(note.id))!;
+    expect(saved.content).toBe(`${note.content}\nfirst second`);
+    const writes = await provider.getActivityEvents({ type: "journal_write" });
+    expect(writes.map((w) => w.metadata)).toEqual([{ noteId: note.id, wordCount: saved.wordCount }]);
+    expect(screen.getByTestId("word-count").textContent).toBe(`${saved.wordCount} words`);
+  });
+
+  it.each<[string, (r: RenderedToday) => Promise<void> | void]>([
+    ["the day changes", (r) => r.history.set({ value: "/today?date=2020-01-01" })],
+    ["the view is left", (r) => r.history.set({ value: "/elsewhere" })],
+    ["the page is hidden", () => void window.dispatchEvent(new Event("pagehide"))],
+    ["the desktop window closes", () => (globalThis as { __qmBeforeClose?: () => Promise<void> }).__qmBeforeClose!()],
+  ])("writes a pending save at once when %s", async (_when, leave) => {
+    mounted = await renderToday("/today");
+    const { provider, editor } = mounted;
+    await waitFor(() => expect(editor().state.doc.length).toBeGreaterThan(0));
+    const [note] = await journalNotes(provider);
+    typeInto(editor(), "\nkept");
+    await leave(mounted);
+    await sleep(BEFORE_TIMER_MS);
+    expect((await provider.getNote(note.id))!.content).toBe(`${note.content}\nkept`);
+  });
+
+  it("shows another day empty until asked, then creates its entry dated by that day", async () => {
+    mounted = await renderToday("/today?date=2024-02-29", async (p) => {
+      await p.createNoteTemplate({ name: "Dated", description: "", content: "# {{date}}", category: "custom", tagNames: [], builtIn: false, sortOrder: 99 });
+    });
+    useSettings({ dailyTemplateName: "Dated" });
+    window.dispatchEvent(new CustomEvent("qm:settings-changed", { detail: { dailyTemplateName: "Dated", fontSize: 21 } }));
+    const { provider, container, editor } = mounted;
+    await screen.findByText("No journal entry for this date.");
+    expect(screen.queryByTestId("greeting")).toBeNull();
+    expect((container.querySelector('[data-testid="editor-container"]') as HTMLElement).style.getPropertyValue("--editor-font-size")).toBe("21px");
+    await sleep(BEFORE_TIMER_MS);
+    expect(await journalNotes(provider)).toEqual([]);
+
+    fireEvent.click(screen.getByRole("button", { name: "Create journal entry" }));
+    const day = new Date(2024, 1, 29);
+    const heading = `# ${day.toLocaleDateString(navigator.language, { weekday: "long", year: "numeric", month: "long", day: "numeric" })}`;
+    await waitFor(() => expect(editor().state.doc.toString()).toBe(heading));
+    const notes = await journalNotes(provider);
+    expect(notes.map((n) => [n.dailyDate, n.title, n.content])).toEqual([["2024-02-29", selectDay("2024-02-29").longForm, heading]]);
+    expect(screen.queryByText("No journal entry for this date.")).toBeNull();
+  });
+
+  it("reads the day from ?date=, rolling over, and goes back to today", async () => {
+    localStorage.setItem("qm_user_name", "  Ana  ");
+    mounted = await renderToday("/today?date=2024-02-30");
+    expect(screen.getByTestId("today-date").textContent).toBe(selectDay("2024-03-01").longForm);
+    fireEvent.click(screen.getByRole("button", { name: "Back to Today" }));
+    await waitFor(() => expect(mounted!.history.get()).toBe("/today"));
+    await waitFor(() => expect(screen.getByTestId("today-date").textContent).toBe(selectDay(undefined).longForm));
+    expect(screen.getByTestId("greeting").textContent).toMatch(/^Good (morning|afternoon|evening), Ana!$/);
+  });
+});
+
+describe("Today's tasks", () => {
+  async function seedTasks(p: DataProvider) {
+    const parent = await p.createTask({ title: "due yesterday", dueDate: dayOffset(-1) });
+    await p.createTask({ title: "due today", dueDate: dayOffset(0, 23), priority: 4 });
+    await p.createTask({ title: "due tomorrow", dueDate: dayOffset(1) });
+    await p.createTask({ title: "undated", priority: 3 });
+    const done = await p.createTask({ title: "done yesterday", dueDate: dayOffset(-1) });
+    await p.updateTask(done.id, { completed: true });
+    await p.createTask({ title: "subtask today", dueDate: dayOffset(0, 9), parentId: parent.id });
+  }
+
+  it.each([
+    ["today", "/today", ["due yesterday", "due today", "subtask today"]],
+    ["the day after tomorrow", `/today?date=${selectDay(undefined, dayOffset(2)).key}`, ["due yesterday", "due today", "due tomorrow", "subtask today"]],
+  ])("lists on %s the open tasks due by the day's end, overdue measured against the real today", async (_day, path, due) => {
+    mounted = await renderToday(path, seedTasks);
+    const { container } = mounted;
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(due));
+    expect(screen.getByTestId("due-count").textContent).toBe(`${due.length} remaining`);
+    const overdue = due.filter((t) => row(container, t).textContent!.includes("Overdue"));
+    expect(overdue).toEqual(["due yesterday"]);
+    expect(row(container, "due today").querySelector('[data-testid="priority-flag"]')).not.toBeNull();
+    expect(row(container, "due yesterday").querySelector('[data-testid="priority-flag"]')).toBeNull();
+
+    expect(rowTitles(container, "unassigned")).toEqual([]);
+    expect(screen.getByTestId("unassigned-count").textContent).toBe("1");
+    fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
+    expect(rowTitles(container, "unassigned")).toEqual(["undated"]);
+  });
+
+  it("starts the focus timer for a row", async () => {
+    mounted = await renderToday("/today", seedTasks);
+    const { container, timer } = mounted;
+    await waitFor(() => expect(rowTitles(container, "due").length).toBe(3));
+    const button = row(container, "due today").querySelector('button[title="Start timer"]') as HTMLElement;
+    fireEvent.click(button);
+    expect(timer.state().taskId).toBe(row(container, "due today").dataset.taskId);
+    expect(button.getAttribute("title")).toBe("Timer running");
+  });
+
+  it("completes a row once, and removes it 600 ms later even when clicked again", async () => {
+    mounted = await renderToday("/today", seedTasks);
+    const { container, provider } = mounted;
+    await waitFor(() => expect(rowTitles(container, "due").length).toBe(3));
+    const check = () => row(container, "due today").querySelector("button") as HTMLElement;
+    fireEvent.click(check());
+    await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("true"));
+    fireEvent.click(check());
+    await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("false"));
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]), { timeout: 1500 });
+    expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(1);
+
+    fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
+    fireEvent.click(row(container, "undated").querySelector("button") as HTMLElement);
+    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]), { timeout: 1500 });
+    expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(2);
+  });
+
+  it.each([
+    ["due", "Add task", "Call Anna #work #Work #errands", "Call Anna", ["work", "errands"], true],
+    ["unassigned", "Add unassigned task", "#idea", "#idea", ["idea"], false],
+  ])("adds from the %s section's quick add", async (section, addLabel, text, title, tagNames, dated) => {
+    mounted = await renderToday("/today?date=2024-03-05", async (p) => void (await p.createTag("Work", "#123456")));
+    const { container, provider } = mounted;
+    if (section === "unassigned") fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
+    fireEvent.click(screen.getByRole("button", { name: addLabel }));
+    const field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    fireEvent.input(field, { target: { value: text } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(rowTitles(container, section as "due" | "unassigned")).toEqual([title]));
+    expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
+
+    const [task] = await provider.getTasks();
+    const tags = await provider.getTags();
+    expect(task.tagIds.map((id) => tags.find((t) => t.id === id)!.name.toLowerCase())).toEqual(tagNames);
+    expect(tags.filter((t) => t.name.toLowerCase() === "work")).toHaveLength(1);
+    expect([task.title, task.priority, task.dueDate?.getTime() ?? null]).toEqual([title, 2, dated ? endOfDay(new Date(2024, 2, 5)).getTime() : null]);
+  });
+
+  it("closes and empties the quick-add field on Escape, and adds nothing for blank text", async () => {
+    mounted = await renderToday("/today");
+    const { provider } = mounted;
+    fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
+    let field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    fireEvent.input(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await sleep(50);
+    expect(screen.queryByPlaceholderText("Task title... #tag")).not.toBeNull();
+    fireEvent.input(field, { target: { value: "draft" } });
+    fireEvent.keyDown(field, { key: "Escape" });
+    expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
+    field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    expect(field.value).toBe("");
+    expect(await provider.getTasks()).toEqual([]);
+  });
+});
+
+describe("TodayStats", () => {
+  it("shows the streak, today's completed tasks and focused minutes, adding periods completed while shown", async () => {
+    const today = new Date().toISOString().slice(0, 10);
+    mounted = await renderToday("/today", async (p) => {
+      const base = { points: 1, timestamp: `${today}T00:00:01.000Z` };
+      await p.putActivity({ ...base, id: "t1", type: "task_complete" });
+      await p.putActivity({ ...base, id: "t2", type: "task_complete" });
+      await p.putActivity({ ...base, id: "t0", type: "task_complete", timestamp: "2001-01-01T10:00:00.000Z" });
+      await p.putActivity({ ...base, id: "f1", type: "focus_complete", metadata: { durationSeconds: 1500 } });
+    });
+    await screen.findByTestId("today-stats");
+    expect(screen.getByTestId("stat-streak").title).toBe("1 day streak");
+    expect(screen.getByTestId("stat-tasks").title).toBe("2 tasks completed today");
+    expect(screen.getByTestId("stat-focus").textContent).toBe("25m");
+    window.dispatchEvent(new CustomEvent("qm:focus-complete", { detail: { durationSeconds: 600, taskId: null } }));
+    expect(screen.getByTestId("stat-focus").title).toBe("35 minutes focused today");
+  });
+});

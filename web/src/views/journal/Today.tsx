@@ -1,0 +1,278 @@
+// Today: one day's journal note in the editor, the open tasks due by the end
+// of that day and those without a due date, with a quick add for each list.
+import { useNavigate, useSearchParams } from "@solidjs/router";
+import CalendarIcon from "lucide-solid/icons/calendar";
+import ExternalLink from "lucide-solid/icons/external-link";
+import Plus from "lucide-solid/icons/plus";
+import Sun from "lucide-solid/icons/sun";
+import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show, type Component } from "solid-js";
+import { onWindowEvent } from "../../app/events";
+import { createNarrowWindow } from "../../app/layout";
+import { useActivityLogger } from "../../core/activity-logger";
+import type { Tag, Task } from "../../core/records";
+import { loadSettings, type AppSettings } from "../../core/settings";
+import { useStore } from "../../core/store-context";
+import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
+import { applyEditorSettings } from "../../editor/editor-fonts";
+import { useTimerContext } from "../timer/TimerProvider";
+import { createDayTasks, type TaskSectionId } from "./day-tasks";
+import { createJournal } from "./journal-editor";
+import { ensureJournalEntry } from "./journal-entry";
+import { DueTaskRow, UnassignedTaskRow } from "./TaskRows";
+import { TaskSection } from "./TaskSection";
+import { TodayStats } from "./TodayStats";
+import { firstParam, greeting, selectDay } from "./today-date";
+
+/** Local-storage key of the name the user gave during onboarding. */
+const USER_NAME_KEY = "qm_user_name";
+
+function storedUserName(): string | null {
+  try {
+    return localStorage.getItem(USER_NAME_KEY);
+  } catch {
+    return null;
+  }
+}
+
+/** The Today view of the routes `/` and `/today` (`?date=YYYY-MM-DD` picks another day). */
+const Today: Component = () => {
+  const store = useStore();
+  const logger = useActivityLogger();
+  const timer = useTimerContext();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const narrow = createNarrowWindow();
+
+  const dateParam = createMemo(() => firstParam(params.date));
+  // Fixed until the parameter changes: a page left open past midnight keeps its day.
+  const day = createMemo(() => selectDay(dateParam()));
+  const dayKey = createMemo(() => day().key);
+
+  const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
+  const greetingText = greeting(new Date().getHours(), storedUserName());
+  const [tags, setTags] = createSignal<Tag[]>([]);
+  const [dueOpen, setDueOpen] = createSignal(true);
+  const [unassignedOpen, setUnassignedOpen] = createSignal(false);
+  const [journalLoaded, setJournalLoaded] = createSignal(false);
+  const [quickAdd, setQuickAdd] = createSignal<Record<TaskSectionId, { open: boolean; text: string }>>({
+    due: { open: false, text: "" },
+    unassigned: { open: false, text: "" },
+  });
+  let container!: HTMLDivElement;
+
+  const journal = createJournal({ provider: store.provider, onSaved: (id, words) => logger.logJournal(id, words) });
+  const tasks = createDayTasks({ provider: store.provider, onCompleted: (id) => logger.logTask(id) });
+
+  // The templates and the system tag must be in place before a journal note is made.
+  let prep: Promise<unknown> | undefined;
+  const prepare = (): Promise<unknown> => {
+    if (!prep) {
+      const provider = store.provider();
+      prep = Promise.allSettled([
+        seedBuiltInTemplates(provider),
+        seedBuiltInWorkflowTemplates(provider),
+        provider.getTags().then(setTags),
+      ]);
+    }
+    return prep;
+  };
+
+  let loadSeq = 0;
+  createEffect(
+    on([store.ready, dayKey], ([ready]) => {
+      if (!ready) return;
+      void prepare();
+      const selected = day();
+      const seq = ++loadSeq;
+      journal.leave();
+      setJournalLoaded(false);
+      void tasks.load(selected.date);
+      void (async () => {
+        try {
+          const provider = store.provider();
+          let note = await provider.getDailyNote(selected.key);
+          if (!note && selected.isToday) {
+            await prepare();
+            if (seq !== loadSeq) return;
+            note = await ensureJournalEntry(provider, selected, settings().dailyTemplateName, tags());
+          }
+          if (seq === loadSeq) journal.show(note);
+        } catch {
+          /* the area stays as it is; the next visit tries again */
+        }
+        if (seq === loadSeq) setJournalLoaded(true);
+      })();
+    }),
+  );
+
+  const createEntry = async () => {
+    if (!store.ready()) return;
+    const selected = day();
+    const seq = loadSeq;
+    try {
+      await prepare();
+      const note = await ensureJournalEntry(store.provider(), selected, settings().dailyTemplateName, tags());
+      if (seq === loadSeq) journal.show(note);
+    } catch {
+      /* nothing created; the button stays */
+    }
+  };
+
+  onWindowEvent("qm:settings-changed", (detail) => {
+    if (!detail || typeof detail !== "object") return;
+    const next = { ...settings(), ...(detail as Partial<AppSettings>) };
+    setSettings(next);
+    applyEditorSettings(container, next);
+  });
+
+  onMount(() => {
+    applyEditorSettings(container, settings());
+    journal.mount(container);
+  });
+  onCleanup(() => journal.dispose());
+
+  const setSection = (id: TaskSectionId, patch: Partial<{ open: boolean; text: string }>) =>
+    setQuickAdd((all) => ({ ...all, [id]: { ...all[id], ...patch } }));
+  const adding = new Set<TaskSectionId>();
+  const submitQuickAdd = async (id: TaskSectionId) => {
+    // One add at a time per field: a second Enter while the first is being stored adds nothing.
+    if (adding.has(id) || !store.ready()) return;
+    adding.add(id);
+    try {
+      if (await tasks.quickAdd(id, quickAdd()[id].text, day().date)) setSection(id, { open: false, text: "" });
+    } catch {
+      /* the field stays open with its text */
+    } finally {
+      adding.delete(id);
+    }
+  };
+  const toggle = (id: TaskSectionId, task: Task) => {
+    if (store.ready()) tasks.toggle(id, task).catch(() => {});
+  };
+  const remaining = () => tasks.due().filter((t) => !t.completed).length;
+
+  return (
+    <div class="h-full overflow-y-auto" data-testid="today">
+      <div class="mx-auto flex min-h-full w-full max-w-[960px] flex-col px-4 py-4 md:max-w-[min(75%,960px)]">
+        <Show when={day().isToday}>
+          <p class="text-[15px] font-medium text-qm-fg-secondary" data-testid="greeting">
+            {greetingText}
+          </p>
+        </Show>
+
+        <header class="flex h-12 shrink-0 items-center gap-2">
+          <Show when={day().isToday} fallback={<span class="text-qm-fg-muted"><CalendarIcon size={18} /></span>}>
+            <span class="text-amber-500">
+              <Sun size={18} />
+            </span>
+          </Show>
+          <h1 class="min-w-0 truncate text-lg font-semibold" data-testid="today-date">
+            {narrow() ? day().shortForm : day().longForm}
+          </h1>
+          <span class="flex-1" />
+          <Show when={day().isToday}>
+            <TodayStats />
+          </Show>
+          <Show when={!day().isToday}>
+            <button
+              type="button"
+              class="rounded-md px-2 py-1 text-xs text-qm-accent hover:bg-qm-accent-subtle"
+              onClick={() => navigate("/today")}
+            >
+              Back to Today
+            </button>
+          </Show>
+          <Show when={journal.wordCount() > 0}>
+            <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="word-count">
+              {`${journal.wordCount()} words`}
+            </span>
+          </Show>
+        </header>
+
+        <TaskSection
+          id="due"
+          label={day().isToday ? "Today's Tasks" : "Tasks"}
+          count={tasks.due().length > 0 ? `${remaining()} remaining` : undefined}
+          open={dueOpen()}
+          onToggleOpen={() => setDueOpen(!dueOpen())}
+          headerExtra={
+            <button
+              type="button"
+              class="flex h-6 w-6 items-center justify-center rounded-md text-qm-fg-muted hover:text-qm-fg-primary"
+              title="Open Tasks"
+              aria-label="Open Tasks"
+              onClick={() => navigate("/tasks")}
+            >
+              <ExternalLink size={14} />
+            </button>
+          }
+          isEmpty={tasks.due().length === 0}
+          emptyText={day().isToday ? "No tasks due today." : "No tasks for this date."}
+          addLabel={day().isToday ? "Add task for today" : "Add task"}
+          quickAddOpen={quickAdd().due.open}
+          quickAddText={quickAdd().due.text}
+          onOpenQuickAdd={() => setSection("due", { open: true })}
+          onQuickAddInput={(text) => setSection("due", { text })}
+          onQuickAddSubmit={() => void submitQuickAdd("due")}
+          onQuickAddCancel={() => setSection("due", { open: false, text: "" })}
+        >
+          <For each={tasks.due()}>
+            {(task) => (
+              <DueTaskRow
+                task={task}
+                timerActive={timer.state().taskId === task.id}
+                onToggle={() => toggle("due", task)}
+                onStartTimer={() => timer.startForTask(task.id, task.title)}
+              />
+            )}
+          </For>
+        </TaskSection>
+
+        <TaskSection
+          id="unassigned"
+          label="Unassigned"
+          count={tasks.unassigned().length > 0 ? String(tasks.unassigned().length) : undefined}
+          open={unassignedOpen()}
+          onToggleOpen={() => setUnassignedOpen(!unassignedOpen())}
+          isEmpty={tasks.unassigned().length === 0}
+          addLabel="Add unassigned task"
+          quickAddOpen={quickAdd().unassigned.open}
+          quickAddText={quickAdd().unassigned.text}
+          onOpenQuickAdd={() => setSection("unassigned", { open: true })}
+          onQuickAddInput={(text) => setSection("unassigned", { text })}
+          onQuickAddSubmit={() => void submitQuickAdd("unassigned")}
+          onQuickAddCancel={() => setSection("unassigned", { open: false, text: "" })}
+        >
+          <For each={tasks.unassigned()}>{(task) => <UnassignedTaskRow task={task} onToggle={() => toggle("unassigned", task)} />}</For>
+        </TaskSection>
+
+        <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
+          <div
+            ref={container}
+            class="editor-container min-h-[400px] flex-1"
+            style={{ display: journal.note() ? undefined : "none" }}
+            data-testid="editor-container"
+          />
+          <Show when={journal.note() && journal.wordCount() === 0 && !journal.hasFocus()}>
+            <p class="pointer-events-none absolute left-0 top-0 italic text-qm-fg-muted opacity-60">Start writing...</p>
+          </Show>
+          <Show when={!day().isToday && journalLoaded() && !journal.note()}>
+            <div class="flex flex-1 flex-col items-center justify-center gap-3 text-qm-fg-muted">
+              <p>No journal entry for this date.</p>
+              <button
+                type="button"
+                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-white hover:bg-qm-accent-hover"
+                onClick={() => void createEntry()}
+              >
+                <Plus size={14} />
+                Create journal entry
+              </button>
+            </div>
+          </Show>
+        </div>
+      </div>
+    </div>
+  );
+};
+
+export default Today;

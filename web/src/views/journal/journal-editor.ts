@@ -1,0 +1,130 @@
+// Today's journal: the loaded note, its editor and its auto-save. Putting a
+// stored note into the editor is not an edit (nothing is saved, no activity);
+// a pending save is written, never dropped, when the day changes or the view goes.
+import type { Extension } from "@codemirror/state";
+import type { EditorView } from "@codemirror/view";
+import { createSignal, type Accessor } from "solid-js";
+import { guardUnsavedWork } from "../../app/close-guard";
+import type { DataProvider } from "../../core/provider";
+import { countWords, type Note } from "../../core/records";
+import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-editor";
+import { autoLinks } from "../../editor/links";
+import { livePreview } from "../../editor/live-preview";
+import { markdownStyling } from "../../editor/markdown-styling";
+import { selectionFormatBar } from "../../editor/selection-bar";
+import { createNoteSaver, type SaveSnapshot } from "../notes/note-page/note-saver";
+import { settleDraft, stashDraft, takeDraft } from "../notes/note-page/unsaved-drafts";
+
+/** The journal editor's extensions in their order; smart typography, image paste and tables join as they land. */
+export function journalExtensions(): Extension[] {
+  return [markdownStyling(), selectionFormatBar, autoLinks(), livePreview()];
+}
+
+/** Options of `createJournal`. */
+export interface JournalOptions {
+  provider: () => DataProvider;
+  /** Called after each written save with the saved note's id and word count. */
+  onSaved: (noteId: string, wordCount: number) => void;
+  delayMs?: number;
+}
+
+/** The journal state and its operations; must be created inside a component. */
+export interface Journal {
+  note: Accessor<Note | null>;
+  wordCount: Accessor<number>;
+  hasFocus: Accessor<boolean>;
+  /** Creates the editor in `parent`; call once, when the container exists. */
+  mount(parent: HTMLElement): void;
+  /** Writes what is pending for the note being left, then shows none until `show`. */
+  leave(): void;
+  /** Puts a loaded (or created) note, or none, into the editor. */
+  show(note: Note | null): void;
+  /** Writes what is pending and destroys the editor. */
+  dispose(): void;
+}
+
+/** Creates the journal of a Today view. */
+export function createJournal(options: JournalOptions): Journal {
+  const [note, setNote] = createSignal<Note | null>(null);
+  const [wordCount, setWordCount] = createSignal(0);
+  const [hasFocus, setHasFocus] = createSignal(false);
+  let view: EditorView | undefined;
+
+  const snapshot = (): SaveSnapshot | null => {
+    const current = note();
+    if (!current) return null;
+    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content };
+  };
+
+  const saver = createNoteSaver({
+    snapshot,
+    delayMs: options.delayMs,
+    write: async (snap) => {
+      const saved = await options.provider().updateNote(snap.noteId, { content: snap.content });
+      settleDraft(snap);
+      if (note()?.id === saved.id) setNote(saved);
+      options.onSaved(saved.id, saved.wordCount);
+    },
+  });
+
+  guardUnsavedWork(() => {
+    if (saver.hasUnwritten()) {
+      const snap = snapshot();
+      if (snap) stashDraft(snap);
+      void saver.flush();
+    }
+    return saver.idle();
+  });
+
+  const setText = (text: string) => {
+    if (view) loadDocument(view, text);
+  };
+
+  return {
+    note,
+    wordCount,
+    hasFocus,
+    mount(parent) {
+      view = createEditor({
+        parent,
+        content: note()?.content ?? "",
+        extensions: journalExtensions(),
+        onChange: (text, update) => {
+          setWordCount(countWords(text));
+          if (!isDocumentLoad(update)) saver.changed();
+        },
+      });
+      view.contentDOM.addEventListener("focus", () => setHasFocus(true));
+      view.contentDOM.addEventListener("blur", () => setHasFocus(false));
+    },
+    leave() {
+      // The snapshot is taken now, while the note and text are still the day's being left.
+      void saver.flush();
+      setNote(null);
+      setWordCount(0);
+      setText("");
+    },
+    show(next) {
+      void saver.flush();
+      if (!next) {
+        setNote(null);
+        setWordCount(0);
+        setText("");
+        return;
+      }
+      // Text a closed page could not write is put back, and written now.
+      const draft = takeDraft(next);
+      const content = draft ? draft.content : next.content;
+      setNote(next);
+      setWordCount(draft ? countWords(content) : next.wordCount);
+      setText(content);
+      if (draft) void saver.saveNow();
+    },
+    dispose() {
+      void saver.flush();
+      saver.dispose();
+      view?.destroy();
+      view = undefined;
+    },
+  };
+}

@@ -1,0 +1,321 @@
+import type { EditorView } from "@codemirror/view";
+import { useNavigate, useParams } from "@solidjs/router";
+import ArrowLeft from "lucide-solid/icons/arrow-left";
+import LayoutTemplate from "lucide-solid/icons/layout-template";
+import Link from "lucide-solid/icons/link";
+import Maximize from "lucide-solid/icons/maximize";
+import Minimize from "lucide-solid/icons/minimize";
+import Trash2 from "lucide-solid/icons/trash";
+import TypeIcon from "lucide-solid/icons/type";
+import { createEffect, createSignal, on, onCleanup, onMount, Show, type Component } from "solid-js";
+import { guardUnsavedWork } from "../../app/close-guard";
+import { sendEvent } from "../../app/events";
+import type { Note } from "../../core/records";
+import { loadSettings, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { useStore } from "../../core/store-context";
+import { loadDocument } from "../../editor/create-editor";
+import { applyEditorSettings } from "../../editor/editor-fonts";
+import { typewriterCompartment, typewriterScrolling } from "../../editor/typewriter";
+import { BacklinksPanel } from "./note-page/BacklinksPanel";
+import { FormatBar } from "./note-page/FormatBar";
+import { syncLinks } from "./note-page/link-sync";
+import { createNoteEditor } from "./note-page/note-editor";
+import { createNoteSaver, type SaveSnapshot } from "./note-page/note-saver";
+import { backlinkLabel, backlinksTo, countsLabel, countWords, findByTitle, wordCountDelta, type Backlink } from "./note-page/note-text";
+import { TemplatePopover } from "./note-page/TemplatePopover";
+import { settleDraft, stashDraft, takeDraft } from "./note-page/unsaved-drafts";
+
+/** How many recently updated notes are read for the backlinks. */
+const BACKLINK_SCAN_LIMIT = 500;
+/** How many search results a clicked wiki link looks through. */
+const WIKI_SEARCH_LIMIT = 10;
+
+/** The note page of the route `/notes/:id`: one note in the full editor, saving itself. */
+const NotePage: Component = () => {
+  const params = useParams<{ id: string }>();
+  const navigate = useNavigate();
+  const store = useStore();
+
+  const [note, setNote] = createSignal<Note | null>(null);
+  const [title, setTitle] = createSignal("");
+  const [wordCount, setWordCount] = createSignal(0);
+  const [view, setView] = createSignal<EditorView>();
+  const [focusMode, setFocusMode] = createSignal(false);
+  const [typewriter, setTypewriter] = createSignal(false);
+  const [backlinks, setBacklinks] = createSignal<Backlink[]>([]);
+  const [showBacklinks, setShowBacklinks] = createSignal(false);
+  const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
+  const [inTable, setInTable] = createSignal(false);
+  let container!: HTMLDivElement;
+
+  const snapshot = (): SaveSnapshot | null => {
+    const current = note();
+    if (!current) return null;
+    const v = view();
+    return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content };
+  };
+
+  const saver = createNoteSaver({
+    snapshot,
+    write: async (snap) => {
+      const provider = store.provider();
+      const saved = await provider.updateNote(snap.noteId, { title: snap.title, content: snap.content });
+      settleDraft(snap);
+      if (note()?.id === saved.id) setNote(saved);
+      await syncLinks(provider, snap.noteId, snap.content);
+    },
+  });
+
+  // Loading: when the store is ready and whenever the route names another note.
+  let loadSeq = 0;
+  createEffect(
+    on([store.ready, () => params.id], ([ready, id]) => {
+      if (!ready || !id) return;
+      const seq = ++loadSeq;
+      // The note being left keeps what was typed into it.
+      void saver.flush();
+      void (async () => {
+        let found: Note | null;
+        try {
+          found = await store.provider().getNote(id);
+        } catch {
+          return;
+        }
+        if (seq !== loadSeq) return;
+        if (!found) {
+          navigate("/notes");
+          return;
+        }
+        void saver.flush();
+        const draft = takeDraft(found);
+        const content = draft ? draft.content : found.content;
+        setNote(found);
+        setTitle(draft ? draft.title : found.title);
+        setWordCount(draft ? countWords(content) : found.wordCount);
+        const v = view();
+        if (v) {
+          loadDocument(v, content);
+          // The fresh state starts with typewriter scrolling off.
+          if (typewriter()) v.dispatch({ effects: typewriterCompartment.reconfigure(typewriterScrolling()) });
+        }
+        // Text a closed page could not write is written now.
+        if (draft) void saver.saveNow();
+      })();
+    }),
+  );
+
+  let backlinkSeq = 0;
+  createEffect(
+    on(note, (current) => {
+      const seq = ++backlinkSeq;
+      if (!store.ready() || !current) return;
+      if (!current.title) {
+        setBacklinks([]);
+        return;
+      }
+      store
+        .provider()
+        .getNotes({ limit: BACKLINK_SCAN_LIMIT })
+        .then((notes) => {
+          if (seq === backlinkSeq) setBacklinks(backlinksTo(current, notes));
+        })
+        .catch(() => {});
+    }),
+  );
+
+  const openWikiLink = async (linkTitle: string) => {
+    if (!store.ready()) return;
+    void saver.flush();
+    try {
+      const provider = store.provider();
+      const found = findByTitle(await provider.getNotes({ search: linkTitle, limit: WIKI_SEARCH_LIMIT }), linkTitle);
+      const target = found ?? (await provider.createNote({ title: linkTitle, format: "markdown" }));
+      navigate(`/notes/${target.id}`);
+    } catch {
+      /* nothing to open */
+    }
+  };
+
+  const toggleFocusMode = () => {
+    const active = !focusMode();
+    setFocusMode(active);
+    sendEvent("qm:focus-mode", { active });
+  };
+
+  const toggleTypewriter = () => {
+    const on = !typewriter();
+    setTypewriter(on);
+    view()?.dispatch({ effects: typewriterCompartment.reconfigure(on ? typewriterScrolling() : []) });
+  };
+
+  const moveToTrash = async () => {
+    const current = note();
+    if (!current || !store.ready()) return;
+    // Written first and waited for, so that no save can bring the note back.
+    await saver.flush();
+    try {
+      await store.provider().updateNote(current.id, { archived: true });
+      navigate("/notes");
+    } catch {
+      /* stays open; the user can try again */
+    }
+  };
+
+  // When the page is hidden, reloaded or closed, or the desktop window closes: everything not
+  // yet written is written, with a synchronous copy first for a page that is going away.
+  const protectUnsaved = (): Promise<void> => {
+    if (saver.hasUnwritten()) {
+      const snap = snapshot();
+      if (snap) stashDraft(snap);
+      void saver.flush();
+    }
+    return saver.idle();
+  };
+  guardUnsavedWork(protectUnsaved);
+
+  const onKeyDown = (e: KeyboardEvent) => {
+    if ((e.metaKey || e.ctrlKey) && (e.key === "s" || e.key === "S")) {
+      e.preventDefault();
+      void saver.saveNow();
+    } else if (e.key === "Escape" && focusMode()) {
+      toggleFocusMode();
+    }
+  };
+  const onSettings = (e: Event) => {
+    const next = (e as CustomEvent<AppSettings>).detail;
+    if (!next) return;
+    setSettings(next);
+    applyEditorSettings(container, next);
+  };
+
+  onMount(() => {
+    applyEditorSettings(container, settings());
+    window.addEventListener(SETTINGS_CHANGED_EVENT, onSettings);
+    window.addEventListener("keydown", onKeyDown);
+
+    const editor = createNoteEditor({
+      parent: container,
+      content: note()?.content ?? "",
+      // Loading a note gives the editor a fresh state and sends no change: only edits arrive here.
+      onDocChange: (update) => {
+        setWordCount((n) => n + wordCountDelta(update));
+        saver.changed();
+      },
+      onLinkClick: (t) => void openWikiLink(t),
+      onInTableChange: setInTable,
+    });
+    setView(editor);
+  });
+
+  onCleanup(() => {
+    window.removeEventListener(SETTINGS_CHANGED_EVENT, onSettings);
+    window.removeEventListener("keydown", onKeyDown);
+    // A pending save is written, not dropped; the text is taken before the editor goes.
+    void saver.flush();
+    saver.dispose();
+    view()?.destroy();
+    if (focusMode()) sendEvent("qm:focus-mode", { active: false });
+  });
+
+  const lastSaved = () => note()?.updatedAt.toLocaleTimeString([], { hour: "2-digit", minute: "2-digit" }) ?? "";
+  const columnWidth = () => `min(${settings().contentWidth ?? 75}%, 960px)`;
+  const headerButton = "flex h-8 w-8 items-center justify-center rounded-md text-qm-fg-muted hover:bg-qm-accent-subtle hover:text-qm-fg-primary";
+
+  return (
+    <div class="flex h-full flex-col" data-testid="note-page">
+      <header class="editor-header flex h-12 shrink-0 items-center gap-2 border-b border-qm-border-subtle px-3">
+        <button type="button" class={headerButton} title="Back to notes" aria-label="Back to notes" onClick={() => navigate("/notes")}>
+          <ArrowLeft size={16} />
+        </button>
+        <Show when={note()}>
+          <span class="min-w-0 truncate text-sm text-qm-fg-muted">{title() || "Untitled"}</span>
+        </Show>
+        <span class="flex-1" />
+        <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="note-counts">
+          {countsLabel(wordCount())}
+        </span>
+        <button
+          type="button"
+          class={headerButton}
+          classList={{ "bg-qm-accent-subtle": typewriter() }}
+          title={typewriter() ? "Exit typewriter mode" : "Typewriter mode"}
+          aria-label={typewriter() ? "Exit typewriter mode" : "Typewriter mode"}
+          aria-pressed={typewriter()}
+          onClick={toggleTypewriter}
+        >
+          <TypeIcon size={16} />
+        </button>
+        <button
+          type="button"
+          class={headerButton}
+          classList={{ "bg-qm-accent-subtle": focusMode() }}
+          title={focusMode() ? "Exit focus mode (Esc)" : "Focus mode"}
+          aria-label={focusMode() ? "Exit focus mode (Esc)" : "Focus mode"}
+          aria-pressed={focusMode()}
+          onClick={toggleFocusMode}
+        >
+          <Show when={focusMode()} fallback={<Maximize size={16} />}>
+            <Minimize size={16} />
+          </Show>
+        </button>
+        <TemplatePopover
+          buttonClass={headerButton}
+          icon={<LayoutTemplate size={16} />}
+          note={note}
+          title={title}
+          currentText={() => view()?.state.doc.toString() ?? note()?.content ?? ""}
+          save={(input) => store.provider().createNoteTemplate(input)}
+        />
+        <button type="button" class={headerButton} title="Move to trash" aria-label="Move to trash" onClick={() => void moveToTrash()}>
+          <Trash2 size={16} />
+        </button>
+      </header>
+
+      <div class="editor-title-area px-6 pt-6">
+        <div class="editor-title-wrapper mx-auto" style={{ width: columnWidth() }}>
+          <input
+            class="editor-title-input w-full border-none bg-transparent font-serif text-qm-fg-primary outline-none"
+            placeholder="Untitled"
+            maxLength={200}
+            aria-label="Note title"
+            value={title()}
+            onInput={(e) => {
+              setTitle(e.currentTarget.value);
+              saver.changed();
+            }}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") {
+                e.preventDefault();
+                view()?.focus();
+              }
+            }}
+          />
+        </div>
+      </div>
+
+      <div class="flex min-h-0 flex-1">
+        <div ref={container} class="editor-container min-w-0 flex-1 overflow-auto px-6 py-4" data-testid="editor-container" />
+        <Show when={showBacklinks()}>
+          <BacklinksPanel backlinks={backlinks()} onClose={() => setShowBacklinks(false)} onOpen={(id) => navigate(`/notes/${id}`)} />
+        </Show>
+      </div>
+
+      <FormatBar view={view} inTable={inTable} />
+
+      <footer class="editor-status-bar flex h-8 shrink-0 items-center justify-between border-t border-qm-border-subtle px-4 text-xs text-qm-fg-muted">
+        <span data-testid="last-saved">{note() ? `Last saved: ${lastSaved()}` : ""}</span>
+        <button
+          type="button"
+          class="flex items-center gap-1 hover:text-qm-fg-primary"
+          classList={{ "text-qm-accent": showBacklinks() }}
+          onClick={() => setShowBacklinks(!showBacklinks())}
+        >
+          <Link size={12} />
+          {backlinkLabel(backlinks().length)}
+        </button>
+      </footer>
+    </div>
+  );
+};
+
+export default NotePage;

@@ -1,0 +1,45 @@
+// The note page's editor: the factory with the extensions the page installs,
+// in their order. Kept apart from the page so the benchmark opens the same editor.
+import { EditorView, type ViewUpdate } from "@codemirror/view";
+import { createEditor } from "../../../editor/create-editor";
+import { isInTable } from "../../../editor/format-commands";
+import { autoLinks } from "../../../editor/links";
+import { livePreview } from "../../../editor/live-preview";
+import { markdownStyling } from "../../../editor/markdown-styling";
+import { selectionFormatBar } from "../../../editor/selection-bar";
+import { typewriterCompartment } from "../../../editor/typewriter";
+import { wikiLinks } from "../../../editor/wiki-links";
+
+/** Options of `createNoteEditor`. */
+export interface NoteEditorOptions {
+  parent: HTMLElement;
+  content: string;
+  /** Called after every change of the text; the page takes the text itself only when it saves. */
+  onDocChange: (update: ViewUpdate) => void;
+  onLinkClick: (title: string) => void;
+  onInTableChange: (inTable: boolean) => void;
+}
+
+/**
+ * The full editor of the note page. Smart typography, image paste and
+ * previews, and table editing join between `selectionFormatBar` and
+ * `livePreview` as they land.
+ */
+export function createNoteEditor(options: NoteEditorOptions): EditorView {
+  return createEditor({
+    parent: options.parent,
+    content: options.content,
+    extensions: [
+      wikiLinks({ onLinkClick: options.onLinkClick }),
+      markdownStyling(),
+      selectionFormatBar,
+      autoLinks(),
+      livePreview(),
+      typewriterCompartment.of([]),
+      EditorView.updateListener.of((u) => {
+        if (u.docChanged) options.onDocChange(u);
+        if (u.selectionSet || u.docChanged) options.onInTableChange(isInTable(u.view));
+      }),
+    ],
+  });
+}

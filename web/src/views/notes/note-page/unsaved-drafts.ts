@@ -1,0 +1,65 @@
+// A last-moment copy of unsaved text in local storage. When the page is
+// closed or reloaded, the database write started then may be cut off with
+// the page; the copy, written synchronously, is put back the next time the
+// note opens.
+import type { SaveSnapshot } from "./note-saver";
+
+/** Local-storage key of the copies, a JSON object by note id. */
+export const UNSAVED_DRAFTS_KEY = "quillmoor_unsaved_drafts";
+
+/** A copy of a note's unsaved text and title, with the time it was taken (ms since the epoch). */
+export interface UnsavedDraft {
+  title: string;
+  content: string;
+  at: number;
+}
+
+function readAll(): Record<string, UnsavedDraft> {
+  try {
+    const parsed: unknown = JSON.parse(localStorage.getItem(UNSAVED_DRAFTS_KEY) ?? "{}");
+    return parsed && typeof parsed === "object" && !Array.isArray(parsed) ? (parsed as Record<string, UnsavedDraft>) : {};
+  } catch {
+    return {};
+  }
+}
+
+function writeAll(drafts: Record<string, UnsavedDraft>) {
+  try {
+    if (Object.keys(drafts).length === 0) localStorage.removeItem(UNSAVED_DRAFTS_KEY);
+    else localStorage.setItem(UNSAVED_DRAFTS_KEY, JSON.stringify(drafts));
+  } catch {
+    /* storage full or refused: the database save still runs */
+  }
+}
+
+/** Keeps a copy of the snapshot until a save of the same text is known to be written. */
+export function stashDraft(snap: SaveSnapshot, now = Date.now()): void {
+  const all = readAll();
+  all[snap.noteId] = { title: snap.title, content: snap.content, at: now };
+  writeAll(all);
+}
+
+/** Drops the copy of a note once the text it holds has been written. */
+export function settleDraft(snap: SaveSnapshot): void {
+  const all = readAll();
+  const draft = all[snap.noteId];
+  if (draft && draft.content === snap.content && draft.title === snap.title) {
+    delete all[snap.noteId];
+    writeAll(all);
+  }
+}
+
+/**
+ * The copy to put back into a note just loaded: one that differs from the
+ * stored note and is not older than its last save. A stale copy is dropped.
+ */
+export function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }): UnsavedDraft | null {
+  const all = readAll();
+  const draft = all[note.id];
+  if (!draft || typeof draft.content !== "string" || typeof draft.title !== "string") return null;
+  const differs = draft.content !== note.content || draft.title !== note.title;
+  if (differs && draft.at >= note.updatedAt.getTime()) return draft;
+  delete all[note.id];
+  writeAll(all);
+  return null;
+}

@@ -1,0 +1,166 @@
+// The timer model: reactive state over the pure transitions, the one ticker,
+// persistence of every change, and the side effects of a period's end.
+import { createSignal, type Accessor } from "solid-js";
+import { sendEvent } from "../../app/events";
+import {
+  completePeriod,
+  formatDisplay,
+  linkTimerTask,
+  pauseTimer,
+  progressOf,
+  resetTimer,
+  skipPeriod,
+  startTimer,
+  startTimerForTask,
+  tickTimer,
+  updateTimerSettings,
+  type FocusCompleteDetail,
+  type PeriodEnd,
+  type TimerMode,
+  type TimerSettings,
+  type TimerState,
+} from "./timer-state";
+import { defaultTimerStorage, loadTimerState, saveTimerState, type TimerStorage } from "./timer-storage";
+import { playChime } from "./chime";
+import { showTimerNotification } from "./notify";
+
+/** Interval of the ticker. Time left is read from the clock, so this only sets how fresh the display is. */
+export const TICK_MS = 250;
+
+/** The focus timer as views use it; every read is reactive. */
+export interface FocusTimer {
+  state: Accessor<TimerState>;
+  isRunning: Accessor<boolean>;
+  isPaused: Accessor<boolean>;
+  isIdle: Accessor<boolean>;
+  isCompleted: Accessor<boolean>;
+  /** Fraction of the current period spent, 0 to 1. */
+  progress: Accessor<number>;
+  /** Time left as MM:SS. */
+  display: Accessor<string>;
+  start(): void;
+  pause(): void;
+  reset(): void;
+  skip(): void;
+  linkTask(id: string, title: string): void;
+  unlinkTask(): void;
+  updateSettings(patch: Partial<TimerSettings>): void;
+  /** Starts a fresh focus period linked to the task, dropping whatever ran before. */
+  startForTask(id: string, title: string): void;
+  /** Start-up: picks a stored running period back up, completing it at once when it ran out meanwhile. */
+  restore(): void;
+  /** Stops the ticker; the state stays stored. */
+  dispose(): void;
+}
+
+/** What the model needs from the outside world; tests stand in for each of these. */
+export interface FocusTimerOptions {
+  storage?: TimerStorage | null;
+  now?: () => number;
+  chime?: () => void;
+  notify?: (mode: TimerMode, taskTitle: string | null) => void;
+  /** Receives each completed focus period; by default sent as `qm:focus-complete` on the window. */
+  announce?: (detail: FocusCompleteDetail) => void;
+}
+
+/** Sends `qm:focus-complete` on the window. */
+export function dispatchFocusComplete(detail: FocusCompleteDetail): void {
+  sendEvent("qm:focus-complete", detail);
+}
+
+/** Creates the timer model with its state loaded from storage. */
+export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
+  const storage = options.storage === undefined ? defaultTimerStorage() : options.storage;
+  const now = options.now ?? Date.now;
+  const chime = options.chime ?? (() => playChime());
+  const notify = options.notify ?? ((mode, title) => showTimerNotification(mode, title));
+  const announce = options.announce ?? dispatchFocusComplete;
+
+  const [state, setState] = createSignal<TimerState>(loadTimerState(storage));
+  let ticker: ReturnType<typeof setInterval> | undefined;
+
+  function commit(next: TimerState): void {
+    if (next === state()) return;
+    setState(next);
+    saveTimerState(next, storage);
+  }
+
+  function stopTicker(): void {
+    if (ticker !== undefined) clearInterval(ticker);
+    ticker = undefined;
+  }
+
+  function startTicker(): void {
+    stopTicker();
+    ticker = setInterval(tick, TICK_MS);
+  }
+
+  function tick(): void {
+    const { state: next, finished } = tickTimer(state(), now());
+    commit(next);
+    if (!finished) return;
+    // Complete after this tick's own update; a control used in between wins.
+    queueMicrotask(() => {
+      if (state() === next) finish(completePeriod(next, now()), true);
+    });
+  }
+
+  function finish(end: PeriodEnd, completed: boolean): void {
+    stopTicker();
+    const ended = state();
+    chime();
+    // A skipped focus period is not complete, so its notification would say something false.
+    if (completed || ended.mode !== "focus") notify(ended.mode, ended.taskTitle);
+    if (end.focusComplete) announce(end.focusComplete);
+    commit(end.state);
+    if (end.state.status === "running") startTicker();
+  }
+
+  return {
+    state,
+    isRunning: () => state().status === "running",
+    isPaused: () => state().status === "paused",
+    isIdle: () => state().status === "idle",
+    isCompleted: () => state().status === "completed",
+    progress: () => progressOf(state()),
+    display: () => formatDisplay(state().remaining),
+    start() {
+      commit(startTimer(state(), now()));
+      startTicker();
+    },
+    pause() {
+      stopTicker();
+      commit(pauseTimer(state()));
+    },
+    reset() {
+      stopTicker();
+      commit(resetTimer(state()));
+    },
+    skip() {
+      finish(skipPeriod(state(), now()), false);
+    },
+    linkTask(id, title) {
+      commit(linkTimerTask(state(), id, title));
+    },
+    unlinkTask() {
+      commit(linkTimerTask(state(), null, null));
+    },
+    updateSettings(patch) {
+      commit(updateTimerSettings(state(), patch));
+    },
+    startForTask(id, title) {
+      stopTicker();
+      commit(startTimerForTask(state(), id, title, now()));
+      startTicker();
+    },
+    restore() {
+      const current = state();
+      if (current.status !== "running" || current.startedAt === null) return;
+      const { state: next, finished } = tickTimer(current, now());
+      commit(next);
+      if (finished) finish(completePeriod(next, now()), true);
+      else startTicker();
+    },
+    dispose: stopTicker,
+  };
+}
