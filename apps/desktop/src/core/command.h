@@ -2,7 +2,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <utility>
 
@@ -11,8 +10,12 @@ namespace qm {
 /// What a command answers the page: either a JSON value or a plain error string.
 class [[nodiscard]] CommandResult {
  public:
-  static CommandResult ok(nlohmann::json value = nullptr) { return CommandResult(true, std::move(value), {}); }
-  static CommandResult error(std::string message) { return CommandResult(false, nullptr, std::move(message)); }
+  static CommandResult ok(nlohmann::json value = nullptr) {
+    return CommandResult(true, std::move(value), {});
+  }
+  static CommandResult error(std::string message) {
+    return CommandResult(false, nullptr, std::move(message));
+  }
 
   [[nodiscard]] bool is_ok() const { return ok_; }
   [[nodiscard]] const nlohmann::json& value() const { return value_; }

@@ -1,0 +1,19 @@
+// Where a download started by the page is saved: never over an existing file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+/// A file name safe to create in a folder: the last path component of `suggested`, without
+/// control characters, never "." or ".." or empty ("download" then).
+[[nodiscard]] std::string safe_file_name(std::string_view suggested);
+
+/// The first free path in `folder` for `suggested`: "name.ext", then "name (1).ext", "name (2).ext"...
+/// `exists` says whether a path is taken.
+[[nodiscard]] std::string unique_download_path(std::string_view folder, std::string_view suggested,
+                                               const std::function<bool(const std::string&)>& exists);
+
+}  // namespace qm

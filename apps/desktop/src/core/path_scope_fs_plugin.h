@@ -1,0 +1,13 @@
+// The file-system plug-in: the scoped file-system commands, on the worker pool.
+#pragma once
+
+#include "core/dispatcher_worker_pool.h"
+#include "core/plugin_host.h"
+
+namespace qm {
+
+/// The plug-in "fs". Its scope is bound at set-up to the manifest's permission sets and identifier;
+/// before that every command answers that the scope is not ready.
+[[nodiscard]] Plugin make_fs_plugin(WorkerPool& pool = WorkerPool::shared());
+
+}  // namespace qm

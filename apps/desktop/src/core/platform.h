@@ -1,0 +1,61 @@
+// The narrow interface between the platform-neutral host and one windowing backend (GTK/WebKit today).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/bridge.h"
+#include "core/command.h"
+
+namespace qm {
+
+struct AppManifest;
+
+/// Which icon a message box shows.
+enum class DialogKind { Info, Warning, Error };
+
+/// Which buttons a message box offers.
+enum class DialogButtons { Ok, YesNo };
+
+/// A native message box, modal to the main window.
+struct MessageDialog {
+  std::string title;
+  std::string message;
+  DialogKind kind = DialogKind::Info;
+  DialogButtons buttons = DialogButtons::Ok;
+  std::string ok_label = "OK";
+  std::string yes_label = "Yes";
+  std::string no_label = "No";
+};
+
+/// System services that plug-ins reach through the backend.
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+  /// Hands an address to the system's handler for it (browser, mail program, telephony).
+  [[nodiscard]] virtual CommandResult open_with_system_handler(std::string_view uri) = 0;
+  /// Shows a message box and returns at once; `done` gets true for OK/Yes, false for No or a dismissal.
+  virtual void show_message_dialog(MessageDialog dialog, std::function<void(bool accepted)> done) = 0;
+};
+
+/// What the host hands the backend to run its windows.
+struct HostWiring {
+  const AppManifest* manifest = nullptr;
+  /// Scripts injected into the top frame at document start, in order, after the bridge.
+  std::vector<std::string> startup_scripts;
+  /// Called on the UI thread for every bridge request; the reply may come from any thread.
+  std::function<void(const RequestSender&, std::string_view message, Reply reply)> on_bridge_request;
+};
+
+/// A windowing backend: windows with one web view each, the app scheme, the bridge transport.
+class Platform : public DesktopServices {
+ public:
+  /// Creates the manifest's windows and runs the event loop until they are closed.
+  /// Answers an error text when the windows, the web view or its runtime cannot be created.
+  [[nodiscard]] virtual std::optional<std::string> run(const HostWiring& wiring) = 0;
+};
+
+}  // namespace qm

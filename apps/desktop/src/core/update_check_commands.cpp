@@ -1,0 +1,155 @@
+#include "core/update_check_commands.h"
+
+#include "core/minisign.h"
+
+namespace qm {
+namespace {
+
+// Installers are large; past this the download is refused rather than held in memory.
+constexpr std::size_t kMaxInstallerBytes = 512u * 1024u * 1024u;
+
+}  // namespace
+
+UpdaterCommands::UpdaterCommands(UpdateCheckConfig config, WorkerPool& pool, UpdateInstaller installer)
+    : config_(std::move(config)), pool_(pool), installer_(std::move(installer)) {}
+
+void UpdaterCommands::check(const nlohmann::json& args, CommandReply reply) {
+  auto options = check_options_from_json(args);
+  if (auto* err = std::get_if<std::string>(&options)) {
+    reply(CommandResult::error(*err));
+    return;
+  }
+  pool_.submit([this, options = std::get<CheckOptions>(std::move(options)), reply = std::move(reply)] {
+    auto outcome = check_for_update(config_, options);
+    if (auto* err = std::get_if<std::string>(&outcome)) {
+      reply(CommandResult::error(*err));
+      return;
+    }
+    auto& found = std::get<std::optional<FoundUpdate>>(outcome);
+    if (!found) {
+      reply(CommandResult::ok(nullptr));
+      return;
+    }
+    auto kept = std::make_shared<Kept>();
+    kept->update = std::move(*found);
+    std::uint32_t rid = 0;
+    {
+      std::lock_guard lock(mutex_);
+      rid = next_rid_++;
+      kept_.emplace(rid, kept);
+    }
+    reply(CommandResult::ok(update_record(rid, kept->update)));
+  });
+}
+
+std::shared_ptr<UpdaterCommands::Kept> UpdaterCommands::find(const nlohmann::json& args, std::string& error) {
+  const auto it = args.is_object() ? args.find("rid") : args.end();
+  if (it == args.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) {
+    error = "invalid args `rid`: expected a resource id";
+    return nullptr;
+  }
+  std::lock_guard lock(mutex_);
+  const auto kept = kept_.find(it->get<std::uint32_t>());
+  if (kept == kept_.end()) {
+    error = "resource id " + std::to_string(it->get<std::uint64_t>()) + " is invalid";
+    return nullptr;
+  }
+  return kept->second;
+}
+
+std::string UpdaterCommands::fetch_and_verify(Kept& kept, const UpdateEventSink& events) {
+  kept.verified.reset();
+  HttpRequest request;
+  request.url = kept.update.download.url;
+  request.headers.emplace_back("Accept", "application/octet-stream");
+  request.headers.emplace_back("User-Agent", "quillmoor-updater/1.1.0");
+  request.headers.insert(request.headers.end(), kept.update.headers.begin(), kept.update.headers.end());
+  request.timeout = kept.update.timeout;
+  request.proxy = kept.update.proxy;
+  request.ca_file = config_.ca_file;
+  request.max_body = kMaxInstallerBytes;
+  bool started = false;
+  request.on_chunk = [&](std::size_t chunk, std::optional<std::size_t> total) {
+    if (events) {
+      if (!started) {
+        events(
+            {{"event", "Started"}, {"data", {{"contentLength", total ? nlohmann::json(*total) : nullptr}}}});
+        started = true;
+      }
+      events({{"event", "Progress"}, {"data", {{"chunkLength", chunk}}}});
+    }
+    return true;
+  };
+  auto response = http_get(request);
+  if (auto* err = std::get_if<std::string>(&response)) return *err;
+  const auto& r = std::get<HttpResponse>(response);
+  if (r.status < 200 || r.status > 299) {
+    return "Download request failed with status: " + std::to_string(r.status);
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(r.body.data());
+  if (auto err = verify_minisign({data, r.body.size()}, kept.update.download.signature, config_.pubkey);
+      !err.empty()) {
+    return "the update's signature is not valid: " + err;
+  }
+  if (events) events({{"event", "Finished"}});
+  kept.verified.emplace(data, data + r.body.size());
+  return {};
+}
+
+void UpdaterCommands::download(const nlohmann::json& args, UpdateEventSink events, CommandReply reply) {
+  std::string error;
+  auto kept = find(args, error);
+  if (!kept) {
+    reply(CommandResult::error(error));
+    return;
+  }
+  pool_.submit([this, kept, events = std::move(events), reply = std::move(reply)] {
+    std::lock_guard lock(kept->mutex);
+    auto err = fetch_and_verify(*kept, events);
+    reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
+  });
+}
+
+void UpdaterCommands::install(const nlohmann::json& args, CommandReply reply) {
+  std::string error;
+  auto kept = find(args, error);
+  if (!kept) {
+    reply(CommandResult::error(error));
+    return;
+  }
+  pool_.submit([this, kept, reply = std::move(reply)] {
+    std::lock_guard lock(kept->mutex);
+    if (!kept->verified) {
+      reply(CommandResult::error("the update has not been downloaded and verified yet"));
+      return;
+    }
+    auto err = installer_(*kept->verified);
+    reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
+  });
+}
+
+void UpdaterCommands::download_and_install(const nlohmann::json& args, UpdateEventSink events,
+                                           CommandReply reply) {
+  std::string error;
+  auto kept = find(args, error);
+  if (!kept) {
+    reply(CommandResult::error(error));
+    return;
+  }
+  pool_.submit([this, kept, events = std::move(events), reply = std::move(reply)] {
+    std::lock_guard lock(kept->mutex);
+    if (auto err = fetch_and_verify(*kept, events); !err.empty()) {
+      reply(CommandResult::error(err));
+      return;
+    }
+    auto err = installer_(*kept->verified);
+    reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
+  });
+}
+
+bool UpdaterCommands::close(std::uint32_t rid) {
+  std::lock_guard lock(mutex_);
+  return kept_.erase(rid) > 0;
+}
+
+}  // namespace qm

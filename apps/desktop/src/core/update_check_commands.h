@@ -1,0 +1,58 @@
+// The updater plug-in's commands: check, download, install, download_and_install.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "core/command.h"
+#include "core/dispatcher.h"
+#include "core/dispatcher_worker_pool.h"
+#include "core/update_check.h"
+#include "core/update_check_install.h"
+
+namespace qm {
+
+/// Sends one download progress event ({"event": "Started"|"Progress"|"Finished", "data": ...}) to the page.
+using UpdateEventSink = std::function<void(const nlohmann::json& event)>;
+
+/// The updater plug-in. Found updates are kept under resource ids until closed.
+/// Every command answers on the worker pool; none blocks the caller.
+class UpdaterCommands {
+ public:
+  UpdaterCommands(UpdateCheckConfig config, WorkerPool& pool, UpdateInstaller installer);
+
+  /// `check` (options) → null or the update record.
+  void check(const nlohmann::json& args, CommandReply reply);
+  /// `download` ({rid}) → null once the installer is downloaded and its signature verified.
+  void download(const nlohmann::json& args, UpdateEventSink events, CommandReply reply);
+  /// `install` ({rid}) → null once the verified download is installed.
+  void install(const nlohmann::json& args, CommandReply reply);
+  /// `download_and_install` ({rid}) → null once done; nothing is installed if verification fails.
+  void download_and_install(const nlohmann::json& args, UpdateEventSink events, CommandReply reply);
+
+  /// Drops the update kept under `rid`; false when there is none.
+  bool close(std::uint32_t rid);
+
+ private:
+  struct Kept {
+    FoundUpdate update;
+    std::mutex mutex;                                   // one download or install at a time
+    std::optional<std::vector<std::uint8_t>> verified;  // the installer once its signature passed
+  };
+
+  [[nodiscard]] std::shared_ptr<Kept> find(const nlohmann::json& args, std::string& error);
+  [[nodiscard]] std::string fetch_and_verify(Kept& kept, const UpdateEventSink& events);
+
+  UpdateCheckConfig config_;
+  WorkerPool& pool_;
+  UpdateInstaller installer_;
+  std::mutex mutex_;
+  std::map<std::uint32_t, std::shared_ptr<Kept>> kept_;
+  std::uint32_t next_rid_ = 1;
+};
+
+}  // namespace qm

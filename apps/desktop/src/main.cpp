@@ -1,0 +1,7 @@
+// The program takes no options of its own: arguments are ignored.
+#include "lib/run.h"
+
+int main() {
+  qm::run();
+  return 0;
+}

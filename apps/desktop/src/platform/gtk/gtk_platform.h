@@ -1,0 +1,41 @@
+// The GTK 3 + WebKitGTK backend of the host.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/platform.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/web_window.h"
+
+namespace qm::gtk {
+
+/// Windows, web views, dialogs and the system handler on GTK/WebKitGTK.
+class GtkPlatform final : public Platform {
+ public:
+  GtkPlatform() = default;
+  ~GtkPlatform() override;
+
+  CommandResult open_with_system_handler(std::string_view uri) override;
+  void show_message_dialog(MessageDialog dialog, std::function<void(bool accepted)> done) override;
+  std::optional<std::string> run(const HostWiring& wiring) override;
+
+  /// Creates the manifest's windows without entering the event loop (run() = open() + the loop).
+  [[nodiscard]] std::optional<std::string> open(const HostWiring& wiring);
+  /// The window of that label while it is open, else null.
+  [[nodiscard]] WebWindow* window(std::string_view label) const;
+  /// Whether any window is still open.
+  [[nodiscard]] bool has_open_windows() const;
+
+ private:
+  void on_window_destroyed();
+
+  GObjectPtr<WebKitWebContext> context_;
+  std::vector<std::unique_ptr<WebWindow>> windows_;
+  bool loop_running_ = false;
+};
+
+}  // namespace qm::gtk

@@ -1,0 +1,108 @@
+#include "platform/gtk/web_context.h"
+
+#include <glib/gstdio.h>
+
+#include <string>
+
+#include "core/download_name.h"
+#include "core/origin.h"
+
+namespace qm::gtk {
+namespace {
+
+void serve_app_scheme(WebKitURISchemeRequest* request, gpointer user_data) {
+  const auto* manifest = static_cast<const AppManifest*>(user_data);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  // Only our own host name is served; quillmoor://anything-else gets nothing.
+  if (origin_of(uri) != kAppOrigin) {
+    GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not served: %s", uri.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  const std::string path_and_query = uri.substr(kAppOrigin.size());
+  auto answer = manifest->catalogue->serve(path_and_query.empty() ? "/" : path_and_query);
+  if (!answer) {
+    GErrorPtr error(
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path_and_query.c_str()));
+    webkit_uri_scheme_request_finish_error(request, error.get());
+    return;
+  }
+  const gsize size = answer->body.size();
+  GBytes* bytes = g_bytes_new(answer->body.data(), size);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response.get(), answer->content_type.c_str());
+  // Once a header map is set WebKit reads the type from it too, so Content-Type is always in it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : answer->headers)
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+std::string downloads_folder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  if (folder != nullptr) return folder;
+  GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
+  return fallback.get();
+}
+
+gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const std::string folder = downloads_folder();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const std::string path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
+    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+  });
+  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path.c_str());
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(decide_download_destination), nullptr);
+}
+
+}  // namespace
+
+ProfileFolders profile_folders(const std::string& identifier) {
+  GCharPtr data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
+  return {data.get(), cache.get()};
+}
+
+GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
+  const ProfileFolders folders = profile_folders(manifest.identifier);
+  auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders.data.c_str(),
+                   "base-cache-directory", folders.cache.c_str(), nullptr)));
+  auto context = GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  WebKitWebContext* ctx = context.get();
+
+  // The page is served locally and changes only with the program: keep the caches small.
+  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), serve_app_scheme,
+                                         const_cast<AppManifest*>(&manifest), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(ctx);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  // Notifications for our own origin only (the focus timer uses them).
+  WebKitSecurityOrigin* own = webkit_security_origin_new(scheme.c_str(), std::string(kAppHost).c_str(), 0);
+  GList* allowed = g_list_append(nullptr, own);
+  webkit_web_context_initialize_notification_permissions(ctx, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(own);
+
+  g_signal_connect(ctx, "download-started", G_CALLBACK(on_download_started), nullptr);
+  return context;
+}
+
+}  // namespace qm::gtk

@@ -1,0 +1,20 @@
+// Runs in the host's isolated script world, top frame only: the one place that reaches the
+// host's message handler. Other frames and origins never see it.
+(() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const host = handlers && handlers.quillmoor;
+  if (!host) return;
+  document.addEventListener('quillmoor:bridge-request', (event) => {
+    let request;
+    try { request = JSON.parse(event.detail); } catch { return; }
+    if (!request || typeof request !== 'object') return;
+    const respond = (answer) => {
+      const detail = JSON.stringify(Object.assign({ id: request.id }, answer));
+      document.dispatchEvent(new CustomEvent('quillmoor:bridge-response', { detail }));
+    };
+    host.postMessage(JSON.stringify({ cmd: request.cmd, args: request.args })).then(
+      (text) => respond(JSON.parse(text)),
+      (error) => respond({ ok: false, error: String((error && error.message) || error) }),
+    );
+  });
+})();

@@ -1,0 +1,176 @@
+#include "e2e/harness.h"
+
+#include <glib/gstdio.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "lib/app_steps.h"
+
+namespace qm::e2e {
+namespace {
+
+void write_file(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+GtkMessageDialog* open_message_box() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkMessageDialog* found = nullptr;
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    if (GTK_IS_MESSAGE_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data))) {
+      found = GTK_MESSAGE_DIALOG(it->data);
+    }
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+}  // namespace
+
+TestHome make_test_home(const std::string& root) {
+  TestHome home{
+      root, root + "/data", root + "/config", root + "/cache", root + "/Downloads", root + "/opened.txt"};
+  for (const auto& dir : {home.data + "/applications", home.config, home.cache, home.downloads}) {
+    g_mkdir_with_parents(dir.c_str(), 0700);
+  }
+  const std::string recorder = root + "/record-uri.sh";
+  write_file(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + home.opened_log + "'\n");
+  g_chmod(recorder.c_str(), 0755);
+  write_file(home.data + "/applications/qm-test-browser.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + recorder +
+                 " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/"
+                 "mailto;\nNoDisplay=true\n");
+  write_file(
+      home.config + "/mimeapps.list",
+      "[Default Applications]\nx-scheme-handler/http=qm-test-browser.desktop\n"
+      "x-scheme-handler/https=qm-test-browser.desktop\nx-scheme-handler/mailto=qm-test-browser.desktop\n");
+  write_file(home.config + "/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + home.downloads + "\"\n");
+  setenv("HOME", root.c_str(), 1);
+  setenv("XDG_DATA_HOME", home.data.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", home.config.c_str(), 1);
+  setenv("XDG_CACHE_HOME", home.cache.c_str(), 1);
+  setenv("XDG_DATA_DIRS", "/usr/share", 1);
+  unsetenv("XDG_CURRENT_DESKTOP");
+  return home;
+}
+
+Host::Host() : platform_(std::make_unique<gtk::GtkPlatform>()) {
+  assembled_ = assemble_host(*platform_, app_startup_steps());
+  if (auto error = platform_->open(assembled_->wiring))
+    throw std::runtime_error("cannot open the host: " + *error);
+  if (!wait_ready()) throw std::runtime_error("the page did not load");
+}
+
+Host::~Host() = default;
+
+gtk::WebWindow& Host::main() const {
+  gtk::WebWindow* window = platform_->window("main");
+  if (window == nullptr) throw std::runtime_error("the main window is closed");
+  return *window;
+}
+
+bool Host::pump_until(const std::function<bool()>& done, int timeout_ms) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  // A ticking source keeps the blocking iteration from sleeping past the deadline.
+  const guint tick = g_timeout_add(
+      5, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool ok = done();
+  while (!ok && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    ok = done();
+  }
+  g_source_remove(tick);
+  return ok;
+}
+
+void Host::pump_for(int ms) const {
+  (void)pump_until([] { return false; }, ms);
+}
+
+nlohmann::json Host::eval(const std::string& body) const {
+  struct State {
+    bool done = false;
+    nlohmann::json result;
+  } state;
+  webkit_web_view_call_async_javascript_function(
+      main().view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* s = static_cast<State*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (error != nullptr) {
+          s->result = {{"thrown", error->message}};
+          g_error_free(error);
+        } else if (value == nullptr || jsc_value_is_undefined(value)) {
+          s->result = nullptr;
+        } else {
+          gtk::GCharPtr json(jsc_value_to_json(value, 0));
+          s->result = json ? nlohmann::json::parse(json.get(), nullptr, false) : nlohmann::json();
+        }
+        if (value != nullptr) g_object_unref(value);
+        s->done = true;
+      },
+      &state);
+  if (!pump_until([&] { return state.done; }, 15000)) return {{"thrown", "timed out"}};
+  return state.result;
+}
+
+bool Host::wait_ready() const {
+  if (!pump_until([&] { return !webkit_web_view_is_loading(main().view()); }, 15000)) return false;
+  return pump_until(
+      [&] {
+        return eval(
+                   "return document.readyState === 'complete' && typeof window.__QUILLMOOR__ === "
+                   "'object';") == true;
+      },
+      15000);
+}
+
+bool Host::load(const std::string& uri) const {
+  webkit_web_view_load_uri(main().view(), uri.c_str());
+  pump_for(50);
+  return wait_ready();
+}
+
+bool Host::snapshot(const std::string& path) const {
+  struct State {
+    bool done = false;
+    bool ok = false;
+    std::string path;
+  } state{false, false, path};
+  webkit_web_view_get_snapshot(
+      main().view(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto* s = static_cast<State*>(data);
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (surface != nullptr) {
+          s->ok = cairo_surface_write_to_png(surface, s->path.c_str()) == CAIRO_STATUS_SUCCESS;
+          cairo_surface_destroy(surface);
+        }
+        s->done = true;
+      },
+      &state);
+  return pump_until([&] { return state.done; }) && state.ok;
+}
+
+std::string message_box_text() {
+  GtkMessageDialog* box = open_message_box();
+  if (box == nullptr) return {};
+  gchar* text = nullptr;
+  g_object_get(box, "text", &text, nullptr);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
+bool answer_message_box(int response) {
+  GtkMessageDialog* box = open_message_box();
+  if (box == nullptr) return false;
+  gtk_dialog_response(GTK_DIALOG(box), response);
+  return true;
+}
+
+}  // namespace qm::e2e

@@ -1,0 +1,58 @@
+// Drives the real host window in-process: the same start-up wiring as the program, plus a way to
+// run JavaScript in the page and wait on the event loop. Test builds only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/startup.h"
+#include "platform/gtk/gtk_platform.h"
+
+namespace qm::e2e {
+
+/// Paths of the temporary home the e2e process runs in (set before GTK starts).
+struct TestHome {
+  std::string root, data, config, cache, downloads, opened_log;
+};
+
+/// Makes a fresh temporary home: XDG folders, a Downloads folder, and a stand-in browser that
+/// records every address the system handler receives. Exports the XDG variables.
+TestHome make_test_home(const std::string& root);
+
+/// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them.
+class Host {
+ public:
+  Host();
+  ~Host();
+
+  [[nodiscard]] gtk::WebWindow& main() const;
+  [[nodiscard]] gtk::GtkPlatform& platform() const { return *platform_; }
+  [[nodiscard]] const AppManifest& manifest() const { return assembled_->manifest; }
+
+  /// Runs the event loop until `done` or the time-out; answers whether `done` became true.
+  bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) const;
+  /// Lets the event loop run for a while.
+  void pump_for(int ms) const;
+  /// Runs `body` as an async function in the page's main world; its awaited result as JSON.
+  /// A throw in the page comes back as {"thrown": message}.
+  nlohmann::json eval(const std::string& body) const;
+  /// Loads an address and waits until the page and the bridge are ready.
+  bool load(const std::string& uri) const;
+  /// Waits until the current load is done and the bridge is present.
+  bool wait_ready() const;
+  /// Saves a PNG of the visible page.
+  bool snapshot(const std::string& path) const;
+
+ private:
+  std::unique_ptr<gtk::GtkPlatform> platform_;
+  std::unique_ptr<AssembledHost> assembled_;
+};
+
+/// The open message box, if any: its text; answers it with `response` when given.
+std::string message_box_text();
+/// Answers the open message box (GTK response id); false when none is open.
+bool answer_message_box(int response);
+
+}  // namespace qm::e2e

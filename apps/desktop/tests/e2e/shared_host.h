@@ -1,0 +1,15 @@
+// One host per e2e test process, started on first use.
+#pragma once
+
+#include "e2e/harness.h"
+
+namespace qm::e2e {
+
+/// The process's host, started on first call; its test home is the process's temporary home.
+Host& shared_host();
+/// Paths of the process's temporary home.
+TestHome current_home();
+/// Ends the shared host, if one was started.
+void close_shared_host();
+
+}  // namespace qm::e2e
