@@ -143,5 +143,15 @@ TEST(Origin, OfAddresses) {
   for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_of(uri), origin) << uri;
 }
 
+TEST(Origin, EntryAddressOpensTheHostPageAtTheRoot) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"index.html", "quillmoor://app/"},
+      {"/index.html", "quillmoor://app/"},
+      {"", "quillmoor://app/"},
+      {"today", "quillmoor://app/today"},
+      {"notes/index.html", "quillmoor://app/notes/index.html"}};
+  for (const auto& [page, address] : cases) EXPECT_EQ(entry_address(page), address) << page;
+}
+
 }  // namespace
 }  // namespace qm

@@ -29,4 +29,10 @@ std::string origin_of(std::string_view uri) {
   return origin;
 }
 
+std::string entry_address(std::string_view page) {
+  while (!page.empty() && page.front() == '/') page.remove_prefix(1);
+  if (page == "index.html") page = {};
+  return std::string(kAppOrigin) + "/" + std::string(page);
+}
+
 }  // namespace qm

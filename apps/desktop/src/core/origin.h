@@ -20,4 +20,8 @@ inline constexpr std::string_view kAppOrigin = "quillmoor://app";
 /// Whether an address belongs to the host's own origin.
 [[nodiscard]] inline bool is_app_origin(std::string_view uri) { return origin_of(uri) == kAppOrigin; }
 
+/// Address the window opens for its configured page. The host page itself opens at the origin's
+/// root: the page's router shows its start view only for "/", and "/index.html" is no route.
+[[nodiscard]] std::string entry_address(std::string_view page);
+
 }  // namespace qm

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resolveTemplatePlaceholders } from "./placeholders";
+import { pageLocale, resolveTemplatePlaceholders } from "./placeholders";
 
 describe("resolveTemplatePlaceholders", () => {
   beforeEach(() => {
@@ -36,5 +36,25 @@ describe("resolveTemplatePlaceholders", () => {
   it("writes in the page's locale", () => {
     vi.spyOn(navigator, "language", "get").mockReturnValue("de-DE");
     expect(resolveTemplatePlaceholders("{{date}}|{{time}}|{{day_of_week}}")).toBe("Montag, 14. Dezember 2026|16:05|Montag");
+  });
+});
+
+describe("pageLocale", () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each([
+    ["en-GB", "en-GB"],
+    ["de-de", "de-DE"],
+    ["C", undefined],
+    ["", undefined],
+  ])("reads the page language %j as %j", (language, expected) => {
+    vi.spyOn(navigator, "language", "get").mockReturnValue(language);
+    expect(pageLocale()).toBe(expected);
+  });
+
+  it("fills the placeholders under a POSIX desktop language instead of throwing", () => {
+    vi.spyOn(navigator, "language", "get").mockReturnValue("C");
+    const text = resolveTemplatePlaceholders("{{day_of_week}}, {{date}}", undefined, new Date(2026, 11, 14));
+    expect(text).toMatch(/^Monday, /);
   });
 });

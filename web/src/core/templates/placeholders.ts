@@ -12,9 +12,19 @@ const LONG_DATE: Intl.DateTimeFormatOptions = { weekday: "long", year: "numeric"
 const HOUR_MINUTE: Intl.DateTimeFormatOptions = { hour: "2-digit", minute: "2-digit" };
 const WEEKDAY: Intl.DateTimeFormatOptions = { weekday: "long" };
 
-/** The locale of the page (the web view follows the system's interface language). */
+/**
+ * The locale of the page (the web view follows the system's interface language), or undefined
+ * for the runtime's default when that language is no valid tag: a desktop session under the
+ * POSIX locale reports "C", which every date formatter rejects with a RangeError.
+ */
 export function pageLocale(): string | undefined {
-  return typeof navigator !== "undefined" && navigator.language ? navigator.language : undefined;
+  const language = typeof navigator !== "undefined" ? navigator.language : undefined;
+  if (!language) return undefined;
+  try {
+    return Intl.getCanonicalLocales(language)[0];
+  } catch {
+    return undefined;
+  }
 }
 
 // Some platform data puts a narrow or no-break space before "AM"/"PM"; notes get a plain one,

@@ -80,7 +80,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
 
-  const std::string page = std::string(kAppOrigin) + "/" + config.url;
+  const std::string page = entry_address(config.url);
   webkit_web_view_load_uri(view_, page.c_str());
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   if (config.visible) gtk_widget_show_all(GTK_WIDGET(window_));
