@@ -12,27 +12,17 @@ import { bench, describe } from "vitest";
 import { RRule, type Options } from "rrule";
 import { expandRecurrence, parseRRule, WEEKDAY_INDEX, type WeekdayCode } from "../src/core/recurrence";
 import type { CalendarEvent } from "../src/core/records";
+import { seededRandom } from "../src/test-kit/seeded-random";
 
 const EVENTS = 500;
 const DAY = 86_400_000;
-
-function random(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // November 2025, Monday-first grid: 27 October to 7 December, across Berlin's and New York's clock change.
 const gridStart = new Date(2025, 9, 27);
 const gridEnd = new Date(2025, 9, 27 + 41, 23, 59, 59);
 
 function makeEvents(): CalendarEvent[] {
-  const next = random(20251101);
+  const next = seededRandom(20251101);
   const int = (lo: number, hi: number) => lo + Math.floor(next() * (hi - lo + 1));
   const pick = <T,>(list: readonly T[]) => list[Math.floor(next() * list.length)];
   const codes = Object.keys(WEEKDAY_INDEX);

@@ -5,21 +5,12 @@ import { IndexedDbProvider } from "../src/core/indexeddb-provider";
 import { MemoryProvider } from "../src/core/memory-provider";
 import type { DataProvider } from "../src/core/provider";
 import { DB_NAME } from "../src/core/schema";
+import { seededRandom } from "../src/test-kit/seeded-random";
 
 const WORDS_PER_NOTE = 300;
 const VOCABULARY = Array.from({ length: 3000 }, (_, i) => "w" + i.toString(36) + "ord");
 const COMMON = "the";
 const RARE = "zyzzyvaquill";
-
-function random(seed: number) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(a ^ (a >>> 15), a | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 function content(r: () => number, rare: boolean): string {
   const words: string[] = [];
@@ -41,7 +32,7 @@ function deleteDb(): Promise<void> {
 }
 
 async function fill(p: DataProvider, notes: number, tasks: number): Promise<void> {
-  const r = random(42);
+  const r = seededRandom(42);
   const now = Date.now();
   const noteRecords = Array.from({ length: notes }, (_, i) => {
     const n = buildNote({ title: `Note ${i}`, content: content(r, i === Math.floor(notes / 2)), dailyDate: i < 400 ? `2024-${String(1 + (i % 12)).padStart(2, "0")}-${String(1 + (i % 28)).padStart(2, "0")}` : null }, new Date(now - i * 60_000));
@@ -98,7 +89,7 @@ async function runStoreBench(kind: "indexeddb" | "memory", notes: number, tasks:
   });
   figures.getDailyNote = await time(21, () => p.getDailyNote("2024-03-03"));
   const target = (await p.getNotes({ limit: 1 }))[0];
-  figures.createNote = await time(21, () => p.createNote({ title: "bench", content: content(random(7), false) }));
+  figures.createNote = await time(21, () => p.createNote({ title: "bench", content: content(seededRandom(7), false) }));
   let i = 0;
   figures.updateNote = await time(21, () => p.updateNote(target.id, { content: target.content + " edit " + i++ }));
   await p.close();

@@ -1,40 +1,9 @@
-import { render, screen } from "@solidjs/testing-library";
-import { IDBFactory } from "fake-indexeddb";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { render } from "@solidjs/testing-library";
+import { describe, expect, it } from "vitest";
+import { heading, shell, useFreshShellPage } from "../test-kit/shell-page";
 import { App } from "./App";
 
-// Every view is stood in for by its heading: this file tests the shell, not the views.
-vi.mock("../views/journal/Today", () => ({ default: () => <h1>Today</h1> }));
-vi.mock("../views/journal/TemplateGallery", () => ({ default: () => <h1>Template Gallery</h1> }));
-vi.mock("../views/calendar/Calendar", () => ({ default: () => <h1>Calendar</h1> }));
-vi.mock("../views/home/Home", () => ({ default: () => <h1>Home</h1> }));
-vi.mock("../views/notes/Notes", () => ({ default: () => <h1>Notes</h1> }));
-vi.mock("../views/notes/NotePage", () => ({ default: () => <h1>Note page</h1> }));
-vi.mock("../views/tasks/Tasks", () => ({ default: () => <h1>Tasks</h1> }));
-vi.mock("../views/tags/TagView", () => ({ default: () => <h1>Tag</h1> }));
-vi.mock("../views/settings/Settings", () => ({ default: () => <h1>Settings</h1> }));
-vi.mock("../views/import/Import", () => ({ default: () => <h1>Import</h1> }));
-vi.mock("../views/export/Export", () => ({ default: () => <h1>Export</h1> }));
-vi.mock("../views/trash/Trash", () => ({ default: () => <h1>Trash</h1> }));
-
-const frame = () => document.querySelector("main[data-frame-content]") as HTMLElement;
-const shell = () => frame().closest("[data-layout]") as HTMLElement;
-const heading = async (name: string) => screen.findByRole("heading", { name });
-
-function go(path: string) {
-  window.history.replaceState(null, "", path);
-}
-
-beforeEach(() => {
-  vi.stubGlobal("indexedDB", new IDBFactory());
-  vi.stubGlobal("matchMedia", () => ({ matches: false, addEventListener() {}, removeEventListener() {} }));
-  localStorage.clear();
-  go("/");
-});
-afterEach(() => {
-  vi.unstubAllGlobals();
-  Object.defineProperty(window, "innerWidth", { configurable: true, value: 1024 });
-});
+useFreshShellPage();
 
 describe("AppShell", () => {
   it("marks focus mode from qm:focus-mode, clearing it for an event without detail", async () => {

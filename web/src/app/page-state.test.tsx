@@ -1,20 +1,10 @@
-import { render } from "@solidjs/testing-library";
 import { createRoot, createEffect } from "solid-js";
 import { describe, expect, it } from "vitest";
+import { probeContext } from "../test-kit/probe-context";
 import { defaultPageState, PageStateProvider, usePageState } from "./page-state";
 
 function mountPageState() {
-  let ctx!: ReturnType<typeof usePageState>;
-  const Probe = () => {
-    ctx = usePageState();
-    return null;
-  };
-  render(() => (
-    <PageStateProvider>
-      <Probe />
-    </PageStateProvider>
-  ));
-  return ctx;
+  return probeContext(PageStateProvider, usePageState);
 }
 
 describe("defaultPageState", () => {

@@ -1,5 +1,6 @@
-import { render, waitFor } from "@solidjs/testing-library";
+import { waitFor } from "@solidjs/testing-library";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { probeContext } from "../test-kit/probe-context";
 import type { ActivityLogger } from "./activity-logger";
 import type { DataProvider } from "./provider";
 import { StoreProvider, useStore } from "./store-context";
@@ -8,18 +9,10 @@ import { StoreProvider, useStore } from "./store-context";
 let loads = 0;
 async function loadPage(): Promise<{ logger: ActivityLogger; provider: DataProvider; ready: () => boolean }> {
   const { useActivityLogger } = (await import(/* @vite-ignore */ `./activity-logger?load=${++loads}`)) as typeof import("./activity-logger");
-  let out!: { logger: ActivityLogger; provider: DataProvider; ready: () => boolean };
-  const Probe = () => {
+  return probeContext(StoreProvider, () => {
     const { provider, ready } = useStore();
-    out = { logger: useActivityLogger(), provider: provider(), ready };
-    return null;
-  };
-  render(() => (
-    <StoreProvider>
-      <Probe />
-    </StoreProvider>
-  ));
-  return out;
+    return { logger: useActivityLogger(), provider: provider(), ready };
+  });
 }
 
 const saved = globalThis.indexedDB;

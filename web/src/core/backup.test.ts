@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PROVIDERS } from "./__fixtures__/providers";
+import { describe, expect, it, vi } from "vitest";
+import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { backupFileName, backupToJSON, exportAllData } from "./backup";
 import type { DataProvider } from "./provider";
 import { seedDefaultTags } from "./system-tags";
@@ -8,17 +8,7 @@ const NOW = new Date("2025-04-01T10:00:00.000Z");
 
 describe.each(PROVIDERS)("exportAllData on $name", ({ make }) => {
   let p: DataProvider;
-  beforeEach(async () => {
-    vi.spyOn(console, "info").mockImplementation(() => {});
-    vi.useFakeTimers({ toFake: ["Date"] });
-    vi.setSystemTime(NOW);
-    p = await make();
-  });
-  afterEach(async () => {
-    vi.useRealTimers();
-    vi.restoreAllMocks();
-    await p.close();
-  });
+  freshProviderEachTest(make, NOW, (made) => (p = made));
 
   it("gives an empty file for an empty store", async () => {
     const file = await exportAllData(p);

@@ -66,6 +66,16 @@ export function patchNote(stored: Note, patch: NotePatch, now: Date): Note {
   };
 }
 
+/** The next list position: one more than the largest stored one, 0 for an empty store. */
+export function nextSortOrder(records: Iterable<{ sortOrder: number }>): number {
+  let max = -1;
+  for (const r of records) {
+    const n = Number(r.sortOrder);
+    if (Number.isFinite(n) && n > max) max = n;
+  }
+  return Math.floor(max) + 1;
+}
+
 /** A new task with the defaults and the given list position. */
 export function buildTask(input: TaskInput, sortOrder: number, now: Date): Task {
   return {

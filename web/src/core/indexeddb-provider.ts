@@ -11,6 +11,7 @@ import {
   buildTask,
   carried,
   copyRecord,
+  nextSortOrder,
   patchEvent,
   patchNote,
   patchTag,
@@ -19,7 +20,6 @@ import {
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { nextSortOrder } from "./memory-provider";
 import { notFound, type DataProvider } from "./provider";
 import {
   APP_VERSION,

@@ -11,6 +11,7 @@ import {
   buildTask,
   carried,
   copyRecord,
+  nextSortOrder,
   patchEvent,
   patchNote,
   patchTag,
@@ -52,16 +53,6 @@ import type {
   WorkflowTemplateInput,
 } from "./records";
 
-/** The next list position: one more than the largest stored one, 0 for an empty store. */
-export function nextSortOrder(records: Iterable<{ sortOrder: number }>): number {
-  let max = -1;
-  for (const r of records) {
-    const n = Number(r.sortOrder);
-    if (Number.isFinite(n) && n > max) max = n;
-  }
-  return Math.floor(max) + 1;
-}
-
 /**
  * `DataProvider` over one map per store, iterating in insertion order.
  * Records go in and come out as copies, so no caller can change the store
@@ -99,6 +90,13 @@ export class MemoryProvider implements DataProvider {
     return r === undefined ? null : copyRecord(r);
   }
 
+  /** Stores what `change` makes of the stored record; fails with "<Kind> <id> not found" when there is none. */
+  private update<T extends { id: string }>(map: Map<string, T>, id: string, kind: Parameters<typeof notFound>[0], change: (stored: T) => T): T {
+    const stored = map.get(id);
+    if (!stored) throw notFound(kind, id);
+    return this.store(map, change(stored));
+  }
+
   async getNotes(filter?: NoteFilter): Promise<Note[]> {
     return queryNotes([...this.notes.values()], filter).map(copyRecord);
   }
@@ -109,9 +107,7 @@ export class MemoryProvider implements DataProvider {
     return this.store(this.notes, buildNote(input, new Date()));
   }
   async updateNote(id: string, patch: NotePatch): Promise<Note> {
-    const stored = this.notes.get(id);
-    if (!stored) throw notFound("Note", id);
-    return this.store(this.notes, patchNote(stored, patch, new Date()));
+    return this.update(this.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
   }
   async deleteNote(id: string): Promise<void> {
     this.notes.delete(id);
@@ -130,9 +126,7 @@ export class MemoryProvider implements DataProvider {
     return this.store(this.tasks, buildTask(input, nextSortOrder(this.tasks.values()), new Date()));
   }
   async updateTask(id: string, patch: TaskPatch): Promise<Task> {
-    const stored = this.tasks.get(id);
-    if (!stored) throw notFound("Task", id);
-    return this.store(this.tasks, patchTask(stored, patch, new Date()));
+    return this.update(this.tasks, id, "Task", (stored) => patchTask(stored, patch, new Date()));
   }
   async deleteTask(id: string): Promise<void> {
     this.tasks.delete(id);
@@ -148,9 +142,7 @@ export class MemoryProvider implements DataProvider {
     this.tags.delete(id);
   }
   async updateTag(id: string, patch: TagPatch): Promise<Tag> {
-    const stored = this.tags.get(id);
-    if (!stored) throw notFound("Tag", id);
-    return this.store(this.tags, patchTag(stored, patch));
+    return this.update(this.tags, id, "Tag", (stored) => patchTag(stored, patch));
   }
 
   async getFolders(): Promise<Folder[]> {
@@ -160,9 +152,7 @@ export class MemoryProvider implements DataProvider {
     return this.store(this.folders, buildFolder(name, parentId, nextSortOrder(this.folders.values()), new Date()));
   }
   async updateFolder(id: string, name: string): Promise<Folder> {
-    const stored = this.folders.get(id);
-    if (!stored) throw notFound("Folder", id);
-    return this.store(this.folders, { ...stored, name });
+    return this.update(this.folders, id, "Folder", (stored) => ({ ...stored, name }));
   }
   async deleteFolder(id: string): Promise<void> {
     this.folders.delete(id);
@@ -196,9 +186,7 @@ export class MemoryProvider implements DataProvider {
     return this.store(this.noteTemplates, withIdAndCreatedAt(input, new Date()));
   }
   async updateNoteTemplate(id: string, patch: NoteTemplatePatch): Promise<NoteTemplate> {
-    const stored = this.noteTemplates.get(id);
-    if (!stored) throw notFound("Template", id);
-    return this.store(this.noteTemplates, { ...stored, ...carried(patch), id: stored.id });
+    return this.update(this.noteTemplates, id, "Template", (stored) => ({ ...stored, ...carried(patch), id: stored.id }));
   }
   async deleteNoteTemplate(id: string): Promise<void> {
     this.noteTemplates.delete(id);
@@ -234,9 +222,7 @@ export class MemoryProvider implements DataProvider {
     return this.store(this.events, buildEvent(input, new Date()));
   }
   async updateEvent(id: string, patch: EventPatch): Promise<CalendarEvent> {
-    const stored = this.events.get(id);
-    if (!stored) throw notFound("Event", id);
-    return this.store(this.events, patchEvent(stored, patch, new Date()));
+    return this.update(this.events, id, "Event", (stored) => patchEvent(stored, patch, new Date()));
   }
   async deleteEvent(id: string): Promise<void> {
     this.events.delete(id);

@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { PROVIDERS } from "./__fixtures__/providers";
+import { describe, expect, it, vi } from "vitest";
+import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import type { DataProvider } from "./provider";
 import type { NoteFilter, TaskFilter } from "./records";
 
@@ -8,17 +8,7 @@ const at = (minutes: number) => new Date(T0.getTime() + minutes * 60_000);
 
 describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
   let p: DataProvider;
-  beforeEach(async () => {
-    vi.spyOn(console, "info").mockImplementation(() => {});
-    vi.useFakeTimers({ toFake: ["Date"] });
-    vi.setSystemTime(T0);
-    p = await make();
-  });
-  afterEach(async () => {
-    vi.useRealTimers();
-    vi.restoreAllMocks();
-    await p.close();
-  });
+  freshProviderEachTest(make, T0, (made) => (p = made));
 
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {

@@ -1,5 +1,6 @@
 // Random sequences of writes against both providers, compared after every step.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { seededRandom } from "../test-kit/seeded-random";
 import { freshIndexedDb } from "./__fixtures__/providers";
 import { MemoryProvider } from "./memory-provider";
 import type { DataProvider } from "./provider";
@@ -8,18 +9,6 @@ import type { Note, SearchResult, Task } from "./records";
 const SEEDS = Array.from({ length: 12 }, (_, i) => i + 1);
 const STEPS = 60;
 const WORDS = ["alpha", "beta", "gamma", "Delta", "  ", "\n", "ünï", "alpha beta"];
-
-/** mulberry32: small, fast and good enough to drive operations. */
-function rng(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 interface Pair {
   mem: DataProvider;
@@ -114,7 +103,7 @@ describe("both providers under random operations", () => {
   });
 
   it.each(SEEDS)("agree after every step, seed %i", async (seed) => {
-    const random = rng(seed);
+    const random = seededRandom(seed);
     const log: string[] = [];
     for (let i = 0; i < STEPS; i++) {
       // A distinct instant per step keeps the update-time order free of ties.

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { seededRandom } from "../test-kit/seeded-random";
 import type { CalendarEvent } from "./records";
 import { expandRecurrence, parseRRule, toRRule, type RecurrenceRule } from "./recurrence";
 
@@ -574,18 +575,6 @@ describe("expandRecurrence across clock changes in the local zone", () => {
   });
 });
 
-/** A small seeded generator (mulberry32), so that a failing case can be replayed. */
-function random(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
 const CODES = ["SU", "MO", "TU", "WE", "TH", "FR", "SA"];
 
 /**
@@ -662,7 +651,7 @@ function randomCase(next: () => number): { e: CalendarEvent; from: Date; to: Dat
 
 describe("expandRecurrence against a plain walk from the series start", () => {
   it("agrees on random rules, events and ranges", () => {
-    const next = random(0x5eed_2025);
+    const next = seededRandom(0x5eed_2025);
     for (let i = 0; i < 1500; i++) {
       const { e, from, to } = randomCase(next);
       const got = expandRecurrence(e, from, to).map((o) => [o.id, o.startTime.getTime(), o.endTime.getTime()]);

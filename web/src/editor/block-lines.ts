@@ -1,13 +1,6 @@
-import { syntaxTree } from "@codemirror/language";
 import type { EditorState, Range } from "@codemirror/state";
-import {
-  Decoration,
-  ViewPlugin,
-  WidgetType,
-  type DecorationSet,
-  type EditorView,
-  type ViewUpdate,
-} from "@codemirror/view";
+import { Decoration, WidgetType, type DecorationSet } from "@codemirror/view";
+import { decorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 /** The language badge drawn at the end of a fenced code block's opening line. */
 export class CodeBlockLangWidget extends WidgetType {
@@ -41,10 +34,7 @@ export function fenceLanguage(openingLine: string): string | null {
  * Only the given ranges are walked so that typing in a long note stays cheap;
  * lines outside them are not drawn anyway.
  */
-export function buildBlockDecorations(
-  state: EditorState,
-  ranges: readonly { from: number; to: number }[],
-): DecorationSet {
+export function buildBlockDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
   const doc = state.doc;
   const seen = new Set<string>();
   const out: Range<Decoration>[] = [];
@@ -59,66 +49,49 @@ export function buildBlockDecorations(
     const last = doc.lineAt(Math.min(to, clipTo)).number;
     for (let n = first; n <= last; n++) fn(doc.line(n).from, n);
   };
-  const tree = syntaxTree(state);
-  for (const { from, to } of ranges) {
-    tree.iterate({
-      from,
-      to,
-      enter: (node) => {
-        const name = node.name;
-        const heading = HEADING_NODE.exec(name);
-        if (heading) {
-          lineClass(doc.lineAt(node.from).from, `cm-heading-${heading[1]}`);
-          return false;
-        }
-        if (name === "Blockquote") {
-          eachLine(node.from, node.to, from, to, (lineFrom) => lineClass(lineFrom, "cm-blockquote-line"));
-          return true;
-        }
-        if (name === "HorizontalRule") {
-          lineClass(doc.lineAt(node.from).from, "cm-hr-line");
-          return false;
-        }
-        if (name === "FencedCode") {
-          const open = doc.lineAt(node.from);
-          const close = doc.lineAt(node.to);
-          if (open.number === close.number) {
-            lineClass(open.from, "cm-codeblock cm-codeblock-first cm-codeblock-last");
-            return false;
-          }
-          eachLine(node.from, node.to, from, to, (lineFrom, n) => {
-            const cls =
-              n === open.number ? "cm-codeblock cm-codeblock-first" : n === close.number ? "cm-codeblock cm-codeblock-last" : "cm-codeblock";
-            lineClass(lineFrom, cls);
-          });
-          const lang = fenceLanguage(open.text);
-          if (lang && open.to >= from && open.from <= to && !seen.has(`badge:${open.from}`)) {
-            seen.add(`badge:${open.from}`);
-            out.push(Decoration.widget({ widget: new CodeBlockLangWidget(lang), side: 1 }).range(open.to));
-          }
-          return false;
-        }
-        // Inline content holds no block structure.
-        if (name === "Paragraph" || name === "Table" || name === "HTMLBlock" || name === "CodeBlock") return false;
-        return true;
-      },
-    });
-  }
+  walkSyntaxIn(state, ranges, (node, { from, to }) => {
+    const name = node.name;
+    const heading = HEADING_NODE.exec(name);
+    if (heading) {
+      lineClass(doc.lineAt(node.from).from, `cm-heading-${heading[1]}`);
+      return false;
+    }
+    if (name === "Blockquote") {
+      eachLine(node.from, node.to, from, to, (lineFrom) => lineClass(lineFrom, "cm-blockquote-line"));
+      return true;
+    }
+    if (name === "HorizontalRule") {
+      lineClass(doc.lineAt(node.from).from, "cm-hr-line");
+      return false;
+    }
+    if (name === "FencedCode") {
+      const open = doc.lineAt(node.from);
+      const close = doc.lineAt(node.to);
+      if (open.number === close.number) {
+        lineClass(open.from, "cm-codeblock cm-codeblock-first cm-codeblock-last");
+        return false;
+      }
+      eachLine(node.from, node.to, from, to, (lineFrom, n) => {
+        const cls =
+          n === open.number ? "cm-codeblock cm-codeblock-first" : n === close.number ? "cm-codeblock cm-codeblock-last" : "cm-codeblock";
+        lineClass(lineFrom, cls);
+      });
+      const lang = fenceLanguage(open.text);
+      if (lang && open.to >= from && open.from <= to && !seen.has(`badge:${open.from}`)) {
+        seen.add(`badge:${open.from}`);
+        out.push(Decoration.widget({ widget: new CodeBlockLangWidget(lang), side: 1 }).range(open.to));
+      }
+      return false;
+    }
+    // Inline content holds no block structure.
+    if (name === "Paragraph" || name === "Table" || name === "HTMLBlock" || name === "CodeBlock") return false;
+    return true;
+  });
   return Decoration.set(out, true);
 }
 
 /** Heading, blockquote, rule and fenced-code line classes, with the code block's language badge. */
-export const blockLineDecorations = ViewPlugin.fromClass(
-  class {
-    decorations: DecorationSet;
-    constructor(view: EditorView) {
-      this.decorations = buildBlockDecorations(view.state, view.visibleRanges);
-    }
-    update(u: ViewUpdate) {
-      if (u.docChanged || u.viewportChanged || u.selectionSet || syntaxTree(u.state) !== syntaxTree(u.startState)) {
-        this.decorations = buildBlockDecorations(u.state, u.view.visibleRanges);
-      }
-    }
-  },
-  { decorations: (v) => v.decorations },
+export const blockLineDecorations = decorationPlugin(
+  (view) => buildBlockDecorations(view.state, view.visibleRanges),
+  (u) => u.docChanged || u.viewportChanged || u.selectionSet || syntaxTreeChanged(u),
 );

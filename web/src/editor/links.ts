@@ -1,13 +1,8 @@
 import { syntaxTree } from "@codemirror/language";
 import type { EditorState, Range } from "@codemirror/state";
-import {
-  Decoration,
-  EditorView,
-  ViewPlugin,
-  type DecorationSet,
-  type ViewUpdate,
-} from "@codemirror/view";
+import { Decoration, type DecorationSet } from "@codemirror/view";
 import { getBridge, invoke, pluginCommand } from "../app/host";
+import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, type DocRanges } from "./visible-decorations";
 
 /** A plain web address in text: starts with http://, https:// or www. and runs to a delimiter. */
 export const AUTO_LINK_RE = /(?<![([])(?:https?:\/\/|www\.)[^\s<>)\]"'`]+/g;
@@ -113,51 +108,35 @@ function fencedRanges(state: EditorState, from: number, to: number): [number, nu
 }
 
 /** Auto-link marks for the lines of the given ranges, skipping code. */
-export function buildAutoLinkDecorations(state: EditorState, ranges: readonly { from: number; to: number }[]): DecorationSet {
-  const doc = state.doc;
+export function buildAutoLinkDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
   const out: Range<Decoration>[] = [];
-  let lastLine = 0;
-  for (const { from, to } of ranges) {
-    const fences = fencedRanges(state, from, to);
-    for (let n = Math.max(doc.lineAt(from).number, lastLine + 1); n <= doc.lineAt(to).number; n++) {
-      lastLine = n;
-      const line = doc.line(n);
-      const text = line.text;
-      if (!text.includes("http") && !text.includes("www.")) continue;
-      if (text.trimStart().startsWith("```") || text.startsWith("    ")) continue;
-      if (fences.some(([a, b]) => line.from >= a && line.from <= b)) continue;
-      for (const [start, end, url] of scanAutoLinks(text)) {
-        const before = text.slice(0, start);
-        if (before.endsWith("](") || before.endsWith("![")) continue;
-        if ((before.match(/`/g)?.length ?? 0) % 2 === 1) continue;
-        out.push(
-          Decoration.mark({ class: "cm-auto-link", attributes: { "data-url": autoLinkHref(url) } }).range(
-            line.from + start,
-            line.from + end,
-          ),
-        );
-      }
+  const fencesOf = ranges.map(({ from, to }) => fencedRanges(state, from, to));
+  forEachLineOnce(state.doc, ranges, (line, rangeIndex) => {
+    const text = line.text;
+    if (!text.includes("http") && !text.includes("www.")) return;
+    if (text.trimStart().startsWith("```") || text.startsWith("    ")) return;
+    if (fencesOf[rangeIndex].some(([a, b]) => line.from >= a && line.from <= b)) return;
+    for (const [start, end, url] of scanAutoLinks(text)) {
+      const before = text.slice(0, start);
+      if (before.endsWith("](") || before.endsWith("![")) continue;
+      if ((before.match(/`/g)?.length ?? 0) % 2 === 1) continue;
+      out.push(
+        Decoration.mark({ class: "cm-auto-link", attributes: { "data-url": autoLinkHref(url) } }).range(
+          line.from + start,
+          line.from + end,
+        ),
+      );
     }
-  }
+  });
   return Decoration.set(out, true);
 }
 
 /** Plain web addresses drawn as links; Ctrl or Cmd with a click opens one. */
 export function autoLinks() {
-  return ViewPlugin.fromClass(
-    class {
-      decorations: DecorationSet;
-      constructor(view: EditorView) {
-        this.decorations = buildAutoLinkDecorations(view.state, view.visibleRanges);
-      }
-      update(u: ViewUpdate) {
-        if (u.docChanged || u.viewportChanged || syntaxTree(u.state) !== syntaxTree(u.startState)) {
-          this.decorations = buildAutoLinkDecorations(u.state, u.view.visibleRanges);
-        }
-      }
-    },
+  return decorationPlugin(
+    (view) => buildAutoLinkDecorations(view.state, view.visibleRanges),
+    (u) => u.docChanged || u.viewportChanged || syntaxTreeChanged(u),
     {
-      decorations: (v) => v.decorations,
       eventHandlers: {
         click(event, view) {
           if (!event.metaKey && !event.ctrlKey) return false;

@@ -1,16 +1,7 @@
-import { syntaxTree } from "@codemirror/language";
 import type { EditorState, Extension, Range } from "@codemirror/state";
-import {
-  Decoration,
-  EditorView,
-  ViewPlugin,
-  WidgetType,
-  type DecorationSet,
-  type ViewUpdate,
-} from "@codemirror/view";
+import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openExternalUrl } from "./links";
-
-type Ranges = readonly { from: number; to: number }[];
+import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 const TASK_LINE = /^(\s*)- \[( |x)\] /;
 
@@ -58,37 +49,21 @@ export function toggleTaskAt(view: EditorView, pos: number, checked: boolean): b
   return true;
 }
 
-function buildTaskBoxes(state: EditorState, ranges: Ranges): DecorationSet {
-  const doc = state.doc;
+function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
   const out: Range<Decoration>[] = [];
-  let lastLine = 0;
-  for (const { from, to } of ranges) {
-    for (let n = Math.max(doc.lineAt(from).number, lastLine + 1); n <= doc.lineAt(to).number; n++) {
-      lastLine = n;
-      const line = doc.line(n);
-      const m = TASK_LINE.exec(line.text);
-      if (!m) continue;
-      const start = line.from + m[1].length;
-      out.push(Decoration.replace({ widget: new TaskCheckboxWidget(m[2] === "x") }).range(start, start + 6));
-    }
-  }
+  forEachLineOnce(state.doc, ranges, (line) => {
+    const m = TASK_LINE.exec(line.text);
+    if (!m) return;
+    const start = line.from + m[1].length;
+    out.push(Decoration.replace({ widget: new TaskCheckboxWidget(m[2] === "x") }).range(start, start + 6));
+  });
   return Decoration.set(out);
 }
 
 /** Task items drawn as clickable boxes, on every line. */
-export const taskCheckboxes = ViewPlugin.fromClass(
-  class {
-    decorations: DecorationSet;
-    constructor(view: EditorView) {
-      this.decorations = buildTaskBoxes(view.state, view.visibleRanges);
-    }
-    update(u: ViewUpdate) {
-      if (u.docChanged || u.selectionSet || u.focusChanged || u.viewportChanged) {
-        this.decorations = buildTaskBoxes(u.state, u.view.visibleRanges);
-      }
-    }
-  },
-  { decorations: (v) => v.decorations },
+export const taskCheckboxes = decorationPlugin(
+  (view) => buildTaskBoxes(view.state, view.visibleRanges),
+  (u) => u.docChanged || u.selectionSet || u.focusChanged || u.viewportChanged,
 );
 
 /** The line numbers the user is working on: those of every selection range, only while focused. */
@@ -105,7 +80,7 @@ export function activeLines(state: EditorState, hasFocus: boolean): Set<number> 
 const hiddenMark = Decoration.mark({ class: "cm-syntax-hidden" });
 
 /** The document ranges whose Markdown marks are hidden, for the given visible ranges. */
-export function hiddenSyntaxRanges(state: EditorState, hasFocus: boolean, ranges: Ranges): [number, number][] {
+export function hiddenSyntaxRanges(state: EditorState, hasFocus: boolean, ranges: DocRanges): [number, number][] {
   const doc = state.doc;
   const active = activeLines(state, hasFocus);
   const out: [number, number][] = [];
@@ -118,74 +93,50 @@ export function hiddenSyntaxRanges(state: EditorState, hasFocus: boolean, ranges
     seen.add(key);
     out.push([from, to]);
   };
-  const tree = syntaxTree(state);
-  for (const { from, to } of ranges) {
-    tree.iterate({
-      from,
-      to,
-      enter: (node) => {
-        switch (node.name) {
-          case "HeaderMark":
-          case "QuoteMark": {
-            if (!inactive(node.from)) return;
-            const lineEnd = doc.lineAt(node.from).to;
-            push(node.from, Math.min(node.to + 1, lineEnd));
-            return;
-          }
-          case "EmphasisMark":
-          case "StrikethroughMark":
-          case "CodeMark":
-            if (inactive(node.from)) push(node.from, node.to);
-            return;
-          case "LinkMark": {
-            if (!inactive(node.from)) return;
-            const line = doc.lineAt(node.from);
-            if (/^- \[[ x]\]/.test(line.text.trimStart())) return;
-            // Brackets of a «[[wiki link]]» belong to the wiki-link drawing.
-            const around = doc.sliceString(Math.max(line.from, node.from - 1), Math.min(line.to, node.to + 1));
-            if (around.includes("[[") || around.includes("]]")) return;
-            push(node.from, node.to);
-            return;
-          }
-          case "URL": {
-            const parent = node.node.parent?.name;
-            if ((parent !== "Link" && parent !== "Image") || !inactive(node.from)) return;
-            const start = doc.sliceString(node.from - 1, node.from) === "(" ? node.from - 1 : node.from;
-            const end = doc.sliceString(node.to, node.to + 1) === ")" ? node.to + 1 : node.to;
-            push(start, end);
-            return;
-          }
-        }
-      },
-    });
-  }
+  walkSyntaxIn(state, ranges, (node) => {
+    switch (node.name) {
+      case "HeaderMark":
+      case "QuoteMark": {
+        if (!inactive(node.from)) return;
+        const lineEnd = doc.lineAt(node.from).to;
+        push(node.from, Math.min(node.to + 1, lineEnd));
+        return;
+      }
+      case "EmphasisMark":
+      case "StrikethroughMark":
+      case "CodeMark":
+        if (inactive(node.from)) push(node.from, node.to);
+        return;
+      case "LinkMark": {
+        if (!inactive(node.from)) return;
+        const line = doc.lineAt(node.from);
+        if (/^- \[[ x]\]/.test(line.text.trimStart())) return;
+        // Brackets of a «[[wiki link]]» belong to the wiki-link drawing.
+        const around = doc.sliceString(Math.max(line.from, node.from - 1), Math.min(line.to, node.to + 1));
+        if (around.includes("[[") || around.includes("]]")) return;
+        push(node.from, node.to);
+        return;
+      }
+      case "URL": {
+        const parent = node.node.parent?.name;
+        if ((parent !== "Link" && parent !== "Image") || !inactive(node.from)) return;
+        const start = doc.sliceString(node.from - 1, node.from) === "(" ? node.from - 1 : node.from;
+        const end = doc.sliceString(node.to, node.to + 1) === ")" ? node.to + 1 : node.to;
+        push(start, end);
+        return;
+      }
+    }
+  });
   return out.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
 }
 
 /** Hides Markdown marks away from the active lines. */
-export const syntaxHiding = ViewPlugin.fromClass(
-  class {
-    decorations: DecorationSet;
-    constructor(view: EditorView) {
-      this.decorations = this.build(view);
-    }
-    update(u: ViewUpdate) {
-      if (
-        u.docChanged ||
-        u.selectionSet ||
-        u.viewportChanged ||
-        u.focusChanged ||
-        syntaxTree(u.state) !== syntaxTree(u.startState)
-      ) {
-        this.decorations = this.build(u.view);
-      }
-    }
-    build(view: EditorView) {
-      const ranges = hiddenSyntaxRanges(view.state, view.hasFocus, view.visibleRanges);
-      return Decoration.set(ranges.map(([a, b]) => hiddenMark.range(a, b)));
-    }
+export const syntaxHiding = decorationPlugin(
+  (view) => {
+    const ranges = hiddenSyntaxRanges(view.state, view.hasFocus, view.visibleRanges);
+    return Decoration.set(ranges.map(([a, b]) => hiddenMark.range(a, b)));
   },
-  { decorations: (v) => v.decorations },
+  (u) => u.docChanged || u.selectionSet || u.viewportChanged || u.focusChanged || syntaxTreeChanged(u),
 );
 
 /** Opens Markdown links on Ctrl or Cmd with a click, and on a plain click away from the caret's lines. */

@@ -1,12 +1,6 @@
 import type { Range } from "@codemirror/state";
-import {
-  Decoration,
-  ViewPlugin,
-  WidgetType,
-  type DecorationSet,
-  type EditorView,
-  type ViewUpdate,
-} from "@codemirror/view";
+import { Decoration, WidgetType, type DecorationSet, type EditorView } from "@codemirror/view";
+import { decorationPlugin } from "./visible-decorations";
 
 /**
  * A wiki link: "[[", a title, "]]". A link written across a line break stays
@@ -88,18 +82,8 @@ export function buildWikiLinkDecorations(view: EditorView, onLinkClick?: (title:
 
 /** Draws «[[title]]» as a link that calls `onLinkClick` with the title. */
 export function wikiLinks(options: WikiLinkOptions = {}) {
-  return ViewPlugin.fromClass(
-    class {
-      decorations: DecorationSet;
-      constructor(view: EditorView) {
-        this.decorations = buildWikiLinkDecorations(view, options.onLinkClick);
-      }
-      update(u: ViewUpdate) {
-        if (u.docChanged || u.selectionSet || u.viewportChanged) {
-          this.decorations = buildWikiLinkDecorations(u.view, options.onLinkClick);
-        }
-      }
-    },
-    { decorations: (v) => v.decorations },
+  return decorationPlugin(
+    (view) => buildWikiLinkDecorations(view, options.onLinkClick),
+    (u) => u.docChanged || u.selectionSet || u.viewportChanged,
   );
 }

@@ -1,5 +1,5 @@
-import { render } from "@solidjs/testing-library";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { probeContext } from "../test-kit/probe-context";
 import { LEGACY_THEME_KEY, THEME_PREFS_KEY } from "./theme-prefs";
 import { ThemeProvider, useTheme, type ThemeContextValue } from "./ThemeProvider";
 
@@ -25,17 +25,7 @@ function fakeSystemScheme(initialDark: boolean) {
 }
 
 function mountTheme(): ThemeContextValue {
-  let ctx!: ThemeContextValue;
-  const Probe = () => {
-    ctx = useTheme();
-    return null;
-  };
-  render(() => (
-    <ThemeProvider>
-      <Probe />
-    </ThemeProvider>
-  ));
-  return ctx;
+  return probeContext(ThemeProvider, useTheme);
 }
 
 const root = () => document.documentElement;

@@ -1,9 +1,8 @@
-import { createMemoryHistory, MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
-import { fireEvent, render, screen, waitFor } from "@solidjs/testing-library";
-import { createEffect, createSignal, Show, type JSX } from "solid-js";
+import { MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
+import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import { ThemeProvider } from "../../theme/ThemeProvider";
 import { sendEvent } from "../events";
 import { BACKUP_NUDGE_DISMISSED_KEY } from "./backup-reminder";
@@ -11,7 +10,7 @@ import { Sidebar } from "./Sidebar";
 
 interface Mounted {
   provider: DataProvider;
-  history: ReturnType<typeof createMemoryHistory>;
+  history: MemoryHistory;
   sidebar: () => HTMLElement;
 }
 
@@ -21,39 +20,24 @@ function setWidth(width: number) {
 }
 
 async function mountSidebar(path: string, seed: (p: DataProvider) => Promise<unknown> = async () => {}): Promise<Mounted> {
-  vi.stubGlobal("indexedDB", undefined);
-  const history = createMemoryHistory();
-  history.set({ value: path });
-  let provider: DataProvider | undefined;
-  const Gate = (props: { children: JSX.Element }) => {
-    const store = useStore();
-    const [seeded, setSeeded] = createSignal(false);
-    createEffect(() => {
-      if (!store.ready()) return;
-      provider = store.provider();
-      void seed(provider).then(() => setSeeded(true));
-    });
-    return <Show when={seeded()}>{props.children}</Show>;
-  };
   const Root = (props: RouteSectionProps) => (
     <>
       <Sidebar />
       {props.children}
     </>
   );
-  render(() => (
-    <ThemeProvider>
-      <StoreProvider>
-        <Gate>
-          <MemoryRouter history={history} root={Root}>
-            <Route path="*any" component={() => <div data-testid="view" />} />
-          </MemoryRouter>
-        </Gate>
-      </StoreProvider>
-    </ThemeProvider>
-  ));
+  const { provider, history } = await renderOverMemoryStore({
+    path,
+    seed,
+    outside: ThemeProvider,
+    router: (history) => (
+      <MemoryRouter history={history} root={Root}>
+        <Route path="*any" component={() => <div data-testid="view" />} />
+      </MemoryRouter>
+    ),
+  });
   await screen.findByTestId("sidebar");
-  return { provider: provider!, history, sidebar: () => screen.getByTestId("sidebar") };
+  return { provider, history, sidebar: () => screen.getByTestId("sidebar") };
 }
 
 const litLinks = () => [...document.querySelectorAll('[data-testid="sidebar"] [data-active="true"]')].map((a) => a.textContent);

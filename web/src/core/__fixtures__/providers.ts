@@ -1,5 +1,6 @@
 // The two providers as contract-test subjects, each on a store of its own.
 import { IDBFactory } from "fake-indexeddb";
+import { afterEach, beforeEach, vi } from "vitest";
 import { IndexedDbProvider } from "../indexeddb-provider";
 import { MemoryProvider } from "../memory-provider";
 import type { DataProvider } from "../provider";
@@ -36,3 +37,24 @@ export const PROVIDERS: ProviderSubject[] = [
     storageOrder: (ids) => [...ids].sort(),
   },
 ];
+
+/**
+ * Registers hooks that hand `use` a provider started by `make` before each
+ * test, with the clock stopped at `now` and the store's info logging quiet,
+ * and close it after the test.
+ */
+export function freshProviderEachTest(make: () => Promise<DataProvider>, now: Date, use: (provider: DataProvider) => void): void {
+  let provider: DataProvider;
+  beforeEach(async () => {
+    vi.spyOn(console, "info").mockImplementation(() => {});
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(now);
+    provider = await make();
+    use(provider);
+  });
+  afterEach(async () => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+    await provider.close();
+  });
+}

@@ -12,8 +12,8 @@ import { autoLinks } from "../../editor/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { selectionFormatBar } from "../../editor/selection-bar";
-import { createNoteSaver, type SaveSnapshot } from "../notes/note-page/note-saver";
-import { settleDraft, stashDraft, takeDraft } from "../notes/note-page/unsaved-drafts";
+import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
+import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
 
 /** The journal editor's extensions in their order; smart typography, image paste and tables join as they land. */
 export function journalExtensions(): Extension[] {

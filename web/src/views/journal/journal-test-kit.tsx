@@ -1,12 +1,9 @@
 // Renders Today over a memory store, with the focus timer and a memory router,
 // for component tests.
 import { EditorView } from "@codemirror/view";
-import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
-import { render } from "@solidjs/testing-library";
-import { createEffect, createSignal, Show, type JSX } from "solid-js";
-import { vi } from "vitest";
+import { MemoryRouter, Route } from "@solidjs/router";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import { useTimerContext, TimerProvider } from "../timer/TimerProvider";
 import type { FocusTimer } from "../timer/focus-timer";
 import { memoryStorage } from "../timer/timer-test-kit";
@@ -15,7 +12,7 @@ import Today from "./Today";
 /** What `renderToday` gives back. */
 export interface RenderedToday {
   provider: DataProvider;
-  history: ReturnType<typeof createMemoryHistory>;
+  history: MemoryHistory;
   timer: FocusTimer;
   container: HTMLElement;
   /** The journal editor, once it exists. */
@@ -33,44 +30,28 @@ export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
  * is hidden so the store context picks the memory store; call `vi.unstubAllGlobals()` after each test.
  */
 export async function renderToday(path = "/today", seed: (p: DataProvider) => Promise<void> = async () => {}): Promise<RenderedToday> {
-  vi.stubGlobal("indexedDB", undefined);
-  const history = createMemoryHistory();
-  history.set({ value: path });
-  let provider: DataProvider | undefined;
   let timer: FocusTimer | undefined;
-
-  const Gate = (props: { children: JSX.Element }) => {
-    const store = useStore();
-    timer = useTimerContext();
-    const [seeded, setSeeded] = createSignal(false);
-    createEffect(() => {
-      if (!store.ready()) return;
-      provider = store.provider();
-      void seed(provider).then(() => setSeeded(true));
-    });
-    return <Show when={seeded()}>{props.children}</Show>;
-  };
-
-  const result = render(() => (
-    <StoreProvider>
-      <TimerProvider options={{ storage: memoryStorage(), chime: () => {}, notify: () => {} }}>
-        <Gate>
-          <MemoryRouter history={history}>
-            <Route path="/" component={Today} />
-            <Route path="/today" component={Today} />
-            <Route path="/tasks" component={() => <div data-testid="tasks-view" />} />
-            <Route path="/elsewhere" component={() => <div data-testid="elsewhere" />} />
-          </MemoryRouter>
-        </Gate>
-      </TimerProvider>
-    </StoreProvider>
-  ));
-  await vi.waitFor(() => {
-    if (!provider) throw new Error("store not started");
-    if (!result.container.querySelector('[data-testid="today"] .cm-editor')) throw new Error("editor not mounted");
+  const rendered = await renderOverMemoryStore({
+    path,
+    seed,
+    inside: (props) => <TimerProvider options={{ storage: memoryStorage(), chime: () => {}, notify: () => {} }}>{props.children}</TimerProvider>,
+    capture: () => {
+      timer = useTimerContext();
+    },
+    router: (history) => (
+      <MemoryRouter history={history}>
+        <Route path="/" component={Today} />
+        <Route path="/today" component={Today} />
+        <Route path="/tasks" component={() => <div data-testid="tasks-view" />} />
+        <Route path="/elsewhere" component={() => <div data-testid="elsewhere" />} />
+      </MemoryRouter>
+    ),
+    until: (container) => {
+      if (!container.querySelector('[data-testid="today"] .cm-editor')) throw new Error("editor not mounted");
+    },
   });
-  const editor = () => EditorView.findFromDOM(result.container.querySelector(".cm-editor") as HTMLElement)!;
-  return { provider: provider!, history, timer: timer!, container: result.container, editor, unmount: result.unmount };
+  const editor = () => EditorView.findFromDOM(rendered.container.querySelector(".cm-editor") as HTMLElement)!;
+  return { ...rendered, timer: timer!, editor };
 }
 
 /** Types `text` at the end of the editor as the user would. */

@@ -1,11 +1,10 @@
 import { undo } from "@codemirror/commands";
 import { EditorView } from "@codemirror/view";
-import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
-import { fireEvent, render } from "@solidjs/testing-library";
-import { createEffect, createSignal, Show, type JSX } from "solid-js";
+import { MemoryRouter, Route } from "@solidjs/router";
+import { fireEvent } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import NotePage from "./NotePage";
 
 // Well past the 500 ms quiet time of the auto-save.
@@ -14,45 +13,27 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 interface Mounted {
   provider: DataProvider;
-  history: ReturnType<typeof createMemoryHistory>;
+  history: MemoryHistory;
   view: () => EditorView;
   unmount: () => void;
   container: HTMLElement;
 }
 
 async function openPage(seed: (p: DataProvider) => Promise<string>, waitForEditor = true): Promise<Mounted> {
-  vi.stubGlobal("indexedDB", undefined);
-  const history = createMemoryHistory();
-  let provider: DataProvider | undefined;
-  const Gate = (props: { children: JSX.Element }) => {
-    const store = useStore();
-    const [seeded, setSeeded] = createSignal(false);
-    createEffect(() => {
-      if (!store.ready()) return;
-      provider = store.provider();
-      void seed(provider).then((id) => {
-        history.set({ value: `/notes/${id}` });
-        setSeeded(true);
-      });
-    });
-    return <Show when={seeded()}>{props.children}</Show>;
-  };
-  const result = render(() => (
-    <StoreProvider>
-      <Gate>
-        <MemoryRouter history={history}>
-          <Route path="/notes" component={() => <div data-testid="notes-list" />} />
-          <Route path="/notes/:id" component={NotePage} />
-        </MemoryRouter>
-      </Gate>
-    </StoreProvider>
-  ));
-  await vi.waitFor(() => {
-    if (waitForEditor && !result.container.querySelector(".cm-editor")) throw new Error("editor not mounted");
-    if (!provider) throw new Error("store not ready");
+  const page = await renderOverMemoryStore({
+    seed: async (p, history) => history.set({ value: `/notes/${await seed(p)}` }),
+    router: (history) => (
+      <MemoryRouter history={history}>
+        <Route path="/notes" component={() => <div data-testid="notes-list" />} />
+        <Route path="/notes/:id" component={NotePage} />
+      </MemoryRouter>
+    ),
+    until: (container) => {
+      if (waitForEditor && !container.querySelector(".cm-editor")) throw new Error("editor not mounted");
+    },
   });
-  const view = () => EditorView.findFromDOM(result.container.querySelector(".cm-editor") as HTMLElement)!;
-  return { provider: provider!, history, view, unmount: result.unmount, container: result.container };
+  const view = () => EditorView.findFromDOM(page.container.querySelector(".cm-editor") as HTMLElement)!;
+  return { ...page, view };
 }
 
 const type = (view: EditorView, text: string, at = view.state.doc.length) =>

@@ -20,10 +20,10 @@ import { BacklinksPanel } from "./note-page/BacklinksPanel";
 import { FormatBar } from "./note-page/FormatBar";
 import { syncLinks } from "./note-page/link-sync";
 import { createNoteEditor } from "./note-page/note-editor";
-import { createNoteSaver, type SaveSnapshot } from "./note-page/note-saver";
+import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { backlinkLabel, backlinksTo, countsLabel, countWords, findByTitle, wordCountDelta, type Backlink } from "./note-page/note-text";
 import { TemplatePopover } from "./note-page/TemplatePopover";
-import { settleDraft, stashDraft, takeDraft } from "./note-page/unsaved-drafts";
+import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
 
 /** How many recently updated notes are read for the backlinks. */
 const BACKLINK_SCAN_LIMIT = 500;

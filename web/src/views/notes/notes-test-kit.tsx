@@ -1,17 +1,15 @@
 // Renders notes-list components over a memory store, with the page state and
 // a memory router, for component tests.
-import { vi } from "vitest";
-import { render } from "@solidjs/testing-library";
-import { createEffect, createSignal, Show, type JSX } from "solid-js";
-import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { MemoryRouter, Route } from "@solidjs/router";
+import type { JSX } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { PageStateProvider, usePageState, type PageState, type PageStateSetters } from "../../app/page-state";
+import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 
 /** What `renderOverStore` gives back. */
 export interface RenderedOverStore {
   provider: DataProvider;
-  history: ReturnType<typeof createMemoryHistory>;
+  history: MemoryHistory;
   pageState: PageState;
   setters: PageStateSetters;
   unmount: () => void;
@@ -26,41 +24,21 @@ export async function renderOverStore(
   view: () => JSX.Element,
   seed: (provider: DataProvider) => Promise<void> = async () => {},
 ): Promise<RenderedOverStore> {
-  vi.stubGlobal("indexedDB", undefined);
-  const history = createMemoryHistory();
-  history.set({ value: "/notes" });
-  let provider: DataProvider | undefined;
   let pageState: PageState | undefined;
   let setters: PageStateSetters | undefined;
-
-  const Gate = (props: { children: JSX.Element }) => {
-    const store = useStore();
-    const [page, s] = usePageState();
-    pageState = page;
-    setters = s;
-    const [seeded, setSeeded] = createSignal(false);
-    createEffect(() => {
-      if (!store.ready()) return;
-      provider = store.provider();
-      void seed(provider).then(() => setSeeded(true));
-    });
-    return <Show when={seeded()}>{props.children}</Show>;
-  };
-
-  const result = render(() => (
-    <StoreProvider>
-      <PageStateProvider>
-        <Gate>
-          <MemoryRouter history={history}>
-            <Route path="/notes" component={view} />
-            <Route path="/notes/:id" component={() => <div data-testid="note-page" />} />
-          </MemoryRouter>
-        </Gate>
-      </PageStateProvider>
-    </StoreProvider>
-  ));
-  await vi.waitFor(() => {
-    if (!provider) throw new Error("store not started");
+  const { provider, history, unmount } = await renderOverMemoryStore({
+    path: "/notes",
+    seed,
+    inside: PageStateProvider,
+    capture: () => {
+      [pageState, setters] = usePageState();
+    },
+    router: (history) => (
+      <MemoryRouter history={history}>
+        <Route path="/notes" component={view} />
+        <Route path="/notes/:id" component={() => <div data-testid="note-page" />} />
+      </MemoryRouter>
+    ),
   });
-  return { provider: provider!, history, pageState: pageState!, setters: setters!, unmount: result.unmount };
+  return { provider, history, pageState: pageState!, setters: setters!, unmount };
 }

@@ -218,18 +218,7 @@ export function updateTimerSettings(state: TimerState, patch: Partial<TimerSetti
 
 /** `startForTask`: a fresh running focus period linked to the task; whatever ran before is dropped uncounted. */
 export function startTimerForTask(state: TimerState, taskId: string, taskTitle: string, now: number): TimerState {
-  const length = state.settings.focusMinutes * 60;
-  return {
-    ...state,
-    status: "running",
-    mode: "focus",
-    duration: length,
-    remaining: length,
-    startedAt: now,
-    taskId,
-    taskTitle,
-    completedSessions: 0,
-  };
+  return { ...resetTimer(state), status: "running", startedAt: now, taskId, taskTitle };
 }
 
 /** `linkTask`: attach a task to the timer; nothing else changes. */

@@ -1,12 +1,10 @@
 import { EditorState } from "@codemirror/state";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryProvider } from "../../../core/memory-provider";
 import type { Note } from "../../../core/records";
 import { syncLinks } from "./link-sync";
-import { createNoteSaver, type SaveSnapshot } from "./note-saver";
 import { backlinkLabel, backlinksTo, countsLabel, countWords, findByTitle, wordCountDelta } from "./note-text";
 import { templateFromNote } from "./TemplatePopover";
-import { settleDraft, stashDraft, takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
 
 describe("counts", () => {
   it.each<[string, number]>([
@@ -103,98 +101,6 @@ describe("syncLinks", () => {
     const source = await provider.createNote({ title: "Source" });
     vi.spyOn(provider, "getLinks").mockRejectedValue(new Error("disk gone"));
     await expect(syncLinks(provider, source.id, "[[x]]")).resolves.toBeUndefined();
-  });
-});
-
-describe("note saver", () => {
-  beforeEach(() => vi.useFakeTimers());
-  afterEach(() => vi.useRealTimers());
-
-  function setup(write: (s: SaveSnapshot) => Promise<void>) {
-    let text = "a";
-    const saver = createNoteSaver({ snapshot: () => ({ noteId: "n", title: "t", content: text }), write });
-    return { saver, type: (t: string) => ((text = t), saver.changed()) };
-  }
-
-  it("saves once, 500 ms after the last change", async () => {
-    const writes: string[] = [];
-    const { type } = setup(async (s) => void writes.push(s.content));
-    type("ab");
-    await vi.advanceTimersByTimeAsync(400);
-    type("abc");
-    await vi.advanceTimersByTimeAsync(499);
-    expect(writes).toEqual([]);
-    await vi.advanceTimersByTimeAsync(1);
-    expect(writes).toEqual(["abc"]);
-  });
-
-  it("writes saves in order even when an earlier write is slow", async () => {
-    const writes: string[] = [];
-    const { saver, type } = setup(
-      (s) => new Promise((r) => setTimeout(() => r(void writes.push(s.content)), s.content === "first" ? 300 : 10)),
-    );
-    type("first");
-    void saver.flush();
-    type("second");
-    void saver.flush();
-    await vi.advanceTimersByTimeAsync(400);
-    expect(writes).toEqual(["first", "second"]);
-  });
-
-  it("keeps changes unsaved after a failed write so the next flush retries", async () => {
-    let fail = true;
-    const writes: string[] = [];
-    const { saver, type } = setup(async (s) => {
-      if (fail) throw new Error("quota");
-      writes.push(s.content);
-    });
-    type("x");
-    await saver.flush();
-    expect(saver.isDirty()).toBe(true);
-    fail = false;
-    await saver.flush();
-    expect(writes).toEqual(["x"]);
-    expect(saver.hasUnwritten()).toBe(false);
-  });
-
-  it("flush with nothing changed writes nothing; saveNow always writes", async () => {
-    const writes: string[] = [];
-    const { saver } = setup(async (s) => void writes.push(s.content));
-    await saver.flush();
-    expect(writes).toEqual([]);
-    await saver.saveNow();
-    expect(writes).toEqual(["a"]);
-  });
-});
-
-describe("unsaved drafts", () => {
-  afterEach(() => localStorage.clear());
-  const stored = { id: "n", title: "T", content: "old", updatedAt: new Date(1000) };
-
-  it.each<[string, { title: string; content: string; at: number }, boolean]>([
-    ["newer different text is put back", { title: "T", content: "new", at: 2000 }, true],
-    ["a title change alone is put back", { title: "T2", content: "old", at: 2000 }, true],
-    ["text the store already holds is dropped", { title: "T", content: "old", at: 2000 }, false],
-    ["a copy older than the last save is dropped", { title: "T", content: "new", at: 500 }, false],
-  ])("%s", (_name, draft, kept) => {
-    stashDraft({ noteId: "n", title: draft.title, content: draft.content }, draft.at);
-    expect(takeDraft(stored)).toEqual(kept ? draft : null);
-    expect(localStorage.getItem(UNSAVED_DRAFTS_KEY) !== null).toBe(kept);
-  });
-
-  it("is settled only by a save of the same text", () => {
-    stashDraft({ noteId: "n", title: "T", content: "v2" }, 2000);
-    settleDraft({ noteId: "n", title: "T", content: "v1" });
-    expect(takeDraft(stored)?.content).toBe("v2");
-    settleDraft({ noteId: "n", title: "T", content: "v2" });
-    expect(takeDraft(stored)).toBeNull();
-  });
-
-  it("reads corrupted storage as no drafts", () => {
-    localStorage.setItem(UNSAVED_DRAFTS_KEY, "{not json");
-    expect(takeDraft(stored)).toBeNull();
-    localStorage.setItem(UNSAVED_DRAFTS_KEY, JSON.stringify({ n: { title: 1 } }));
-    expect(takeDraft(stored)).toBeNull();
   });
 });
 

@@ -1,0 +1,82 @@
+// Renders a component tree over a started memory store, with a memory router,
+// for component tests: the tree shows once the test's seed has filled the store.
+import { createMemoryHistory } from "@solidjs/router";
+import { render } from "@solidjs/testing-library";
+import { createEffect, createSignal, Show, type JSX, type ParentComponent } from "solid-js";
+import { vi } from "vitest";
+import type { DataProvider } from "../core/provider";
+import { StoreProvider, useStore } from "../core/store-context";
+
+/** The memory router's history that `renderOverMemoryStore` makes and hands back. */
+export type MemoryHistory = ReturnType<typeof createMemoryHistory>;
+
+/** What `renderOverMemoryStore` is asked to draw, and around what. */
+export interface MemoryStoreSetup {
+  /** The address the router starts at; left at the history's own start when absent. */
+  path?: string;
+  /** Fills the started store before the tree shows; may move `history` (to a record it made, say). */
+  seed?: (provider: DataProvider, history: MemoryHistory) => Promise<unknown>;
+  /** Contexts above the store (the theme, say). */
+  outside?: ParentComponent;
+  /** Contexts between the store and the seeded tree (page state, the timer). */
+  inside?: ParentComponent;
+  /** Runs in the seeded tree's gate, under every context: where a test takes hold of one. */
+  capture?: () => void;
+  /** The router and its routes, drawn once seeded. */
+  router: (history: MemoryHistory) => JSX.Element;
+  /** Throws until the drawn tree is ready for the test (its editor mounted, say); checked with the store's start. */
+  until?: (container: HTMLElement) => void;
+}
+
+/** What `renderOverMemoryStore` gives back. */
+export interface RenderedOverMemoryStore {
+  provider: DataProvider;
+  history: MemoryHistory;
+  container: HTMLElement;
+  unmount: () => void;
+}
+
+const Plain: ParentComponent = (props) => <>{props.children}</>;
+
+/**
+ * Renders `setup.router` once a memory store has started and `setup.seed` has
+ * filled it; resolves when the store has started and `setup.until` passes.
+ * IndexedDB is hidden so the store context picks the memory store; call
+ * `vi.unstubAllGlobals()` after each test.
+ */
+export async function renderOverMemoryStore(setup: MemoryStoreSetup): Promise<RenderedOverMemoryStore> {
+  vi.stubGlobal("indexedDB", undefined);
+  const history = createMemoryHistory();
+  if (setup.path !== undefined) history.set({ value: setup.path });
+  const seed = setup.seed ?? (async () => {});
+  const Outside = setup.outside ?? Plain;
+  const Inside = setup.inside ?? Plain;
+  let provider: DataProvider | undefined;
+
+  const Gate = (props: { children: JSX.Element }) => {
+    const store = useStore();
+    setup.capture?.();
+    const [seeded, setSeeded] = createSignal(false);
+    createEffect(() => {
+      if (!store.ready()) return;
+      provider = store.provider();
+      void seed(provider, history).then(() => setSeeded(true));
+    });
+    return <Show when={seeded()}>{props.children}</Show>;
+  };
+
+  const result = render(() => (
+    <Outside>
+      <StoreProvider>
+        <Inside>
+          <Gate>{setup.router(history)}</Gate>
+        </Inside>
+      </StoreProvider>
+    </Outside>
+  ));
+  await vi.waitFor(() => {
+    if (!provider) throw new Error("store not started");
+    setup.until?.(result.container);
+  });
+  return { provider: provider!, history, container: result.container, unmount: result.unmount };
+}

@@ -1,0 +1,14 @@
+// The seeded generator behind the randomised tests and benchmarks, so that a
+// failing seed replays the same case.
+
+/** mulberry32: numbers in [0, 1) from `seed`, small and fast, good enough to drive generated cases. */
+export function seededRandom(seed: number): () => number {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
