@@ -6,6 +6,7 @@
 #include "core/command_name.h"
 #include "core/origin.h"
 #include "support/fake_services.h"
+#include "support/param_names.h"
 
 namespace qm {
 namespace {
@@ -41,6 +42,10 @@ struct RouteCase {
   bool ok;
   std::string value_or_error;  // JSON text of the value, or the error
 };
+
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << c.window << " at " << (c.origin.empty() ? "(no origin)" : c.origin) << ": " << c.message;
+}
 
 class BridgeRoute : public ::testing::TestWithParam<RouteCase> {};
 
@@ -80,7 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"main", kOwn, R"({"cmd":42})", false,
                   R"(invalid bridge request: expected {"cmd": text, "args": object})"},
         RouteCase{"main", kOwn, "not json", false,
-                  R"(invalid bridge request: expected {"cmd": text, "args": object})"}));
+                  R"(invalid bridge request: expected {"cmd": text, "args": object})"}),
+    [](const ::testing::TestParamInfo<RouteCase>& info) {
+      const RouteCase& c = info.param;
+      return testing::case_name(info.index, c.window + " " + origin_of(c.origin) + " " + c.message);
+    });
 
 TEST(Bridge, RefusedSendersNeverReachTheHostCommands) {
   Fixture f;

@@ -12,6 +12,7 @@
 
 #include "core/manifest.h"
 #include "support/fixture_data.h"
+#include "support/param_names.h"
 
 namespace qm {
 namespace {
@@ -57,6 +58,8 @@ struct ServeCase {
   bool has_policy;
 };
 
+void PrintTo(const ServeCase& c, std::ostream* os) { *os << "request \"" << c.request << "\""; }
+
 class CatalogueServe : public ::testing::TestWithParam<ServeCase> {};
 
 TEST_P(CatalogueServe, AnswersRequestWithKeyTypeAndPolicy) {
@@ -94,7 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ServeCase{"/images/icons/icon-16.png", "/images/icons/icon-16.png", "image/png", false},
                       ServeCase{"/assets/blob", "/assets/blob", "application/octet-stream", false},
                       ServeCase{"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", true},
-                      ServeCase{"/bad%zzescape", "/index.html", "text/html", true}));
+                      ServeCase{"/bad%zzescape", "/index.html", "text/html", true}),
+    [](const ::testing::TestParamInfo<ServeCase>& info) {
+      const std::string& r = info.param.request;
+      return testing::case_name(info.index, r == "/" ? "root" : r);
+    });
 
 TEST(CataloguePolicy, HtmlPolicyAdmitsSelfHostScriptsAndPageInlineCode) {
   const auto answer = fixture_manifest().catalogue->serve("/notes/abc");
@@ -126,6 +133,8 @@ struct PolicyCase {
   std::string expected;
 };
 
+void PrintTo(const PolicyCase& c, std::ostream* os) { *os << "policy \"" << c.policy << "\""; }
+
 class ExtendPolicy : public ::testing::TestWithParam<PolicyCase> {};
 
 TEST_P(ExtendPolicy, AddsSelfAndHashesWhereNeeded) {
@@ -144,13 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PolicyCase{"style-src 'self' 'unsafe-inline'",
                                  {{}, {"'sha256-s'"}},
                                  "style-src 'self' 'unsafe-inline'"},
-                      PolicyCase{"default-src 'self'; ", {{}, {}}, "default-src 'self'"}));
+                      PolicyCase{"default-src 'self'; ", {{}, {}}, "default-src 'self'"}),
+    [](const ::testing::TestParamInfo<PolicyCase>& info) {
+      return testing::case_name(info.index, info.param.policy);
+    });
 
 struct TypeCase {
   std::string key;
   std::string bytes;
   std::string type;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.key << " (" << c.bytes.size() << " bytes)"; }
 
 class ContentType : public ::testing::TestWithParam<TypeCase> {};
 
@@ -171,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{"/a.xyz", "x", "text/html"},
                       TypeCase{"/dir.d/file", "x", "application/octet-stream"},
                       TypeCase{"/f.woff2", "wOF2rest", "font/woff2"},
-                      TypeCase{"/m.webmanifest", "{}", "application/manifest+json"}));
+                      TypeCase{"/m.webmanifest", "{}", "application/manifest+json"}),
+    [](const ::testing::TestParamInfo<TypeCase>& info) {
+      return testing::case_name(info.index, info.param.key + " " + info.param.bytes.substr(0, 4));
+    });
 
 TEST(CatalogueContent, EveryPageBuildFileIsServedByteIdentical) {
   const AppManifest manifest = build_manifest(generated::compiled_data());

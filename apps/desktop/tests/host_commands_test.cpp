@@ -1,9 +1,13 @@
 // The assembled host: the permission table, the scoped file system and the host commands behind the bridge.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "core/dispatcher.h"
+#include "core/permissions.h"
 #include "core/plugin_table.h"
 #include "core/startup.h"
 #include "support/fake_services.h"
@@ -16,6 +20,15 @@ constexpr const char* kOwn = "quillmoor://app";
 class AssembledHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The scope's folders come from the environment when the plug-ins are set up.
+    char pattern[] = "/tmp/qm-host-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "data");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old != nullptr) old_data_home_ = old;
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+
     StartupSteps steps;
     steps.register_plugins = [](PluginHost& host, DesktopServices& services) {
       register_plugins(host, services, [](std::string_view) { return std::string(); });
@@ -29,6 +42,15 @@ class AssembledHostTest : public ::testing::Test {
     };
     steps.build_manifest = [] { return build_manifest(generated::compiled_data()); };
     host_ = assemble_host(services_, steps);
+  }
+
+  void TearDown() override {
+    if (old_data_home_) {
+      ::setenv("XDG_DATA_HOME", old_data_home_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+    std::filesystem::remove_all(root_);
   }
 
   /// Sends one request as `window` at `origin` and waits for its answer.
@@ -49,7 +71,17 @@ class AssembledHostTest : public ::testing::Test {
 
   testing::FakeServices services_;
   std::unique_ptr<AssembledHost> host_;
+  std::filesystem::path root_;
+  std::optional<std::string> old_data_home_;
 };
+
+TEST_F(AssembledHostTest, EveryGrantedCommandHasAHandler) {
+  const auto table = PermissionTable::from_capabilities(host_->manifest.capabilities, kOwn);
+  ASSERT_FALSE(table.allowed_commands().empty());
+  for (const auto& grant : table.allowed_commands())
+    EXPECT_NE(host_->plugins.find(grant.command), nullptr)
+        << grant.command << " is granted but nothing answers it";
+}
 
 TEST_F(AssembledHostTest, EnforcesThePermissionTableOnEveryPluginCommand) {
   struct Case {
@@ -87,10 +119,40 @@ TEST_F(AssembledHostTest, EnforcesThePermissionTableOnEveryPluginCommand) {
 }
 
 TEST_F(AssembledHostTest, FileSystemCommandsAnswerWithinTheScopeOnly) {
-  const auto r =
+  const auto outside =
       send("main", kOwn, {{"cmd", "plugin:fs|read_text_file"}, {"args", {{"path", "/etc/passwd"}}}});
-  ASSERT_FALSE(r.is_ok());
-  EXPECT_EQ(r.error_message(), "forbidden path: /etc/passwd");
+  ASSERT_FALSE(outside.is_ok());
+  EXPECT_EQ(outside.error_message(), "forbidden path: /etc/passwd");
+
+  const auto app_data = root_ / "data" / host_->manifest.identifier;
+  const std::string note = (app_data / "deep" / "note.md").string();
+  const auto made =
+      send("main", kOwn,
+           {{"cmd", "plugin:fs|mkdir"},
+            {"args", {{"path", (app_data / "deep").string()}, {"options", {{"recursive", true}}}}}});
+  ASSERT_TRUE(made.is_ok()) << made.error_message();
+  const auto written = send(
+      "main", kOwn, {{"cmd", "plugin:fs|write_text_file"}, {"args", {{"path", note}, {"data", "kept"}}}});
+  ASSERT_TRUE(written.is_ok()) << written.error_message();
+  const auto read = send("main", kOwn, {{"cmd", "plugin:fs|read_text_file"}, {"args", {{"path", note}}}});
+  ASSERT_TRUE(read.is_ok()) << read.error_message();
+  EXPECT_EQ(read.value(), "kept");
+
+  // An open file is closed through the shared resource ids, once.
+  const auto opened = send("main", kOwn, {{"cmd", "plugin:fs|open"}, {"args", {{"path", note}}}});
+  ASSERT_TRUE(opened.is_ok()) << opened.error_message();
+  const nlohmann::json rid = {{"rid", opened.value()}};
+  EXPECT_TRUE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+  EXPECT_FALSE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+}
+
+TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {
+  const auto version =
+      send("main", kOwn, {{"cmd", "plugin:app|version"}, {"args", nlohmann::json::object()}});
+  EXPECT_EQ(version.value(), "1.1.0") << version.error_message();
+  const auto data =
+      send("main", kOwn, {{"cmd", "plugin:path|resolve_directory"}, {"args", {{"directory", "appData"}}}});
+  EXPECT_EQ(data.value(), (root_ / "data" / host_->manifest.identifier).string()) << data.error_message();
 }
 
 TEST_F(AssembledHostTest, HostCommandsAreAnsweredByExactName) {

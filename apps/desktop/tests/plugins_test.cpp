@@ -114,5 +114,87 @@ TEST(DialogPlugin, BadArgumentsAreRefusedWithoutABox) {
   EXPECT_TRUE(services.dialogs.empty());
 }
 
+TEST(DialogPlugin, FileChooserOptionsAreReadOrRefused) {
+  const auto read =
+      read_file_dialog_args({{"options",
+                              {{"title", "Import"},
+                               {"multiple", true},
+                               {"directory", false},
+                               {"defaultPath", "/home/ann/Documents"},
+                               {"canCreateDirectories", false},
+                               {"filters", {{{"name", "Markdown"}, {"extensions", {"md", ".markdown"}}}}}}}},
+                            FileDialogMode::Open);
+  ASSERT_TRUE(std::holds_alternative<FileDialog>(read)) << std::get<std::string>(read);
+  const auto& open = std::get<FileDialog>(read);
+  EXPECT_EQ(open.title, "Import");
+  EXPECT_TRUE(open.multiple);
+  EXPECT_EQ(open.target, FileDialogTarget::Files);
+  EXPECT_EQ(open.default_path, "/home/ann/Documents");
+  EXPECT_FALSE(open.can_create_directories);
+  ASSERT_EQ(open.filters.size(), 1u);
+  EXPECT_EQ(open.filters[0].name, "Markdown");
+  EXPECT_EQ(open.filters[0].extensions, (std::vector<std::string>{"md", "markdown"}));
+
+  // Top-level options work too; a save chooser never picks several files or folders.
+  const auto save = read_file_dialog_args({{"multiple", true}, {"directory", true}}, FileDialogMode::Save);
+  ASSERT_TRUE(std::holds_alternative<FileDialog>(save));
+  EXPECT_FALSE(std::get<FileDialog>(save).multiple);
+  EXPECT_EQ(std::get<FileDialog>(save).target, FileDialogTarget::Files);
+
+  const std::pair<nlohmann::json, const char*> bad[] = {
+      {{{"options", "x"}}, "invalid args `options`: expected an object"},
+      {{{"multiple", "yes"}}, "invalid args `multiple`: expected a boolean"},
+      {{{"defaultPath", 3}}, "invalid args `defaultPath`: expected text"},
+      {{{"filters", {{{"name", "x"}}}}}, "invalid args `filters`: expected a list of {name, extensions}"},
+      {{{"filters", {{{"extensions", {""}}}}}},
+       "invalid args `filters`: expected extensions as non-empty text"},
+  };
+  for (const auto& [args, error] : bad) {
+    const auto r = read_file_dialog_args(args, FileDialogMode::Open);
+    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << args.dump();
+    EXPECT_EQ(std::get<std::string>(r), error);
+  }
+}
+
+TEST(DialogPlugin, OpenAndSaveAnswerWhatTheUserChose) {
+  using Paths = std::optional<std::vector<std::string>>;
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    Paths chosen;
+    nlohmann::json answer;
+  };
+  const Case cases[] = {
+      {"open", nlohmann::json::object(), Paths{{"/home/ann/a.md"}}, "/home/ann/a.md"},
+      {"open", {{"options", {{"multiple", true}}}}, Paths{{"/a", "/b"}}, {"/a", "/b"}},
+      {"open", {{"options", {{"directory", true}}}}, Paths{{"/home/ann/Vault"}}, "/home/ann/Vault"},
+      {"open", {{"options", {{"multiple", true}}}}, std::nullopt, nullptr},
+      {"save",
+       {{"options", {{"defaultPath", "notes.md"}}}},
+       Paths{{"/home/ann/notes.md"}},
+       "/home/ann/notes.md"},
+      {"save", nlohmann::json::object(), std::nullopt, nullptr},
+  };
+  for (const auto& c : cases) {
+    FakeServices services;
+    const Plugin dialog = make_dialog_plugin(services, "script");
+    Answer answer;
+    call(dialog, c.command, c.args, answer);
+    ASSERT_EQ(services.file_dialogs.size(), 1u) << c.command << " " << c.args.dump();
+    EXPECT_EQ(services.file_dialogs[0].mode,
+              std::string_view(c.command) == "save" ? FileDialogMode::Save : FileDialogMode::Open);
+    EXPECT_FALSE(answer.called);  // the page waits for the user
+    services.file_answers[0](c.chosen);
+    ASSERT_TRUE(answer.ok) << answer.error;
+    EXPECT_EQ(answer.value, c.answer) << c.command << " " << c.args.dump();
+  }
+
+  FakeServices services;
+  Answer refused;
+  call(make_dialog_plugin(services, "script"), "open", {{"multiple", 1}}, refused);
+  EXPECT_EQ(refused.error, "invalid args `multiple`: expected a boolean");
+  EXPECT_TRUE(services.file_dialogs.empty());
+}
+
 }  // namespace
 }  // namespace qm

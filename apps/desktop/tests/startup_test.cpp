@@ -22,6 +22,20 @@ class FakePlatform : public Platform {
   void show_message_dialog(MessageDialog d, std::function<void(bool)> done) override {
     services.show_message_dialog(std::move(d), std::move(done));
   }
+  void show_file_dialog(FileDialog d, FileDialogDone done) override {
+    services.show_file_dialog(std::move(d), std::move(done));
+  }
+  std::vector<std::string> window_labels() const override { return services.window_labels(); }
+  std::optional<WindowInfo> window_info(std::string_view label) const override {
+    return services.window_info(label);
+  }
+  std::vector<MonitorInfo> monitors() const override { return services.monitors(); }
+  std::optional<MonitorInfo> primary_monitor() const override { return services.primary_monitor(); }
+  std::optional<PixelPoint> cursor_position() const override { return services.cursor_position(); }
+  bool toggle_maximize(std::string_view label) override { return services.toggle_maximize(label); }
+  void run_page_callback(std::string_view window, std::uint64_t id, const nlohmann::json& payload) override {
+    services.run_page_callback(window, id, payload);
+  }
   std::optional<std::string> run(const HostWiring& wiring) override {
     if (on_run) on_run(wiring);
     return run_error;
@@ -121,7 +135,10 @@ TEST(Startup, PluginsAreRegisteredInTheirFixedOrder) {
   register_plugins(host, services, [](std::string_view) { return std::string(); });
   std::vector<std::string> names;
   for (const auto& plugin : host.plugins()) names.push_back(plugin.name());
-  EXPECT_EQ(names, (std::vector<std::string>{"links", "fs", "dialog", "updater", "process"}));
+  // The five plug-ins in their order, then the framework's own groups.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"links", "fs", "dialog", "updater", "process", "app", "event", "path",
+                                      "window", "webview", "resources", "menu", "tray", "image"}));
   EXPECT_THROW(host.add(Plugin("links")), std::logic_error);
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/resource_table.h"
+
 namespace qm {
 
 namespace fs = std::filesystem;
@@ -411,8 +413,8 @@ CommandResult ScopedFileSystem::call(std::string_view name, const json& args) {
 }
 
 std::uint32_t ScopedFileSystem::keep(std::shared_ptr<Handle> handle) {
+  const std::uint32_t rid = next_resource_id();
   std::lock_guard lock(mutex_);
-  const std::uint32_t rid = next_rid_++;
   handles_.emplace(rid, std::move(handle));
   return rid;
 }

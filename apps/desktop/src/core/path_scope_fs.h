@@ -41,7 +41,6 @@ class ScopedFileSystem {
   PathScope scope_;
   std::mutex mutex_;
   std::map<std::uint32_t, std::shared_ptr<Handle>> handles_;
-  std::uint32_t next_rid_ = 1;
 
   friend struct FsCommands;
 };

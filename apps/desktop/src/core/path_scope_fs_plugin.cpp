@@ -8,9 +8,15 @@
 
 namespace qm {
 
-Plugin make_fs_plugin(WorkerPool& pool) {
+Plugin make_fs_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwners>& resources) {
   // Set once at set-up, before any window exists; read from workers afterwards.
   auto files = std::make_shared<std::shared_ptr<ScopedFileSystem>>();
+  if (resources) {
+    resources->add([files](std::uint32_t rid) {
+      auto fs = *files;
+      return fs && fs->close(rid);
+    });
+  }
   Plugin plugin("fs");
   plugin.on_setup([files](const AppManifest& manifest) {
     *files = std::make_shared<ScopedFileSystem>(

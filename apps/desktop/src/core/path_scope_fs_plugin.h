@@ -3,11 +3,14 @@
 
 #include "core/dispatcher_worker_pool.h"
 #include "core/plugin_host.h"
+#include "core/resource_table.h"
 
 namespace qm {
 
 /// The plug-in "fs". Its scope is bound at set-up to the manifest's permission sets and identifier;
-/// before that every command answers that the scope is not ready.
-[[nodiscard]] Plugin make_fs_plugin(WorkerPool& pool = WorkerPool::shared());
+/// before that every command answers that the scope is not ready. Its open files are closed through
+/// `resources` when given.
+[[nodiscard]] Plugin make_fs_plugin(WorkerPool& pool = WorkerPool::shared(),
+                                    const std::shared_ptr<ResourceOwners>& resources = nullptr);
 
 }  // namespace qm

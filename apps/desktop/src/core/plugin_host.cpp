@@ -28,6 +28,11 @@ Plugin& Plugin::on_setup(std::function<void(const AppManifest&)> setup) {
   return *this;
 }
 
+Plugin& Plugin::on_page_load(std::function<void(std::string_view window)> step) {
+  page_loads_.push_back(std::move(step));
+  return *this;
+}
+
 const CommandHandler* Plugin::find(std::string_view command) const {
   for (const auto& [name, handler] : commands_) {
     if (name == command) return &handler;
@@ -52,6 +57,12 @@ void PluginHost::add(Plugin plugin) {
 void PluginHost::setup(const AppManifest& manifest) const {
   for (const auto& plugin : plugins_) {
     for (const auto& step : plugin.setups_) step(manifest);
+  }
+}
+
+void PluginHost::page_loaded(std::string_view window) const {
+  for (const auto& plugin : plugins_) {
+    for (const auto& step : plugin.page_loads_) step(window);
   }
 }
 

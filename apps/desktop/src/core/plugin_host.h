@@ -36,6 +36,8 @@ class Plugin {
   Plugin& startup_script(std::string source);
   /// Adds a step run once with the manifest before any window exists.
   Plugin& on_setup(std::function<void(const AppManifest&)> setup);
+  /// Adds a step run on the UI thread each time a window starts showing a new page.
+  Plugin& on_page_load(std::function<void(std::string_view window)> step);
 
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] const CommandHandler* find(std::string_view command) const;
@@ -48,6 +50,7 @@ class Plugin {
   std::vector<std::pair<std::string, CommandHandler>> commands_;
   std::vector<std::string> scripts_;
   std::vector<std::function<void(const AppManifest&)>> setups_;
+  std::vector<std::function<void(std::string_view)>> page_loads_;
 };
 
 /// The registered plug-ins, kept and initialised in the order of registration.
@@ -57,6 +60,8 @@ class PluginHost {
   void add(Plugin plugin);
   /// Runs every plug-in's set-up steps in registration order.
   void setup(const AppManifest& manifest) const;
+  /// Tells every plug-in, in registration order, that `window` starts showing a new page.
+  void page_loaded(std::string_view window) const;
 
   /// The handler of a full command name "plugin:<plugin>|<command>", or null.
   [[nodiscard]] const CommandHandler* find(std::string_view full_name) const;

@@ -1,4 +1,4 @@
-// The host's plug-ins, registered in their fixed order.
+// The host's plug-ins, registered in their fixed order, and the framework's own command groups.
 #pragma once
 
 #include <functional>
@@ -13,11 +13,14 @@ namespace qm {
 /// Names of the plug-ins in registration order: links, file system, dialogs, updater, process.
 inline constexpr std::string_view kPluginOrder[] = {"links", "fs", "dialog", "updater", "process"};
 
+/// The framework's own command groups, registered after the plug-ins.
+inline constexpr std::string_view kFrameworkGroups[] = {"app",       "event", "path", "window", "webview",
+                                                        "resources", "menu",  "tray", "image"};
+
 /// Finds a host script's source by name (e.g. from the compiled-in data).
 using ScriptLookup = std::function<std::string(std::string_view name)>;
 
-/// Registers every plug-in in order. Plug-ins whose commands are added elsewhere are registered
-/// by name so that the order and the start-up scripts stay fixed here.
+/// Registers every plug-in in order, then the framework's own groups.
 void register_plugins(PluginHost& host, DesktopServices& services, const ScriptLookup& scripts);
 
 }  // namespace qm

@@ -78,6 +78,9 @@ std::unique_ptr<AssembledHost> assemble_host(DesktopServices& services, const St
                                                                  std::string_view message, Reply reply) {
     bridge->handle(sender, message, std::move(reply));
   };
+  host->wiring.on_page_load = [plugins = &host->plugins](std::string_view window) {
+    plugins->page_loaded(window);
+  };
   return host;
 }
 

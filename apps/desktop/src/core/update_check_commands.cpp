@@ -1,6 +1,7 @@
 #include "core/update_check_commands.h"
 
 #include "core/minisign.h"
+#include "core/resource_table.h"
 
 namespace qm {
 namespace {
@@ -32,10 +33,9 @@ void UpdaterCommands::check(const nlohmann::json& args, CommandReply reply) {
     }
     auto kept = std::make_shared<Kept>();
     kept->update = std::move(*found);
-    std::uint32_t rid = 0;
+    const std::uint32_t rid = next_resource_id();
     {
       std::lock_guard lock(mutex_);
-      rid = next_rid_++;
       kept_.emplace(rid, kept);
     }
     reply(CommandResult::ok(update_record(rid, kept->update)));

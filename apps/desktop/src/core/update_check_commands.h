@@ -52,7 +52,6 @@ class UpdaterCommands {
   UpdateInstaller installer_;
   std::mutex mutex_;
   std::map<std::uint32_t, std::shared_ptr<Kept>> kept_;
-  std::uint32_t next_rid_ = 1;
 };
 
 }  // namespace qm

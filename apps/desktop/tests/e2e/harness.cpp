@@ -88,13 +88,15 @@ void Host::pump_for(int ms) const {
   (void)pump_until([] { return false; }, ms);
 }
 
-nlohmann::json Host::eval(const std::string& body) const {
+nlohmann::json Host::eval(const std::string& body) const { return eval_in_world(body, nullptr); }
+
+nlohmann::json Host::eval_in_world(const std::string& body, const char* world) const {
   struct State {
     bool done = false;
     nlohmann::json result;
   } state;
   webkit_web_view_call_async_javascript_function(
-      main().view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      main().view(), body.c_str(), -1, nullptr, world, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto* s = static_cast<State*>(data);
         GError* error = nullptr;

@@ -38,6 +38,8 @@ class Host {
   /// Runs `body` as an async function in the page's main world; its awaited result as JSON.
   /// A throw in the page comes back as {"thrown": message}.
   nlohmann::json eval(const std::string& body) const;
+  /// The same in the named script world (e.g. the bridge's isolated world) instead of the main one.
+  nlohmann::json eval_in_world(const std::string& body, const char* world) const;
   /// Loads an address and waits until the page and the bridge are ready.
   bool load(const std::string& uri) const;
   /// Waits until the current load is done and the bridge is present.

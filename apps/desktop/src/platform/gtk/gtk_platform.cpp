@@ -2,7 +2,10 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "core/origin.h"
+#include "platform/gtk/file_chooser.h"
 #include "platform/gtk/web_context.h"
+#include "platform/gtk/window_state.h"
 
 namespace qm::gtk {
 namespace {
@@ -36,6 +39,25 @@ struct DialogDone {
   std::function<void(bool)> done;
 };
 
+// A page callback on its way to the UI thread, where the window is looked up again.
+struct PageCallback {
+  const GtkPlatform* platform;
+  std::string window;
+  std::string script;
+};
+
+gboolean run_callback_script(gpointer data) {
+  auto* call = static_cast<PageCallback*>(data);
+  WebWindow* window = call->platform->window(call->window);
+  const char* uri = window ? webkit_web_view_get_uri(window->view()) : nullptr;
+  // Only our own page holds the callbacks; nothing goes to a page of another origin.
+  if (uri != nullptr && is_app_origin(uri)) {
+    webkit_web_view_evaluate_javascript(window->view(), call->script.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+  }
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 GtkPlatform::~GtkPlatform() { windows_.clear(); }
@@ -55,10 +77,8 @@ CommandResult GtkPlatform::open_with_system_handler(std::string_view uri) {
 }
 
 void GtkPlatform::show_message_dialog(MessageDialog dialog, std::function<void(bool accepted)> done) {
-  WebWindow* main = window("main");
-  GtkWindow* parent = main ? main->window() : nullptr;
   GtkWidget* box = gtk_message_dialog_new(
-      parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      main_window(), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       message_type(dialog.kind), GTK_BUTTONS_NONE, "%s", dialog.message.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
   if (dialog.buttons == DialogButtons::YesNo) {
@@ -80,6 +100,58 @@ void GtkPlatform::show_message_dialog(MessageDialog dialog, std::function<void(b
       }),
       state, +[](gpointer data, GClosure*) { delete static_cast<DialogDone*>(data); }, GConnectFlags{});
   gtk_widget_show_all(box);
+}
+
+GtkWindow* GtkPlatform::main_window() const {
+  WebWindow* main = window("main");
+  return main ? main->window() : nullptr;
+}
+
+void GtkPlatform::show_file_dialog(FileDialog dialog, FileDialogDone done) {
+  show_file_chooser(main_window(), std::move(dialog), std::move(done));
+}
+
+std::vector<std::string> GtkPlatform::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& w : windows_) {
+    if (w->open()) labels.push_back(w->label());
+  }
+  return labels;
+}
+
+std::optional<WindowInfo> GtkPlatform::window_info(std::string_view label) const {
+  WebWindow* w = window(label);
+  if (w == nullptr) return std::nullopt;
+  return read_window_info(w->window(), w->config());
+}
+
+std::vector<MonitorInfo> GtkPlatform::monitors() const { return read_monitors(); }
+
+std::optional<MonitorInfo> GtkPlatform::primary_monitor() const { return read_primary_monitor(); }
+
+std::optional<PixelPoint> GtkPlatform::cursor_position() const { return read_cursor_position(); }
+
+bool GtkPlatform::toggle_maximize(std::string_view label) {
+  WebWindow* w = window(label);
+  if (w == nullptr) return false;
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w->window()));
+  const bool maximized = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  if (maximized) {
+    gtk_window_unmaximize(w->window());
+  } else {
+    gtk_window_maximize(w->window());
+  }
+  return true;
+}
+
+void GtkPlatform::run_page_callback(std::string_view window, std::uint64_t id,
+                                    const nlohmann::json& payload) {
+  const std::string script = "window.__QUILLMOOR__ && window.__QUILLMOOR__.runCallback(" +
+                             std::to_string(id) + ", " +
+                             payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_callback_script,
+                             new PageCallback{this, std::string(window), script},
+                             [](gpointer d) { delete static_cast<PageCallback*>(d); });
 }
 
 std::optional<std::string> GtkPlatform::open(const HostWiring& wiring) {

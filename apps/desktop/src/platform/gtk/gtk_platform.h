@@ -21,6 +21,14 @@ class GtkPlatform final : public Platform {
 
   CommandResult open_with_system_handler(std::string_view uri) override;
   void show_message_dialog(MessageDialog dialog, std::function<void(bool accepted)> done) override;
+  void show_file_dialog(FileDialog dialog, FileDialogDone done) override;
+  std::vector<std::string> window_labels() const override;
+  std::optional<WindowInfo> window_info(std::string_view label) const override;
+  std::vector<MonitorInfo> monitors() const override;
+  std::optional<MonitorInfo> primary_monitor() const override;
+  std::optional<PixelPoint> cursor_position() const override;
+  bool toggle_maximize(std::string_view label) override;
+  void run_page_callback(std::string_view window, std::uint64_t id, const nlohmann::json& payload) override;
   std::optional<std::string> run(const HostWiring& wiring) override;
 
   /// Creates the manifest's windows without entering the event loop (run() = open() + the loop).
@@ -32,6 +40,7 @@ class GtkPlatform final : public Platform {
 
  private:
   void on_window_destroyed();
+  [[nodiscard]] GtkWindow* main_window() const;
 
   GObjectPtr<WebKitWebContext> context_;
   std::vector<std::unique_ptr<WebWindow>> windows_;

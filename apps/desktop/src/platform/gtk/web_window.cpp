@@ -43,6 +43,7 @@ bool is_blank_frame(const std::string& uri) { return uri == "about:blank" || uri
 WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, const HostWiring& wiring,
                      DesktopServices& services, std::function<void()> on_destroyed)
     : label_(config.label),
+      config_(config),
       wiring_(wiring),
       services_(services),
       on_destroyed_(std::move(on_destroyed)),
@@ -79,6 +80,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 
   const std::string page = entry_address(config.url);
   webkit_web_view_load_uri(view_, page.c_str());
@@ -139,6 +141,12 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
   const RequestSender sender{self->label_, origin_of(uri ? uri : "")};
   self->wiring_.on_bridge_request(sender, text.get(), std::move(answer));
   return TRUE;
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  // A committed load is a new document: whatever the old one registered with the host is gone.
+  if (event == WEBKIT_LOAD_COMMITTED && self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -30,6 +30,7 @@ class WebWindow {
   WebWindow& operator=(const WebWindow&) = delete;
 
   [[nodiscard]] const std::string& label() const { return label_; }
+  [[nodiscard]] const WindowConfig& config() const { return config_; }
   [[nodiscard]] GtkWindow* window() const { return window_; }
   [[nodiscard]] WebKitWebView* view() const { return view_; }
   [[nodiscard]] bool open() const { return window_ != nullptr; }
@@ -40,6 +41,7 @@ class WebWindow {
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                     WebKitScriptMessageReply* reply, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -54,6 +56,7 @@ class WebWindow {
   void finish_close();
 
   std::string label_;
+  WindowConfig config_;
   const HostWiring& wiring_;
   DesktopServices& services_;
   std::function<void()> on_destroyed_;

@@ -1,0 +1,203 @@
+#include "e2e/page_driver_e2e.h"
+
+#include <glib.h>
+
+#include <optional>
+#include <utility>
+
+namespace qm::e2e::page {
+namespace {
+
+GdkDevice* keyboard() {
+  return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+}
+GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
+
+// The hardware key that gives `keyval` on this display, as a real key press would carry it.
+guint16 keycode_for(guint keyval) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  guint16 code = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                        &count) &&
+      count > 0) {
+    code = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
+  return code;
+}
+
+// Input only reaches the page of the active window.
+void activate(const Host& host) {
+  GtkWindow* window = host.main().window();
+  if (!gtk_window_is_active(window)) {
+    gtk_window_present(window);
+    (void)host.pump_until([&] { return gtk_window_is_active(window) == TRUE; }, 2000);
+  }
+}
+
+// The view delivers input to the page asynchronously. A capturing listener on the page's window
+// counts what arrived, so that each action returns only once the page has handled it.
+int seen(const Host& host, const char* kind) {
+  const auto count = host.eval(
+      "if (!window.__qmInputSeen) {"
+      "  window.__qmInputSeen = { click: 0, keyup: 0, mousemove: 0 };"
+      "  for (const kind of Object.keys(window.__qmInputSeen))"
+      "    window.addEventListener(kind, () => window.__qmInputSeen[kind]++, true);"
+      "}"
+      "return window.__qmInputSeen[" +
+      js_string(kind) + "];");
+  return count.is_number() ? count.get<int>() : -1;
+}
+
+bool wait_seen(const Host& host, const char* kind, int count) {
+  return host.pump_until([&] { return seen(host, kind) >= count; }, 5000);
+}
+
+GdkWindow* view_window(const Host& host) { return gtk_widget_get_window(GTK_WIDGET(host.main().view())); }
+
+void send_pointer(const Host& host, GdkEventType type, double x, double y) {
+  GdkWindow* window = view_window(host);
+  GdkEvent* event = gdk_event_new(type);
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(window, &origin_x, &origin_y);
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = GDK_WINDOW(g_object_ref(window));
+    event->motion.send_event = TRUE;
+    event->motion.time = GDK_CURRENT_TIME;
+    event->motion.x = x;
+    event->motion.y = y;
+    event->motion.x_root = origin_x + x;
+    event->motion.y_root = origin_y + y;
+  } else {
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.send_event = TRUE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = x;
+    event->button.y = y;
+    event->button.x_root = origin_x + x;
+    event->button.y_root = origin_y + y;
+    event->button.button = 1;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+  }
+  gdk_event_set_device(event, pointer());
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+// Centre of the first shown element matching `selector`, in view coordinates, after scrolling it in.
+std::optional<std::pair<double, double>> centre_of(const Host& host, const std::string& selector) {
+  const auto box = host.eval("const el = document.querySelector(" + js_string(selector) +
+                             ");"
+                             "if (!el) return null;"
+                             "el.scrollIntoView({ block: 'center', inline: 'center' });"
+                             "const r = el.getBoundingClientRect();"
+                             "if (r.width === 0 || r.height === 0) return null;"
+                             "return [r.left + r.width / 2, r.top + r.height / 2];");
+  if (!box.is_array()) return std::nullopt;
+  return std::pair{box[0].get<double>(), box[1].get<double>()};
+}
+
+}  // namespace
+
+void press_key(const Host& host, guint keyval, GdkModifierType modifiers) {
+  activate(host);
+  const int before = seen(host, "keyup");
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.main().window()));
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode_for(keyval);
+    gdk_event_set_device(event, keyboard());
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  (void)wait_seen(host, "keyup", before + 1);
+}
+
+void type_text(const Host& host, std::string_view text) {
+  const std::string owned(text);
+  for (const gchar* at = owned.c_str(); *at != '\0'; at = g_utf8_next_char(at)) {
+    const gunichar ch = g_utf8_get_char(at);
+    press_key(host, ch == '\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(ch));
+  }
+}
+
+bool hover(const Host& host, const std::string& selector) {
+  activate(host);
+  const auto centre = centre_of(host, selector);
+  if (!centre) return false;
+  const int before = seen(host, "mousemove");
+  send_pointer(host, GDK_MOTION_NOTIFY, centre->first, centre->second);
+  return wait_seen(host, "mousemove", before + 1);
+}
+
+bool click(const Host& host, const std::string& selector) {
+  activate(host);
+  const auto centre = centre_of(host, selector);
+  if (!centre) return false;
+  const auto [x, y] = *centre;
+  const int before = seen(host, "click");
+  send_pointer(host, GDK_MOTION_NOTIFY, x, y);
+  send_pointer(host, GDK_BUTTON_PRESS, x, y);
+  send_pointer(host, GDK_BUTTON_RELEASE, x, y);
+  return wait_seen(host, "click", before + 1);
+}
+
+bool click_text(const Host& host, const std::string& selector, const std::string& text) {
+  const auto marked = host.eval(
+      "document.querySelector('[data-qm-e2e-target]')?.removeAttribute('data-qm-e2e-target');"
+      "const el = [...document.querySelectorAll(" +
+      js_string(selector) + ")].find((e) => e.textContent.trim() === " + js_string(text) +
+      ");"
+      "if (!el) return false;"
+      "el.setAttribute('data-qm-e2e-target', '');"
+      "return true;");
+  return marked == true && click(host, "[data-qm-e2e-target]");
+}
+
+bool wait_for(const Host& host, const std::string& condition, int timeout_ms) {
+  const std::string body = "return (" + condition + ") === true;";
+  return host.pump_until([&] { return host.eval(body) == true; }, timeout_ms);
+}
+
+nlohmann::json stored_records(const Host& host, const std::string& store) {
+  return host.eval(R"(
+    const db = await new Promise((resolve, reject) => {
+      const open = indexedDB.open('quillmoor');
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+    try {
+      return await new Promise((resolve, reject) => {
+        const all = db.transaction()" +
+                   js_string(store) + R"().objectStore()" + js_string(store) + R"().getAll();
+        all.onsuccess = () => resolve(all.result);
+        all.onerror = () => reject(all.error);
+      });
+    } finally {
+      db.close();
+    })");
+}
+
+std::string editor_text(const Host& host) {
+  const auto text = host.eval(
+      "const lines = document.querySelectorAll('.cm-editor .cm-content .cm-line');"
+      "return Array.from(lines, (line) => line.textContent).join('\\n');");
+  return text.is_string() ? text.get<std::string>() : std::string();
+}
+
+bool focus_editor_end(const Host& host) {
+  if (!click(host, ".cm-editor .cm-content .cm-line")) return false;
+  press_key(host, GDK_KEY_End, GDK_CONTROL_MASK);
+  return wait_for(host, "document.activeElement && document.activeElement.classList.contains('cm-content')",
+                  2000);
+}
+
+std::string js_string(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+}  // namespace qm::e2e::page

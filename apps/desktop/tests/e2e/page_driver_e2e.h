@@ -1,0 +1,38 @@
+// Drives the page in the real window the way a user does: key presses and mouse clicks go through
+// GTK into the web view (trusted events, the input method included), not through page scripts.
+#pragma once
+
+#include <gdk/gdk.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "e2e/harness.h"
+
+namespace qm::e2e::page {
+
+/// Presses and releases one key (a GDK key value) with the given modifiers held.
+void press_key(const Host& host, guint keyval, GdkModifierType modifiers = GdkModifierType{});
+/// Types UTF-8 text key by key; "\n" is the Return key. Like every action here, it returns once the
+/// page has handled the input; what the page does later (a store write) is for the caller to await.
+void type_text(const Host& host, std::string_view text);
+/// Scrolls the first element matching `selector` into view and clicks its centre with the primary
+/// button; false when no such element is shown.
+[[nodiscard]] bool click(const Host& host, const std::string& selector);
+/// Clicks the first element matching `selector` whose text is `text`; false when none is shown.
+[[nodiscard]] bool click_text(const Host& host, const std::string& selector, const std::string& text);
+/// Moves the pointer over the centre of the first element matching `selector`; false when none is shown.
+[[nodiscard]] bool hover(const Host& host, const std::string& selector);
+/// Waits until the JavaScript expression `condition` is true in the page.
+[[nodiscard]] bool wait_for(const Host& host, const std::string& condition, int timeout_ms = 10000);
+/// Every record of one store of the page's database `quillmoor`, as the page stored it.
+[[nodiscard]] nlohmann::json stored_records(const Host& host, const std::string& store);
+/// The text the first editor on the page shows, its lines joined by "\n".
+[[nodiscard]] std::string editor_text(const Host& host);
+/// Puts the keyboard focus into the first editor on the page, with the cursor at the end of its text.
+[[nodiscard]] bool focus_editor_end(const Host& host);
+/// A JavaScript string literal for `text`.
+[[nodiscard]] std::string js_string(std::string_view text);
+
+}  // namespace qm::e2e::page

@@ -1,0 +1,253 @@
+// What the user writes outlives the program: each test runs the program twice on one home (two
+// child processes of this binary, like two starts of the application), typing into the page in
+// the first and reading it back in the second.
+#include <glib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "e2e/page_driver_e2e.h"
+
+namespace qm::e2e {
+namespace {
+
+using page::editor_text;
+using page::js_string;
+using page::stored_records;
+using page::wait_for;
+
+constexpr const char* kStepVariable = "QM_E2E_PAGE_STEP";
+constexpr const char* kHomeVariable = "QM_E2E_PAGE_HOME";
+constexpr const char* kArgumentVariable = "QM_E2E_PAGE_ARG";
+constexpr std::string_view kReportPrefix = "page-step-report: ";
+
+constexpr const char* kJournalText = "Kept in the journal";
+constexpr const char* kNoteText = "Written just before closing";
+
+constexpr const char* kTodayKey =
+    "(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-"
+    "${String(d.getDate()).padStart(2, '0')}`; })()";
+
+std::string editor_contains(const std::string& text) {
+  return "[...document.querySelectorAll('.cm-editor .cm-line')].map((l) => "
+         "l.textContent).join('\\n').includes(" +
+         js_string(text) + ")";
+}
+
+// The stored note whose content holds `text`, or null.
+nlohmann::json stored_note_with(const Host& host, const std::string& text) {
+  for (const auto& note : stored_records(host, "notes")) {
+    if (note.value("content", "").find(text) != std::string::npos) return note;
+  }
+  return nullptr;
+}
+
+// Closes the window as the user does (the window manager's close) and waits until it is gone.
+bool close_window(Host& host) {
+  gtk_window_close(host.main().window());
+  return host.pump_until([&] { return !host.platform().has_open_windows(); }, 8000);
+}
+
+// First start on a fresh home: Today makes the journal from the daily template; typing in it is
+// saved by the editor's own auto-save before the window is closed.
+nlohmann::json journal_write(Host& host, const std::string&) {
+  nlohmann::json report;
+  report["startAddress"] = webkit_web_view_get_uri(host.main().view());
+  report["journalShown"] = wait_for(host, editor_contains("I am grateful for:"));
+  report["textAtStart"] = editor_text(host);
+  report["typed"] = page::focus_editor_end(host);
+  page::type_text(host, std::string("\n") + kJournalText);
+  report["saved"] = host.pump_until([&] { return !stored_note_with(host, kJournalText).is_null(); });
+  report["closed"] = close_window(host);
+  return report;
+}
+
+// The next start: Today shows the same journal note, with what was typed.
+nlohmann::json journal_read(Host& host, const std::string&) {
+  nlohmann::json report;
+  report["startAddress"] = webkit_web_view_get_uri(host.main().view());
+  report["journalShown"] = wait_for(host, editor_contains(kJournalText));
+  report["text"] = editor_text(host);
+  const std::string today = host.eval("return " + std::string(kTodayKey) + ";");
+  std::map<std::string, std::string> tag_names;
+  for (const auto& tag : stored_records(host, "tags")) tag_names[tag["id"]] = tag["name"];
+  report["journals"] = nlohmann::json::array();
+  for (const auto& note : stored_records(host, "notes")) {
+    if (note["dailyDate"].is_null()) continue;
+    nlohmann::json tags = nlohmann::json::array();
+    for (const auto& id : note["tagIds"]) tags.push_back(tag_names[id]);
+    report["journals"].push_back({{"today", note["dailyDate"] == today}, {"tags", tags}});
+  }
+  return report;
+}
+
+// A new blank note from the notes list, typed into, and the window closed at once: before the
+// auto-save's quiet time is over, so only the close hook can save the text.
+nlohmann::json note_write(Host& host, const std::string&) {
+  nlohmann::json report;
+  const bool opened = page::click(host, "[data-testid=sidebar] a[href='/notes']") &&
+                      wait_for(host, "document.querySelector('[data-testid=notes-view]') !== null") &&
+                      page::click_text(host, "[data-testid=notes-view] button", "+ New Note") &&
+                      wait_for(host, "document.querySelector('[data-testid=blank-card]') !== null") &&
+                      page::click(host, "[data-testid=blank-card]") &&
+                      wait_for(host,
+                               "/^\\/notes\\/[0-9a-f]{21}$/.test(location.pathname) && "
+                               "document.querySelector('.cm-editor .cm-line') !== null");
+  report["opened"] = opened;
+  report["id"] = host.eval("return location.pathname.split('/')[2];");
+  report["typed"] = page::focus_editor_end(host);
+  page::type_text(host, kNoteText);
+  // The user sees the text, then closes.
+  (void)wait_for(host, editor_contains(kNoteText));
+  report["shownBeforeClose"] = editor_text(host);
+  report["savedBeforeClose"] = !stored_note_with(host, kNoteText).is_null();
+  report["closed"] = close_window(host);
+  return report;
+}
+
+// The next start: the note's page shows the text typed before the close.
+nlohmann::json note_read(Host& host, const std::string& id) {
+  nlohmann::json report;
+  report["opened"] = host.load("quillmoor://app/notes/" + id);
+  report["shown"] = wait_for(host, editor_contains(kNoteText));
+  report["text"] = editor_text(host);
+  report["stored"] = host.pump_until([&] { return !stored_note_with(host, kNoteText).is_null(); });
+  const auto note = stored_note_with(host, kNoteText);
+  report["storedId"] = note.is_null() ? nlohmann::json() : note["id"];
+  return report;
+}
+
+using Step = nlohmann::json (*)(Host&, const std::string&);
+
+const std::map<std::string, Step>& steps() {
+  static const std::map<std::string, Step> table = {
+      {"JournalWrite", journal_write},
+      {"JournalRead", journal_read},
+      {"NoteWrite", note_write},
+      {"NoteRead", note_read},
+  };
+  return table;
+}
+
+// One step in a child process: the program on the given home, the step, its report on stdout.
+class StepRun : public ::testing::Test {
+ public:
+  explicit StepRun(Step step) : step_(step) {}
+  void TestBody() override {
+    make_test_home(std::getenv(kHomeVariable));
+    const char* argument = std::getenv(kArgumentVariable);
+    nlohmann::json report;
+    {
+      Host host;
+      report = step_(host, argument ? argument : "");
+    }  // ends like the program does: the window gone, the host torn down, then the process exits
+    std::cout << kReportPrefix << report.dump() << std::endl;
+  }
+
+ private:
+  Step step_;
+};
+
+// Registered only in a child started for one step, so neither the normal run nor the test listing
+// ever shows it.
+[[maybe_unused]] const bool step_registered = [] {
+  const char* name = std::getenv(kStepVariable);
+  if (name == nullptr || steps().count(name) == 0) return false;
+  const Step step = steps().at(name);
+  ::testing::RegisterTest("PageStep", name, nullptr, nullptr, __FILE__, __LINE__,
+                          [step]() -> ::testing::Test* { return new StepRun(step); });
+  return true;
+}();
+
+// Runs one step as a fresh start of the program on `home`; its report, or {"failed": output}.
+nlohmann::json run_step(const std::string& step, const std::string& home, const std::string& argument = "") {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=PageStep." + step;
+  gchar* argv[] = {const_cast<gchar*>(self.c_str()), const_cast<gchar*>(filter.c_str()), nullptr};
+  gchar** env = g_get_environ();
+  env = g_environ_setenv(env, kStepVariable, step.c_str(), TRUE);
+  env = g_environ_setenv(env, kHomeVariable, home.c_str(), TRUE);
+  env = g_environ_setenv(env, kArgumentVariable, argument.c_str(), TRUE);
+  gchar *out = nullptr, *err = nullptr;
+  gint status = -1;
+  GError* error = nullptr;
+  const bool spawned =
+      g_spawn_sync(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err, &status, &error);
+  g_strfreev(env);
+  const std::string output = std::string(out ? out : "") + (err ? err : "");
+  g_free(out);
+  g_free(err);
+  if (!spawned) {
+    const std::string message = error->message;
+    g_error_free(error);
+    return {{"failed", message}};
+  }
+  const auto at = output.rfind(kReportPrefix);
+  if (!g_spawn_check_wait_status(status, nullptr) || at == std::string::npos) return {{"failed", output}};
+  const auto end = output.find('\n', at);
+  return nlohmann::json::parse(output.substr(at + kReportPrefix.size(), end - at - kReportPrefix.size()));
+}
+
+// A fresh home for one test, removed afterwards.
+class PageRestart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qm-e2e-page-XXXXXX";
+    home_ = g_mkdtemp(pattern);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  std::string home_;
+};
+
+TEST_F(PageRestart, TodaysJournalStartsFromTheTemplateAndKeepsWhatWasTyped) {
+  const auto first = run_step("JournalWrite", home_);
+  ASSERT_FALSE(first.contains("failed")) << first["failed"];
+  EXPECT_EQ(first["startAddress"], "quillmoor://app/");
+  ASSERT_EQ(first["journalShown"], true) << first.dump();
+  const std::string template_text = first["textAtStart"];
+  for (const char* line :
+       {"Morning", "I am grateful for:", "Today I will focus on:", "Afternoon",
+        "Notes & thoughts:", "Evening", "Three good things that happened today:", "What did I learn?"}) {
+    EXPECT_NE(template_text.find(line), std::string::npos) << line << " in " << template_text;
+  }
+  EXPECT_EQ(first["typed"], true);
+  EXPECT_EQ(first["saved"], true);
+  EXPECT_EQ(first["closed"], true);
+
+  const auto second = run_step("JournalRead", home_);
+  ASSERT_FALSE(second.contains("failed")) << second["failed"];
+  EXPECT_EQ(second["startAddress"], "quillmoor://app/");
+  EXPECT_EQ(second["journalShown"], true) << second.dump();
+  // The same note, not a second one made from the template: the template text is still there too.
+  EXPECT_EQ(second["text"], template_text + "\n" + kJournalText);
+  EXPECT_EQ(second["journals"], nlohmann::json::parse(R"([{"today": true, "tags": ["personal"]}])"));
+}
+
+TEST_F(PageRestart, NoteTextTypedJustBeforeAnImmediateCloseIsKept) {
+  const auto first = run_step("NoteWrite", home_);
+  ASSERT_FALSE(first.contains("failed")) << first["failed"];
+  ASSERT_EQ(first["opened"], true) << first.dump();
+  EXPECT_EQ(first["typed"], true);
+  EXPECT_EQ(first["shownBeforeClose"], kNoteText);
+  // Otherwise the auto-save and not the close would have kept it.
+  EXPECT_EQ(first["savedBeforeClose"], false);
+  EXPECT_EQ(first["closed"], true);
+
+  const auto second = run_step("NoteRead", home_, first["id"]);
+  ASSERT_FALSE(second.contains("failed")) << second["failed"];
+  EXPECT_EQ(second["opened"], true) << second.dump();
+  EXPECT_EQ(second["shown"], true) << second.dump();
+  EXPECT_EQ(second["text"], kNoteText);
+  EXPECT_EQ(second["stored"], true);
+  EXPECT_EQ(second["storedId"], first["id"]);
+}
+
+}  // namespace
+}  // namespace qm::e2e
