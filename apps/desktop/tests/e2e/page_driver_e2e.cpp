@@ -198,6 +198,18 @@ bool focus_editor_end(const Host& host) {
                   2000);
 }
 
+bool make_blank_note(const Host& host) {
+  return click_text(host, "[data-testid=notes-view] button", "+ New Note") &&
+         wait_for(host,
+                  "document.querySelector('[data-testid=blank-card]') !== null && "
+                  "document.querySelector('[data-testid=workflow-card]') !== null && "
+                  "document.querySelector('[data-testid=note-template-card]') !== null") &&
+         click(host, "[data-testid=blank-card]") &&
+         wait_for(host,
+                  "/^\\/notes\\/[0-9a-f]{21}$/.test(location.pathname) && "
+                  "document.querySelector('.cm-editor .cm-line') !== null");
+}
+
 std::string js_string(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
 
 }  // namespace qm::e2e::page

@@ -32,6 +32,9 @@ void type_text(const Host& host, std::string_view text);
 [[nodiscard]] std::string editor_text(const Host& host);
 /// Puts the keyboard focus into the first editor on the page, with the cursor at the end of its text.
 [[nodiscard]] bool focus_editor_end(const Host& host);
+/// From the notes list: "+ New Note", then the dialog's Blank card once the dialog's lists are in
+/// (they arrive later and push the card down); true when the new note's page is open.
+[[nodiscard]] bool make_blank_note(const Host& host);
 /// A JavaScript string literal for `text`.
 [[nodiscard]] std::string js_string(std::string_view text);
 

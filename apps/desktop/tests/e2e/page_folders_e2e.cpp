@@ -34,7 +34,9 @@ std::set<std::string> shown_folders(const Host& host) {
   return names.is_array() ? names.get<std::set<std::string>>() : std::set<std::string>();
 }
 
-std::string row_of(const std::string& id) { return "[data-testid=folder-tree] [data-folder-id=" + js_string(id) + "]"; }
+std::string row_of(const std::string& id) {
+  return "[data-testid=folder-tree] [data-folder-id=" + js_string(id) + "]";
+}
 
 // Presses a folder row's hover button ("New subfolder" or "Delete folder") as the user does.
 bool press_row_button(const Host& host, const std::string& id, const std::string& title) {
@@ -46,7 +48,8 @@ std::optional<std::string> make_folder(const Host& host, const std::string& name
                                        const std::optional<std::string>& parent_id = std::nullopt) {
   const bool opened = parent_id ? press_row_button(host, *parent_id, "New subfolder")
                                 : page::click_text(host, "[data-testid=folder-tree] button", "+ New Folder");
-  if (!opened || !wait_for(host, "document.activeElement?.matches('[data-testid=folder-tree] input') === true")) {
+  if (!opened ||
+      !wait_for(host, "document.activeElement?.matches('[data-testid=folder-tree] input') === true")) {
     return std::nullopt;
   }
   page::type_text(host, name + "\n");
@@ -76,13 +79,10 @@ TEST(PageFolders, AFolderWithSubfoldersGoesOnlyAfterYesAndItsNotesStay) {
 
   // A note made while "Drafts" is selected belongs to it.
   ASSERT_TRUE(click(host, row_of(*drafts)));
-  ASSERT_TRUE(page::click_text(host, "[data-testid=notes-view] button", "+ New Note"));
-  ASSERT_TRUE(wait_for(host, "document.querySelector('[data-testid=blank-card]') !== null"));
-  ASSERT_TRUE(click(host, "[data-testid=blank-card]"));
-  ASSERT_TRUE(wait_for(host, "/^\\/notes\\/[0-9a-f]{21}$/.test(location.pathname)"));
+  ASSERT_TRUE(page::make_blank_note(host));
   const std::string note_id = host.eval("return location.pathname.split('/')[2];");
   ASSERT_TRUE(click(host, "[data-testid=sidebar] a[href='/notes']"));
-  ASSERT_TRUE(wait_for(host, "document.querySelectorAll('[data-testid=note-row]').length === 1")) << host.eval("return {href: location.href, rows: document.querySelectorAll('[data-testid=note-row]').length, sel: [...document.querySelectorAll('[aria-selected=true]')].map((e) => e.textContent), seen: window.__qmInputSeen};").dump() << page::stored_records(host, "notes").dump() << *drafts;
+  ASSERT_TRUE(wait_for(host, "document.querySelectorAll('[data-testid=note-row]').length === 1"));
   // The tree opened afresh, folded: open it down to "Old drafts".
   for (const auto& id : {*projects, *drafts}) {
     ASSERT_TRUE(wait_for(host, "document.querySelector(" + js_string(row_of(id)) + ") !== null"));
@@ -103,7 +103,8 @@ TEST(PageFolders, AFolderWithSubfoldersGoesOnlyAfterYesAndItsNotesStay) {
         if ((stored.count(name) == 0) != gone || (shown.count(name) == 0) != gone) return false;
       }
       return true;
-    })) << "gone: " << gone << ", shown: " << nlohmann::json(shown_folders(host)).dump();
+    })) << "gone: "
+        << gone << ", shown: " << nlohmann::json(shown_folders(host)).dump();
   }
   EXPECT_TRUE(message_box_text().empty());
   // The selected folder went too: "All Notes" is selected, and lists every note, the one that was
@@ -114,11 +115,12 @@ TEST(PageFolders, AFolderWithSubfoldersGoesOnlyAfterYesAndItsNotesStay) {
     if (stored["id"] == note_id) note = stored;
     if (stored["archived"] == false) ++listed;
   }
-  EXPECT_TRUE(wait_for(host,
-                       "[...document.querySelectorAll('[data-testid=folder-tree] [role=treeitem]')].find((row) => "
-                       "row.textContent.includes('All Notes'))?.getAttribute('aria-selected') === 'true' && "
-                       "document.querySelectorAll('[data-testid=note-row]').length === " +
-                           std::to_string(listed)));
+  EXPECT_TRUE(
+      wait_for(host,
+               "[...document.querySelectorAll('[data-testid=folder-tree] [role=treeitem]')].find((row) => "
+               "row.textContent.includes('All Notes'))?.getAttribute('aria-selected') === 'true' && "
+               "document.querySelectorAll('[data-testid=note-row]').length === " +
+                   std::to_string(listed)));
   EXPECT_EQ(note.value("folderId", ""), *drafts) << note.dump();
   EXPECT_EQ(note.value("archived", true), false) << note.dump();
 }

@@ -91,12 +91,7 @@ nlohmann::json note_write(Host& host, const std::string&) {
   nlohmann::json report;
   const bool opened = page::click(host, "[data-testid=sidebar] a[href='/notes']") &&
                       wait_for(host, "document.querySelector('[data-testid=notes-view]') !== null") &&
-                      page::click_text(host, "[data-testid=notes-view] button", "+ New Note") &&
-                      wait_for(host, "document.querySelector('[data-testid=blank-card]') !== null") &&
-                      page::click(host, "[data-testid=blank-card]") &&
-                      wait_for(host,
-                               "/^\\/notes\\/[0-9a-f]{21}$/.test(location.pathname) && "
-                               "document.querySelector('.cm-editor .cm-line') !== null");
+                      page::make_blank_note(host);
   report["opened"] = opened;
   report["id"] = host.eval("return location.pathname.split('/')[2];");
   report["typed"] = page::focus_editor_end(host);
