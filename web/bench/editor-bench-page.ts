@@ -76,7 +76,7 @@ async function runEditorBench(bytes: number, chars: number) {
   const direct = createNoteEditor({ ...options, content });
   const tDirect = (await frame()) - t1;
 
-  const keystrokes: Record<string, ReturnType<typeof stats>> = {};
+  const keystrokes: Record<string, ReturnType<typeof stats> & { caretDrawn: boolean }> = {};
   for (const where of ["middle", "end"] as const) {
     const doc = direct.state.doc;
     const pos = where === "end" ? doc.length : doc.lineAt(Math.floor(doc.length / 2)).from;
@@ -96,7 +96,10 @@ async function runEditorBench(bytes: number, chars: number) {
       const end = await frame();
       times.push(sync + (end - frameStart));
     }
-    keystrokes[where] = stats(times);
+    // A figure taken while the editor drew some other part of the note means nothing.
+    const head = direct.state.selection.main.head;
+    const caretDrawn = direct.visibleRanges.some((r) => r.from <= head && head <= r.to);
+    keystrokes[where] = { ...stats(times), caretDrawn };
   }
   direct.destroy();
   parent.remove();

@@ -36,6 +36,7 @@ try {
       "open (direct) ms": r.openDirectMs,
       "middle median/p95/max ms": `${r.keystrokes.middle.median} / ${r.keystrokes.middle.p95} / ${r.keystrokes.middle.max}`,
       "end median/p95/max ms": `${r.keystrokes.end.median} / ${r.keystrokes.end.p95} / ${r.keystrokes.end.max}`,
+      "caret drawn": r.keystrokes.middle.caretDrawn && r.keystrokes.end.caretDrawn,
     });
     await ctx.close();
   }

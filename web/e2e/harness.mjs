@@ -99,3 +99,17 @@ export async function launchChromium() {
   const executablePath = process.env.CHROMIUM_BIN || "/usr/bin/chromium";
   return chromium.launch({ executablePath, args: CHROMIUM_ARGS, headless: true });
 }
+
+/**
+ * Polls `fn` in the page until it resolves to a truthy value. Unlike `page.waitForFunction`,
+ * it awaits a promise the function returns (a pending promise is itself truthy there).
+ */
+export async function waitForAsync(page, fn, arg, { timeout = 10_000, interval = 100 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`waitForAsync: still false after ${timeout} ms: ${fn}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}

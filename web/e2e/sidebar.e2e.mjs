@@ -1,5 +1,5 @@
 // The sidebar, the bottom bar and the backup reminder in Chromium against the built page.
-import { test, assert, assertEqual } from "./harness.mjs";
+import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
 
 async function open(newContext, viewport, path = "/today?devapi") {
   const ctx = await newContext({ viewport });
@@ -46,7 +46,7 @@ test("a narrow window shows the bottom bar, and More slides the sidebar in", asy
 test("the backup reminder shows for unsaved data and stays dismissed", async ({ newContext }) => {
   const page = await open(newContext, { width: 1200, height: 800 });
   // The journal entry of today is enough to lose.
-  await page.waitForFunction(() => window.__qm_store.getNotes({ limit: 1 }).then((n) => n.length === 1), null, { polling: 100 });
+  await waitForAsync(page, () => window.__qm_store.getNotes({ limit: 1 }).then((n) => n.length === 1));
   await page.reload();
   const nudge = page.getByTestId("backup-nudge");
   await nudge.waitFor();

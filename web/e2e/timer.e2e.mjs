@@ -1,6 +1,6 @@
 // The focus timer in the built page: a focus period shortened to one minute
 // runs to its end, shows the system notification and is scored by the frame.
-import { test, assert, assertEqual } from "./harness.mjs";
+import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
 
 /** Records each notification and audio context the page constructs, then lets the real one through. */
 function recordSignals() {
@@ -69,7 +69,7 @@ test("a shortened focus period completes, notifies and earns 8 points", async ({
   assertEqual(await page.evaluate(() => window.__audioContexts), 1, "chimes played");
   assertEqual(await page.getByText("Break", { exact: true }).count(), 1, "card shows the break next");
 
-  await page.waitForFunction(async () => (await window.__qm_store.getActivityEvents({ type: "focus_complete" })).length > 0, null, { timeout: 5_000 });
+  await waitForAsync(page, async () => (await window.__qm_store.getActivityEvents({ type: "focus_complete" })).length > 0, null, { timeout: 5_000 });
   const after = await focusActivity(page);
   assertEqual(after.events, [{ points: 8, metadata: { durationSeconds: 60 } }], "focus activity recorded");
   assertEqual(after.karma - before.karma, 8, "karma gained");
@@ -92,7 +92,7 @@ test("a period that ran out while the page was closed is scored after the reload
   });
   await page.reload();
   await page.waitForFunction(() => window.__qm_store !== undefined, null, { timeout: 15_000 });
-  await page.waitForFunction(async () => (await window.__qm_store.getActivityEvents({ type: "focus_complete" })).length > 0, null, { timeout: 5_000 });
+  await waitForAsync(page, async () => (await window.__qm_store.getActivityEvents({ type: "focus_complete" })).length > 0, null, { timeout: 5_000 });
   const { events } = await focusActivity(page);
   assertEqual(events, [{ points: 8, metadata: { durationSeconds: 1500 } }], "focus activity recorded once");
   await page.getByRole("button", { name: "Continue", exact: true }).waitFor({ timeout: 5_000 });

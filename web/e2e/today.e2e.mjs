@@ -1,6 +1,6 @@
 // Today in Chromium against the built page: the first start's journal entry,
 // typing kept across a reload, quick add, and overdue tasks.
-import { test, assert, assertEqual } from "./harness.mjs";
+import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
 
 async function todayPage(newContext, path = "/?devapi") {
   const ctx = await newContext({ viewport: { width: 1200, height: 900 } });
@@ -56,10 +56,11 @@ test("typing, reload, text kept", async ({ newContext }) => {
   await page.reload();
   await page.waitForFunction(() => window.__qm_store !== undefined);
   await page.waitForFunction(() => document.querySelector(".cm-content")?.innerText.includes("Reloaded right away"), null, { timeout: 5000 });
-  await page.waitForFunction(
+  await waitForAsync(
+    page,
     () => window.__qm_store.getNotes().then((ns) => ns.some((n) => n.dailyDate && n.content.endsWith("Reloaded right away"))),
     null,
-    { timeout: 5000, polling: 100 },
+    { timeout: 5000 },
   );
   const notes = await journalNotes(page);
   assertEqual(notes.length, 1, "journal notes");
