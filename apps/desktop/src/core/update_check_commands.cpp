@@ -96,54 +96,40 @@ std::string UpdaterCommands::fetch_and_verify(Kept& kept, const UpdateEventSink&
   return {};
 }
 
-void UpdaterCommands::download(const nlohmann::json& args, UpdateEventSink events, CommandReply reply) {
+void UpdaterCommands::run_on_update(const nlohmann::json& args, CommandReply reply,
+                                    std::function<std::string(Kept&)> work) {
   std::string error;
   auto kept = find(args, error);
   if (!kept) {
     reply(CommandResult::error(error));
     return;
   }
-  pool_.submit([this, kept, events = std::move(events), reply = std::move(reply)] {
+  pool_.submit([kept, work = std::move(work), reply = std::move(reply)] {
     std::lock_guard lock(kept->mutex);
-    auto err = fetch_and_verify(*kept, events);
+    auto err = work(*kept);
     reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
   });
 }
 
+std::string UpdaterCommands::install_verified(const Kept& kept) {
+  if (!kept.verified) return "the update has not been downloaded and verified yet";
+  return installer_(*kept.verified);
+}
+
+void UpdaterCommands::download(const nlohmann::json& args, UpdateEventSink events, CommandReply reply) {
+  run_on_update(args, std::move(reply),
+                [this, events = std::move(events)](Kept& kept) { return fetch_and_verify(kept, events); });
+}
+
 void UpdaterCommands::install(const nlohmann::json& args, CommandReply reply) {
-  std::string error;
-  auto kept = find(args, error);
-  if (!kept) {
-    reply(CommandResult::error(error));
-    return;
-  }
-  pool_.submit([this, kept, reply = std::move(reply)] {
-    std::lock_guard lock(kept->mutex);
-    if (!kept->verified) {
-      reply(CommandResult::error("the update has not been downloaded and verified yet"));
-      return;
-    }
-    auto err = installer_(*kept->verified);
-    reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
-  });
+  run_on_update(args, std::move(reply), [this](Kept& kept) { return install_verified(kept); });
 }
 
 void UpdaterCommands::download_and_install(const nlohmann::json& args, UpdateEventSink events,
                                            CommandReply reply) {
-  std::string error;
-  auto kept = find(args, error);
-  if (!kept) {
-    reply(CommandResult::error(error));
-    return;
-  }
-  pool_.submit([this, kept, events = std::move(events), reply = std::move(reply)] {
-    std::lock_guard lock(kept->mutex);
-    if (auto err = fetch_and_verify(*kept, events); !err.empty()) {
-      reply(CommandResult::error(err));
-      return;
-    }
-    auto err = installer_(*kept->verified);
-    reply(err.empty() ? CommandResult::ok(nullptr) : CommandResult::error(err));
+  run_on_update(args, std::move(reply), [this, events = std::move(events)](Kept& kept) {
+    auto err = fetch_and_verify(kept, events);
+    return err.empty() ? install_verified(kept) : err;
   });
 }
 

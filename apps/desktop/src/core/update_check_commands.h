@@ -46,6 +46,10 @@ class UpdaterCommands {
 
   [[nodiscard]] std::shared_ptr<Kept> find(const nlohmann::json& args, std::string& error);
   [[nodiscard]] std::string fetch_and_verify(Kept& kept, const UpdateEventSink& events);
+  [[nodiscard]] std::string install_verified(const Kept& kept);
+  /// Finds the update the arguments name and runs `work` on the pool under that update's lock;
+  /// the reply is null, or the error text `work` returns.
+  void run_on_update(const nlohmann::json& args, CommandReply reply, std::function<std::string(Kept&)> work);
 
   UpdateCheckConfig config_;
   WorkerPool& pool_;

@@ -61,22 +61,20 @@ void send_pointer(const Host& host, GdkEventType type, double x, double y) {
   GdkEvent* event = gdk_event_new(type);
   int origin_x = 0, origin_y = 0;
   gdk_window_get_origin(window, &origin_x, &origin_y);
+  // Motion and button events share these fields under different struct types.
+  const auto place = [&](auto& e) {
+    e.window = GDK_WINDOW(g_object_ref(window));
+    e.send_event = TRUE;
+    e.time = GDK_CURRENT_TIME;
+    e.x = x;
+    e.y = y;
+    e.x_root = origin_x + x;
+    e.y_root = origin_y + y;
+  };
   if (type == GDK_MOTION_NOTIFY) {
-    event->motion.window = GDK_WINDOW(g_object_ref(window));
-    event->motion.send_event = TRUE;
-    event->motion.time = GDK_CURRENT_TIME;
-    event->motion.x = x;
-    event->motion.y = y;
-    event->motion.x_root = origin_x + x;
-    event->motion.y_root = origin_y + y;
+    place(event->motion);
   } else {
-    event->button.window = GDK_WINDOW(g_object_ref(window));
-    event->button.send_event = TRUE;
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.x_root = origin_x + x;
-    event->button.y_root = origin_y + y;
+    place(event->button);
     event->button.button = 1;
     if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
   }
