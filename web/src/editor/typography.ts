@@ -1,7 +1,7 @@
 // Smart quotes, dashes, ellipses and arrows while the user types, and bracket
 // pairing. Never inside code, never on pasted text.
 import { syntaxTree } from "@codemirror/language";
-import { EditorSelection, type EditorState, type Extension, type Transaction } from "@codemirror/state";
+import { EditorSelection, Prec, type EditorState, type Extension, type Transaction } from "@codemirror/state";
 import { isolateHistory } from "@codemirror/commands";
 import { EditorView, ViewPlugin, type ViewUpdate } from "@codemirror/view";
 import { isTableLine } from "./table-model";
@@ -165,14 +165,17 @@ function pairKey(event: KeyboardEvent, view: EditorView): boolean {
   return false;
 }
 
-/** Types brackets in pairs, steps over a typed closing bracket, and deletes an empty pair at once. */
-export const bracketPairing: Extension = EditorView.domEventHandlers({
+/**
+ * Types brackets in pairs, steps over a typed closing bracket, and deletes an
+ * empty pair at once; ahead of the keymaps, whose Backspace would take one.
+ */
+export const bracketPairing: Extension = Prec.high(EditorView.domEventHandlers({
   keydown(event, view) {
     if (!pairKey(event, view)) return false;
     event.preventDefault();
     return true;
   },
-});
+}));
 
 /** Smart typography and bracket pairing for an editor. */
 export function smartTypography(): Extension[] {
