@@ -5,6 +5,7 @@
 
 #include "core/links_plugin.h"
 #include "core/origin.h"
+#include "platform/gtk/file_drop.h"
 
 namespace qm::gtk {
 namespace {
@@ -60,6 +61,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_.get(), "settings", settings, nullptr));
   g_object_unref(settings);
+  if (config.file_drop) forward_file_drops(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
