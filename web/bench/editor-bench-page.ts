@@ -43,7 +43,8 @@ const IMAGE_BYTES = 200 * 1024;
 
 /** A PNG data address of noise, about `bytes` long, so it does not compress away. */
 async function noisePng(bytes: number): Promise<string> {
-  const side = Math.ceil(Math.sqrt(bytes / 3.2));
+  // Measured: noise of this kind encodes to about 2.08 address characters per pixel.
+  const side = Math.ceil(Math.sqrt(bytes / 2.08));
   const canvas = document.createElement("canvas");
   canvas.width = side;
   canvas.height = side;
@@ -155,6 +156,7 @@ async function runEditorBench(bytes: number, chars: number, kind: "plain" | "tab
   parent.remove();
   return {
     kind,
+    imageBytes: content.split("\n").find((l) => l.startsWith("!["))?.length ?? 0,
     tables: content.split("\n").filter((l) => l.startsWith("| Item")).length,
     images: content.split("\n").filter((l) => l.startsWith("![")).length,
     bytes: content.length,

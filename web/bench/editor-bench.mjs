@@ -32,7 +32,7 @@ try {
     await page.waitForFunction(() => typeof window.runEditorBench === "function");
     const r = await page.evaluate(([b, c, k]) => window.runEditorBench(b, c, k), [bytes, chars, kind]);
     rows.push({
-      note: kind === "tables" ? `${r.tables} tables, ${r.images} images` : "plain",
+      note: kind === "tables" ? `${r.tables} tables, ${r.images} × ${Math.round(r.imageBytes / 1024)} KB images` : "plain",
       run,
       bytes: r.bytes,
       lines: r.lines,

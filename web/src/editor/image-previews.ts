@@ -1,6 +1,6 @@
 // A line holding only an image is drawn as the picture, which the user can
 // select and resize; the width is written back as a " =W" size suffix.
-import { StateField, type EditorState, type Extension, type Range } from "@codemirror/state";
+import { StateField, type EditorState, type Extension, type Range, type Text, type Transaction } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 
 /** A line that, from its first column, is exactly one image: "![alt](target)" and optional trailing blanks. */
@@ -158,10 +158,8 @@ export class ImagePreviewWidget extends WidgetType {
   }
 }
 
-function buildPreviews(state: EditorState): DecorationSet {
-  const out: Range<Decoration>[] = [];
-  const doc = state.doc;
-  for (let n = 1; n <= doc.lines; n++) {
+function previewsOfLines(doc: Text, fromLine: number, toLine: number, out: Range<Decoration>[]): void {
+  for (let n = fromLine; n <= toLine; n++) {
     const line = doc.line(n);
     if (!line.text.startsWith("![")) continue;
     const m = IMAGE_LINE_RE.exec(line.text);
@@ -170,13 +168,38 @@ function buildPreviews(state: EditorState): DecorationSet {
     const widget = new ImagePreviewWidget(src, m[1], line.from, line.to, width);
     out.push(Decoration.replace({ widget, block: true }).range(line.from, line.to));
   }
+}
+
+function buildPreviews(state: EditorState): DecorationSet {
+  const out: Range<Decoration>[] = [];
+  previewsOfLines(state.doc, 1, state.doc.lines, out);
   return Decoration.set(out);
 }
 
-/** The image lines' previews, rebuilt from the whole text on each change. */
+// The same set as a rebuild over the whole text, redoing only the lines the change touched:
+// an inline image is a long line, and scanning every line on each keystroke costs.
+function updatePreviews(value: DecorationSet, tr: Transaction): DecorationSet {
+  const doc = tr.newDoc;
+  let set = value.map(tr.changes);
+  tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => {
+    const first = doc.lineAt(fromB);
+    const last = doc.lineAt(toB);
+    const add: Range<Decoration>[] = [];
+    previewsOfLines(doc, first.number, last.number, add);
+    set = set.update({
+      filterFrom: first.from,
+      filterTo: last.to,
+      filter: (from, to) => to < first.from || from > last.to,
+      add,
+    });
+  });
+  return set;
+}
+
+/** The image lines' previews, kept equal to a rebuild from the whole text on each change. */
 export const imagePreviewField = StateField.define<DecorationSet>({
   create: buildPreviews,
-  update: (value, tr) => (tr.docChanged ? buildPreviews(tr.state) : value),
+  update: (value, tr) => (tr.docChanged ? updatePreviews(value, tr) : value),
   provide: (f) => EditorView.decorations.from(f),
 });
 

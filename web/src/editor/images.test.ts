@@ -1,4 +1,6 @@
+import { EditorState } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
+import { seededRandom } from "../test-kit/seeded-random";
 import { afterEach, describe, expect, it } from "vitest";
 import { imageAltText, insertImageFile, MAX_IMAGE_BYTES, prepareImage } from "./image-insert";
 import { IMAGE_LINE_RE, ImagePreviewWidget, imagePreviewField, imagePreviews, parseImageSize } from "./image-previews";
@@ -124,3 +126,31 @@ describe("image previews", () => {
   });
 });
 
+
+describe("previews kept up to date by edits", () => {
+  // The set kept across edits is the set a rebuild from the whole text gives.
+  const lines = ["![a](a.png)", "text", "![b](b.png =300)", "  ![no](x.png)", "", "![", "](c.png)"];
+  const pieces = ["\n", "![d](d.png)", "x", "![", "]", "(", ")", "\n![e](e.png)\n", " =40"];
+  const drawn = (state: EditorState) => {
+    const out: string[] = [];
+    state.field(imagePreviewField).between(0, state.doc.length, (from, to, deco) => {
+      const w = deco.spec.widget as ImagePreviewWidget;
+      out.push(`${from}-${to}:${w.alt}|${w.src}|${w.initialWidth ?? ""}`);
+    });
+    return out;
+  };
+
+  it.each([1, 2, 3, 4, 5, 6, 7, 8])("matches a full rebuild after random edits (seed %i)", (seed) => {
+    const random = seededRandom(seed);
+    let state = EditorState.create({ doc: lines.join("\n"), extensions: imagePreviews() });
+    for (let step = 0; step < 60; step++) {
+      const len = state.doc.length;
+      const from = Math.floor(random() * (len + 1));
+      const to = Math.min(len, from + Math.floor(random() * 6));
+      const insert = random() < 0.7 ? pieces[Math.floor(random() * pieces.length)] : "";
+      state = state.update({ changes: { from, to, insert } }).state;
+      const fresh = EditorState.create({ doc: state.doc, extensions: imagePreviews() });
+      expect(drawn(state), `seed ${seed} step ${step}`).toEqual(drawn(fresh));
+    }
+  });
+});
