@@ -43,20 +43,24 @@ const IMAGE_BYTES = 200 * 1024;
 
 /** A PNG data address of noise, about `bytes` long, so it does not compress away. */
 async function noisePng(bytes: number): Promise<string> {
-  // Measured: noise of this kind encodes to about 2.08 address characters per pixel.
-  const side = Math.ceil(Math.sqrt(bytes / 2.08));
-  const canvas = document.createElement("canvas");
-  canvas.width = side;
-  canvas.height = side;
-  const ctx = canvas.getContext("2d")!;
-  const img = ctx.createImageData(side, side);
-  let seed = 12345;
-  for (let i = 0; i < img.data.length; i++) {
-    seed = (seed * 1103515245 + 12345) >>> 0;
-    img.data[i] = i % 4 === 3 ? 255 : seed >>> 24;
-  }
-  ctx.putImageData(img, 0, 0);
-  return canvas.toDataURL("image/png");
+  const draw = (side: number) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = side;
+    canvas.height = side;
+    const ctx = canvas.getContext("2d")!;
+    const img = ctx.createImageData(side, side);
+    let seed = 12345;
+    for (let i = 0; i < img.data.length; i++) {
+      seed = (seed * 1103515245 + 12345) >>> 0;
+      img.data[i] = i % 4 === 3 ? 255 : seed >>> 24;
+    }
+    ctx.putImageData(img, 0, 0);
+    return canvas.toDataURL("image/png");
+  };
+  // A first guess at the side, then one correction from the size it gave.
+  const guess = Math.ceil(Math.sqrt(bytes / 2));
+  const first = draw(guess);
+  return draw(Math.ceil(guess * Math.sqrt(bytes / first.length)));
 }
 
 /**

@@ -108,3 +108,24 @@ test("undo after a smart quote gives the straight quote back", async ({ newConte
   await page.keyboard.press("Control+z");
   assertEqual(await waitForStored(page, id, (t) => t.endsWith('(x) "')), 'say \u201chi\u201d \u2014 (x) "', "after undo");
 });
+
+test("Today's journal has the typing aids and draws tables", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const page = await ctx.newPage();
+  await page.goto("/?devapi");
+  await page.waitForFunction(() => window.__qm_store !== undefined);
+  await page.waitForFunction(() => document.querySelector('[data-testid="today"] .cm-content')?.innerText.includes("Morning"));
+  const id = await page.evaluate(() => window.__qm_store.getNotes().then((ns) => ns.find((n) => n.dailyDate).id));
+  await page.locator('[data-testid="today"] .cm-line').first().click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type('\n\nIt\'s "done" -- (ok)\n\n');
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.setData("text/plain", '| "a" | b -- c |\n| --- | --- |');
+    const content = document.querySelector('[data-testid="today"] .cm-content');
+    content.dispatchEvent(new ClipboardEvent("paste", { clipboardData: dt, bubbles: true, cancelable: true }));
+  });
+  const text = await waitForStored(page, id, (t) => t.includes("| --- | --- |"));
+  assert(text.endsWith('It\u2019s \u201cdone\u201d \u2014 (ok)\n\n| "a" | b -- c |\n| --- | --- |'), `typing aids, pasted text as it was: ${JSON.stringify(text.slice(-80))}`);
+  await page.waitForSelector('[data-testid="today"] .cm-table-header .cm-table-header-cell');
+});
