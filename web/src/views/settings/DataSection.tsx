@@ -11,6 +11,7 @@ import { BackupFileError, describeRestore, restoreFromText } from "../../core/re
 import { markBackupCompleted } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { Row, Section } from "./Row";
+import { whenStoreReady } from "./store-ready";
 import { createTimedStatus } from "./timed-status";
 
 type ExportStatus = "idle" | "exporting" | "done" | "error";
@@ -41,6 +42,7 @@ export const DataSection: Component = () => {
   const exportAll = async () => {
     setStatus("exporting");
     try {
+      await whenStoreReady(store);
       const text = backupToJSON(await exportAllData(store.provider()));
       await offerDownload(new Blob([text], { type: "application/json" }), backupFileName(new Date()));
       markBackupCompleted(new Date());
@@ -55,6 +57,7 @@ export const DataSection: Component = () => {
     setRestoring(true);
     setRestoreNote(null);
     try {
+      await whenStoreReady(store);
       const counts = await restoreFromText(store.provider(), await file.text());
       setRestoreNote({ ok: true, text: describeRestore(counts) });
       if (counts.tags.added > 0) sendEvent("qm:tags-changed");

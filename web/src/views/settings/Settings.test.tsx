@@ -8,7 +8,9 @@ import { defaultSettings, LAST_BACKUP_KEY, STORAGE_KEY_SETTINGS } from "../../co
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import { ThemeProvider } from "../../theme/ThemeProvider";
 import Settings from "./Settings";
+import { createSignal } from "solid-js";
 import { shortcutModifier } from "./shortcuts";
+import { whenStoreReady } from "./store-ready";
 import { UpdatesSection } from "./UpdatesSection";
 
 beforeEach(() => {
@@ -235,5 +237,26 @@ describe("UpdatesSection", () => {
     expect(button().textContent).toBe("Check failed");
     fireEvent.click(button());
     expect(button().textContent).toBe("Checking…");
+  });
+});
+
+describe("whenStoreReady", () => {
+  it.each<[string, boolean | null, string | null, "resolved" | "rejected"]>([
+    ["the store starting later", true, null, "resolved"],
+    ["the store failing to start", null, "The database is open in another window", "rejected"],
+  ])("waits for %s", async (_name, readyLater, errorLater, outcome) => {
+    const [ready, setReady] = createSignal(false);
+    const [error, setError] = createSignal<string | null>(null);
+    let settled: string | null = null;
+    const waiting = whenStoreReady({ ready, error }).then(
+      () => (settled = "resolved"),
+      (e: Error) => (settled = `rejected: ${e.message}`),
+    );
+    await Promise.resolve();
+    expect(settled).toBeNull();
+    if (readyLater) setReady(true);
+    if (errorLater) setError(errorLater);
+    await waiting;
+    expect(settled).toBe(outcome === "resolved" ? "resolved" : `rejected: ${errorLater}`);
   });
 });
