@@ -5,7 +5,7 @@ import Monitor from "lucide-solid/icons/monitor";
 import Sun from "lucide-solid/icons/sun";
 import Moon from "lucide-solid/icons/moon";
 import HardDrive from "lucide-solid/icons/hard-drive";
-import { isDesktopMode } from "../../app/desktop-mode";
+import { isDesktopMode } from "../../host/desktop-mode";
 import { Select } from "../../components/select/Select";
 import { getTimezoneOptions } from "../../components/select/timezones";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "../../core/records";

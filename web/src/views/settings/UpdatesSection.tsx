@@ -34,7 +34,7 @@ export function updateLabel(status: UpdateStatus): string {
 export const UPDATE_CHECK_TIMEOUT_MS = 30_000;
 const OUTCOME_SHOWN_MS = 3000;
 
-type UpdaterClient = typeof import("../../app/updater");
+type UpdaterClient = typeof import("../../host/updater");
 let updaterClient: Promise<UpdaterClient> | undefined;
 
 /** "Check for updates" with its button and, while an update is available, the notice. */
@@ -47,7 +47,7 @@ export const UpdatesSection: Component = () => {
     const mine = ++latest;
     setStatus({ kind: "checking" });
     try {
-      updaterClient ??= import("../../app/updater");
+      updaterClient ??= import("../../host/updater");
       const client = await updaterClient;
       // The host gives up on the service after the same time; the page's own bound covers a host that never answers.
       const update = await withinTimeout(client.check({ timeout: UPDATE_CHECK_TIMEOUT_MS }), UPDATE_CHECK_TIMEOUT_MS, "The update check");
