@@ -3,6 +3,7 @@
 import type { EditorView } from "@codemirror/view";
 import { createSignal, For, onCleanup, onMount, type Component } from "solid-js";
 import { createEditor } from "../../editor/create-editor";
+import { openExternalUrl } from "../../host/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { tableEditing } from "../../editor/tables";
@@ -13,7 +14,13 @@ const TemplatePreview: Component<{ text: string }> = (props) => {
   let area!: HTMLDivElement;
   let view: EditorView | undefined;
   onMount(() => {
-    view = createEditor({ parent: area, content: props.text, readOnly: true, extensions: [markdownStyling(), tableEditing(), livePreview()] });
+    view = createEditor({
+      parent: area,
+      content: props.text,
+      readOnly: true,
+      openLink: openExternalUrl,
+      extensions: [markdownStyling(), tableEditing(), livePreview()],
+    });
   });
   onCleanup(() => view?.destroy());
   return <div ref={area} class="editor-container max-h-[500px] overflow-y-auto px-4 py-3" data-testid="template-preview" />;
