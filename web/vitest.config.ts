@@ -8,6 +8,8 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["./src/test-setup.ts"],
+    // Component tests of whole views take a second alone and several on a busy machine.
+    testTimeout: 30_000,
     include: ["src/**/*.test.{ts,tsx}"],
     server: { deps: { inline: [/solid-js/, /@solidjs/] } },
   },
