@@ -1,9 +1,8 @@
 import { undo } from "@codemirror/commands";
-import { ensureSyntaxTree } from "@codemirror/language";
 import { EditorSelection } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { afterEach, describe, expect, it } from "vitest";
-import { mountEditor, printMarked } from "./test-support";
+import { mountEditor, parseFully, printMarked } from "./test-support";
 import { smartTypography } from "./typography";
 
 let view: EditorView | undefined;
@@ -20,7 +19,7 @@ async function type(marked: string, typed: string, userEvent = "input.type"): Pr
   for (const ch of typed) {
     const at = view.state.selection.main.head;
     view.dispatch({ changes: { from: at, insert: ch }, selection: EditorSelection.cursor(at + ch.length), userEvent });
-    ensureSyntaxTree(view.state, view.state.doc.length, 5000);
+    parseFully(view.state);
     await settle();
   }
   return printMarked(view);
