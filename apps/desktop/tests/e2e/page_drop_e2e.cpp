@@ -133,6 +133,9 @@ TEST(PageDrop, AnImageFileDroppedOnANoteIsStoredInIt) {
   EXPECT_EQ(open_note_text(host).get<std::string>().find("file:"), std::string::npos);
   EXPECT_TRUE(wait_for(host, kShowsTheApp));
   EXPECT_TRUE(wait_for(host, "document.querySelector('.cm-image-preview-img')?.naturalWidth === 40"));
+  const std::filesystem::path out = std::filesystem::path(QM_E2E_OUTPUT_DIR);
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(host.snapshot((out / "dropped-image.png").string()));
 }
 
 TEST(PageDrop, AFileDroppedOutsideTheEditorLeavesTheWindowOnTheApplication) {
