@@ -7,7 +7,7 @@ import PenTool from "lucide-solid/icons/pen-tool";
 import Gem from "lucide-solid/icons/gem";
 import Apple from "lucide-solid/icons/apple";
 import { useStore } from "../../core/store-context";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../../core/events";
 import { IMPORT_SOURCES, parseImport, type ImportSource } from "./formats/parsers";
 import type { ImportResult } from "./formats/import-types";
 import { ImportStoreError, storeImport, type ImportCounts } from "./run-import";
