@@ -100,7 +100,7 @@ test("with tag extraction off no tag is made; a storage failure says what was cr
   const panel = page.locator('[data-testid="import-failed"]');
   await panel.waitFor();
   const text = await panel.innerText();
-  assert(text.includes("disk full") && text.includes("0 folders, 1 notes") && text.includes("Not imported: 2 notes"), text);
+  assert(text.includes("disk full") && text.includes("0 folders, 0 notes") && text.includes("Not imported: 3 notes"), text);
   assert((await page.locator('[data-testid="import-pick"]').innerText()) === "Select Folder", "the source stays chosen");
 });
 

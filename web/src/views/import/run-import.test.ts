@@ -79,8 +79,8 @@ describe("storeImport", () => {
     const parsed = await parseImport("obsidian", vault(), { extractTags: true });
     const failure = await storeImport(provider, parsed, { extractTags: true, preserveFolders: true }).catch((e: unknown) => e);
     expect(failure).toBeInstanceOf(ImportStoreError);
-    expect(failure).toMatchObject({ created: { tags: 1, folders: 0, notes: 1 }, notCreated: 2 });
-    expect((await provider.getNotes()).map((n) => n.title)).toEqual(["a"]);
+    expect(failure).toMatchObject({ created: { tags: 1, folders: 0, notes: 0 }, notCreated: 3 });
+    expect(await provider.getNotes()).toEqual([]);
   });
 
   it.each([

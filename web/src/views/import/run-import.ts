@@ -4,6 +4,9 @@ import type { Note } from "../../core/records";
 import { extractWikiLinks } from "../../editor/wiki-links";
 import type { ImportedNote, ImportResult } from "./formats/import-types";
 
+/** Notes written per transaction. */
+const NOTE_BATCH = 500;
+
 /** The two options of the Import page. */
 export interface ImportRunOptions {
   extractTags: boolean;
@@ -50,8 +53,9 @@ export function collectTagNames(notes: readonly ImportedNote[]): string[] {
 
 /**
  * Stores a parsed result: tags first (an exact-case name match reuses a stored tag), then the
- * folders of this run (never reusing stored ones), then the notes, then the link records of
- * their wiki links, one awaited call after another. Throws `ImportStoreError` when a call fails.
+ * folders of this run (never reusing stored ones), then the notes in batches, then the link
+ * records of their wiki links, one awaited call after another. Throws `ImportStoreError` when a
+ * call fails.
  */
 export async function storeImport(provider: DataProvider, result: ImportResult, options: ImportRunOptions): Promise<ImportCounts> {
   const created: ImportCounts = { tags: 0, folders: 0, notes: 0 };
@@ -88,15 +92,20 @@ export async function storeImport(provider: DataProvider, result: ImportResult, 
       return parentId;
     };
 
+    const noteFolders: (string | null)[] = [];
     for (const parsed of result.notes) {
-      const folderId = options.preserveFolders ? await folderOf(folderChain(parsed.relativePath)) : null;
-      const note = await provider.createNote({
+      noteFolders.push(options.preserveFolders ? await folderOf(folderChain(parsed.relativePath)) : null);
+    }
+    // Notes go in batches, each one write: an import of thousands costs a few transactions, and a
+    // failure keeps the batches written before it.
+    for (let start = 0; start < result.notes.length; start += NOTE_BATCH) {
+      const batch = result.notes.slice(start, start + NOTE_BATCH).map((parsed, i) => ({
         ...parsed.note,
         tagIds: options.extractTags ? parsed.extractedTags.map((t) => tagIds.get(t) as string) : [],
-        folderId,
-      });
-      notes.push(note);
-      created.notes++;
+        folderId: noteFolders[start + i],
+      }));
+      notes.push(...(await provider.createNotes(batch)));
+      created.notes = notes.length;
     }
   } catch (failure) {
     throw new ImportStoreError(created, result.notes.length - created.notes, failure);
@@ -119,12 +128,13 @@ async function linkImportedNotes(provider: DataProvider, imported: readonly Note
       const key = note.title.toLowerCase();
       if (!byTitle.has(key)) byTitle.set(key, note.id);
     }
-    for (const { note, titles } of withLinks) {
-      for (const title of titles) {
+    const links = withLinks.flatMap(({ note, titles }) =>
+      titles.flatMap((title) => {
         const targetId = byTitle.get(title.toLowerCase());
-        if (targetId) await provider.createLink({ sourceType: "note", sourceId: note.id, targetType: "note", targetId, label: title });
-      }
-    }
+        return targetId ? [{ sourceType: "note", sourceId: note.id, targetType: "note", targetId, label: title }] : [];
+      }),
+    );
+    await provider.createLinks(links);
   } catch (failure) {
     console.warn("Import: linking the imported notes failed:", failure);
   }
