@@ -106,8 +106,10 @@ TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
     std::ifstream in(p);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
+  // A download's file appears before its content is written: wait for both contents.
+  const std::multiset<std::string> expected{"first twin", "second twin"};
   std::multiset<std::string> twins;
-  ASSERT_TRUE(host.pump_until(
+  EXPECT_TRUE(host.pump_until(
       [&] {
         twins.clear();
         for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
@@ -115,10 +117,10 @@ TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
           if (name.rfind("Twin title", 0) == 0 && entry.path().extension() == ".md")
             twins.insert(read(entry.path()));
         }
-        return twins.size() == 2;
+        return twins == expected;
       },
-      20000));
-  EXPECT_EQ(twins, (std::multiset<std::string>{"first twin", "second twin"}));
+      20000))
+      << "found " << nlohmann::json(twins).dump();
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title.md"));
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title (1).md"));
 }

@@ -68,14 +68,14 @@ const Export: Component = () => {
     try {
       if (id === "zip") {
         const backup = backupToJSON(await exportAllData(store.provider()));
-        downloadFile(buildBackupArchive(list, withFrontmatter, backupFileName(), backup));
+        await downloadFile(buildBackupArchive(list, withFrontmatter, backupFileName(), backup));
         setHandedOver(list.length);
       } else if (list.length === 1) {
-        downloadFile(buildExportFile(list[0], id, withFrontmatter));
+        await downloadFile(buildExportFile(list[0], id, withFrontmatter));
         setHandedOver(1);
       } else {
         for (const note of list) {
-          downloadFile(buildExportFile(note, id, withFrontmatter));
+          await downloadFile(buildExportFile(note, id, withFrontmatter));
           setHandedOver((n) => n + 1);
           await pause(BETWEEN_FILES_MS);
         }

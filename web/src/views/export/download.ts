@@ -1,18 +1,13 @@
 // Hands a built file to the web view as a download.
+import { offerDownload } from "../../host/download";
 import type { ExportFile } from "./export-files";
 
-/** Clicks a download link for the file; the object address is released at once. */
-export function downloadFile(file: ExportFile): void {
-  const blob = new Blob([file.data as BlobPart], { type: file.type });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = file.name;
-  link.style.display = "none";
-  document.body.append(link);
-  link.click();
-  link.remove();
-  URL.revokeObjectURL(url);
+/**
+ * Offers the file as a download; in the desktop window it resolves once the host has saved it
+ * and rejects when the download failed.
+ */
+export async function downloadFile(file: ExportFile): Promise<void> {
+  await offerDownload(new Blob([file.data as BlobPart], { type: file.type }), file.name);
 }
 
 /** The pause between files, so the web view starts each download before the next link is clicked. */
