@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "lib/app_steps.h"
+#include "app/app_steps.h"
 
 namespace qm::e2e {
 namespace {
@@ -57,8 +57,8 @@ TestHome make_test_home(const std::string& root) {
 
 Host::Host() : platform_(std::make_unique<gtk::GtkPlatform>()) {
   assembled_ = assemble_host(*platform_, app_startup_steps());
-  if (auto error = platform_->open(assembled_->wiring))
-    throw std::runtime_error("cannot open the host: " + *error);
+  if (auto opened = platform_->open(assembled_->wiring); !opened.is_ok())
+    throw std::runtime_error("cannot open the host: " + opened.error_message());
   if (!wait_ready()) throw std::runtime_error("the page did not load");
 }
 

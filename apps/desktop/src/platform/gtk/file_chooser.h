@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-#include "core/file_dialog.h"
+#include "core/backend/file_dialog.h"
 
 namespace qm::gtk {
 

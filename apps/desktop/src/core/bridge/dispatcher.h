@@ -1,0 +1,44 @@
+// The dispatcher of the host's own commands, `get_data_dir` and `check_for_updates`.
+#pragma once
+
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/command/result.h"
+#include "core/plugin/plugin_host.h"
+#include "core/plugin/worker_pool.h"
+#include "platform/posix/environment.h"
+
+namespace qm {
+
+/// What the host commands need from the running application.
+struct HostInfo {
+  std::string identifier;  ///< the application's identifier, the data folder's name
+  std::string version;     ///< the package version, major.minor.patch[-pre][+build]
+  EnvLookup env = process_environment();
+};
+
+/// The answer of `get_data_dir`: the per-user data folder joined with the identifier
+/// ($XDG_DATA_HOME/<identifier>, not created), or the error "unknown path".
+[[nodiscard]] CommandResult get_data_dir(const HostInfo& info);
+
+/// The answer of `check_for_updates`: "Current version: " and the version. It contacts nothing.
+[[nodiscard]] CommandResult check_for_updates(const HostInfo& info);
+
+/// Routes host command names to their bodies. Names match exactly, byte for byte.
+class Dispatcher {
+ public:
+  Dispatcher(HostInfo info, WorkerPool& pool);
+
+  /// Answers `name` through `reply` and returns true when it is a host command;
+  /// false, without calling `reply`, when the name is not its own.
+  bool dispatch(std::string_view name, const nlohmann::json& args, Reply reply) const;
+
+ private:
+  HostInfo info_;
+  WorkerPool& pool_;
+};
+
+}  // namespace qm
