@@ -6,11 +6,12 @@
 #include <fstream>
 #include <future>
 
-#include "app/plugin_table.h"
+#include "app/app_steps.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/permissions.h"
 #include "core/startup/startup.h"
 #include "support/fake_services.h"
+#include "support/temp_home.h"
 
 namespace qm {
 namespace {
@@ -21,27 +22,13 @@ class AssembledHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The scope's folders come from the environment when the plug-ins are set up.
-    char pattern[] = "/tmp/qm-host-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "data");
+    root_ = temp_.root();
+    temp_.folder("data");
     const char* old = std::getenv("XDG_DATA_HOME");
     if (old != nullptr) old_data_home_ = old;
     ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
 
-    StartupSteps steps;
-    steps.register_plugins = [](PluginHost& host, DesktopServices& services) {
-      register_plugins(host, services, [](std::string_view) { return std::string(); });
-    };
-    steps.host_commands = [](const AppManifest& manifest) -> HostCommandRouter {
-      auto d =
-          std::make_shared<Dispatcher>(HostInfo{manifest.identifier, manifest.version}, WorkerPool::shared());
-      return [d](std::string_view name, const nlohmann::json& args, const Reply& reply) {
-        return d->dispatch(name, args, reply);
-      };
-    };
-    steps.build_manifest = [] { return build_manifest(generated::compiled_data()); };
-    host_ = assemble_host(services_, steps);
+    host_ = assemble_host(services_, app_startup_steps());
   }
 
   void TearDown() override {
@@ -50,7 +37,6 @@ class AssembledHostTest : public ::testing::Test {
     } else {
       ::unsetenv("XDG_DATA_HOME");
     }
-    std::filesystem::remove_all(root_);
   }
 
   /// Sends one request as `window` at `origin` and waits for its answer.
@@ -71,6 +57,7 @@ class AssembledHostTest : public ::testing::Test {
 
   testing::FakeServices services_;
   std::unique_ptr<AssembledHost> host_;
+  testing::TempHome temp_;
   std::filesystem::path root_;
   std::optional<std::string> old_data_home_;
 };
@@ -149,7 +136,7 @@ TEST_F(AssembledHostTest, FileSystemCommandsAnswerWithinTheScopeOnly) {
 TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {
   const auto version =
       send("main", kOwn, {{"cmd", "plugin:app|version"}, {"args", nlohmann::json::object()}});
-  EXPECT_EQ(version.value(), "1.1.0") << version.error_message();
+  EXPECT_EQ(version.value(), QM_APP_VERSION) << version.error_message();
   const auto data =
       send("main", kOwn, {{"cmd", "plugin:path|resolve_directory"}, {"args", {{"directory", "appData"}}}});
   EXPECT_EQ(data.value(), (root_ / "data" / host_->manifest.identifier).string()) << data.error_message();
@@ -158,7 +145,7 @@ TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {
 TEST_F(AssembledHostTest, HostCommandsAreAnsweredByExactName) {
   const auto version = send("main", kOwn, {{"cmd", "check_for_updates"}, {"args", nlohmann::json::object()}});
   ASSERT_TRUE(version.is_ok()) << version.error_message();
-  EXPECT_EQ(version.value(), "Current version: 1.1.0");
+  EXPECT_EQ(version.value(), "Current version: " QM_APP_VERSION);
   const auto dir = send("main", kOwn, {{"cmd", "get_data_dir"}, {"args", {{"ignored", true}}}});
   ASSERT_TRUE(dir.is_ok()) << dir.error_message();
   EXPECT_TRUE(dir.value().get<std::string>().ends_with("/app.quillmoor.desktop")) << dir.value();

@@ -21,10 +21,10 @@ template <typename T>
 class [[nodiscard]] Result {
  public:
   // Implicit on purpose: a function returns its value or `fail(...)` and nothing else.
-  Result(T value)
-      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  Result(Failure failure)                                    // NOLINT(google-explicit-constructor)
-      : state_(std::in_place_index<1>, std::move(failure.message)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure.message)) {}
 
   static Result ok(T value = T{}) { return Result(std::move(value)); }
   static Result error(std::string message) { return Result(Failure{std::move(message)}); }
@@ -49,8 +49,8 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Failure failure)
-      : error_(std::move(failure.message)), failed_(true) {}  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor): a step returns `fail(...)` or `{}`.
+  Result(Failure failure) : error_(std::move(failure.message)), failed_(true) {}
 
   static Result ok() { return {}; }
   static Result error(std::string message) { return Result(Failure{std::move(message)}); }

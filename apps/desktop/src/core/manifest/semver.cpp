@@ -65,7 +65,7 @@ std::strong_ordering compare_identifiers(const std::vector<std::string>& a,
     if (an && bn) {
       // Numeric identifiers compare by value; without leading zeros length orders first.
       if (a[i].size() != b[i].size()) return a[i].size() <=> b[i].size();
-      if (auto c = a[i] <=> b[i]; c != 0) return c;
+      if (auto c = a[i] <=> b[i]; std::is_neq(c)) return c;
     } else if (an != bn) {
       return an ? std::strong_ordering::less : std::strong_ordering::greater;
     } else if (auto c = a[i].compare(b[i]); c != 0) {
@@ -94,13 +94,13 @@ std::string SemVer::to_string() const {
 }
 
 std::strong_ordering operator<=>(const SemVer& a, const SemVer& b) {
-  if (auto c = a.major <=> b.major; c != 0) return c;
-  if (auto c = a.minor <=> b.minor; c != 0) return c;
-  if (auto c = a.patch <=> b.patch; c != 0) return c;
+  if (auto c = a.major <=> b.major; std::is_neq(c)) return c;
+  if (auto c = a.minor <=> b.minor; std::is_neq(c)) return c;
+  if (auto c = a.patch <=> b.patch; std::is_neq(c)) return c;
   if (a.pre.empty() != b.pre.empty()) {
     return a.pre.empty() ? std::strong_ordering::greater : std::strong_ordering::less;
   }
-  if (auto c = compare_identifiers(a.pre, b.pre); c != 0) return c;
+  if (auto c = compare_identifiers(a.pre, b.pre); std::is_neq(c)) return c;
   return compare_identifiers(a.build, b.build);
 }
 

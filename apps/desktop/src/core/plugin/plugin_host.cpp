@@ -12,9 +12,10 @@ Plugin& Plugin::command(std::string name, CommandHandler handler) {
 }
 
 Plugin& Plugin::sync_command(std::string name, SyncCommandHandler handler) {
-  return command(std::move(name), [handler = std::move(handler)](const nlohmann::json& args, Reply reply) {
-    reply(handler(args));
-  });
+  return command(std::move(name),
+                 [handler = std::move(handler)](const nlohmann::json& args, const Reply& reply) {
+                   reply(handler(args));
+                 });
 }
 
 Plugin& Plugin::startup_script(std::string source) {

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-Plugin make_resources_plugin(std::shared_ptr<const ResourceOwners> owners) {
+Plugin make_resources_plugin(const std::shared_ptr<const ResourceOwners>& owners) {
   Plugin plugin("resources");
   plugin.sync_command("close", answering([owners](const nlohmann::json& args) -> nlohmann::json {
                         const std::uint32_t rid = resource_id_arg(args);

@@ -46,6 +46,6 @@ class ResourceOwners {
 };
 
 /// The plug-in "resources": `close` ({rid}) ends the file or found update under that id.
-[[nodiscard]] Plugin make_resources_plugin(std::shared_ptr<const ResourceOwners> owners);
+[[nodiscard]] Plugin make_resources_plugin(const std::shared_ptr<const ResourceOwners>& owners);
 
 }  // namespace qm

@@ -14,7 +14,7 @@
 namespace qm {
 
 /// Stack of the thread that builds the manifest: one long routine with a large frame.
-inline constexpr std::size_t kManifestStackBytes = 8 * 1024 * 1024;
+inline constexpr std::size_t kManifestStackBytes = std::size_t{8} * 1024 * 1024;
 
 /// Exit code of every failed start-up.
 inline constexpr int kStartupFailureExitCode = 101;

@@ -101,7 +101,7 @@ std::string extension_pattern(const std::string& extension) {
   return pattern;
 }
 
-void show_file_chooser(GtkWindow* parent, FileDialog dialog, FileDialogDone done) {
+void show_file_chooser(GtkWindow* parent, const FileDialog& dialog, FileDialogDone done) {
   const bool save = dialog.mode == FileDialogMode::Save;
   const GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : dialog.target == FileDialogTarget::Folders
@@ -123,7 +123,9 @@ void show_file_chooser(GtkWindow* parent, FileDialog dialog, FileDialogDone done
   add_filters(chooser, dialog.filters);
   apply_default_path(chooser, dialog);
 
-  connect_owned(widget, "response", G_CALLBACK(on_response), std::make_unique<ChooserDone>(std::move(done)));
+  auto state = std::make_unique<ChooserDone>();
+  state->done = std::move(done);
+  connect_owned(widget, "response", G_CALLBACK(on_response), std::move(state));
   gtk_widget_show_all(widget);
 }
 

@@ -77,7 +77,8 @@ class GErrorOut {
   GErrorOut(const GErrorOut&) = delete;
   GErrorOut& operator=(const GErrorOut&) = delete;
   ~GErrorOut() { owner_.reset(error_); }
-  operator GError**() { return &error_; }  // NOLINT(google-explicit-constructor)
+  // NOLINTNEXTLINE(google-explicit-constructor): it stands in for the GError** argument itself.
+  operator GError**() { return &error_; }
 
  private:
   GErrorPtr& owner_;

@@ -95,7 +95,7 @@ GtkWindow* GtkPlatform::main_window() const {
 }
 
 void GtkPlatform::show_file_dialog(FileDialog dialog, FileDialogDone done) {
-  show_file_chooser(main_window(), std::move(dialog), std::move(done));
+  show_file_chooser(main_window(), dialog, std::move(done));
 }
 
 std::vector<std::string> GtkPlatform::window_labels() const {

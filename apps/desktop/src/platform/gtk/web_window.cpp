@@ -113,7 +113,7 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
                                       WebKitScriptMessageReply* reply, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   auto pending = std::make_shared<PendingReply>(jsc_value_get_context(message), reply);
-  Reply answer = [pending](CommandResult result) {
+  Reply answer = [pending](const CommandResult& result) {
     // Runs at once on the UI thread, or is queued there from a worker.
     invoke_on_main_thread([pending, text = encode_reply(result)] { deliver_reply(*pending, text); });
   };

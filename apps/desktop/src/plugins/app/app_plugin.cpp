@@ -13,7 +13,7 @@ Plugin make_app_plugin(EnvLookup env) {
   };
   auto facts = std::make_shared<Facts>();
   Plugin plugin("app");
-  plugin.on_setup([facts, env](const AppManifest& manifest) {
+  plugin.on_setup([facts, env = std::move(env)](const AppManifest& manifest) {
     *facts = {manifest.product_name, manifest.version, manifest.identifier, detect_bundle_type(env)};
   });
   plugin.sync_command("name", [facts](const nlohmann::json&) { return CommandResult::ok(facts->name); });

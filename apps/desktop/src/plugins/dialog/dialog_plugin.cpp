@@ -100,7 +100,7 @@ Plugin make_dialog_plugin(DesktopServices& services, std::string startup_script)
   plugin.on_setup([title](const AppManifest& manifest) { *title = manifest.product_name; });
 
   auto show = [&services, title](DialogButtons buttons) {
-    return [&services, title, buttons](const nlohmann::json& args, Reply reply) {
+    return [&services, title, buttons](const nlohmann::json& args, const Reply& reply) {
       auto dialog = read_dialog_args(args, buttons, *title);
       if (!dialog.is_ok()) {
         reply(fail(dialog.error_message()));
@@ -115,7 +115,7 @@ Plugin make_dialog_plugin(DesktopServices& services, std::string startup_script)
   plugin.command("ask", show(DialogButtons::YesNo));
 
   auto choose = [&services](FileDialogMode mode) {
-    return [&services, mode](const nlohmann::json& args, Reply reply) {
+    return [&services, mode](const nlohmann::json& args, const Reply& reply) {
       auto dialog = read_file_dialog_args(args, mode);
       if (!dialog.is_ok()) {
         reply(fail(dialog.error_message()));

@@ -57,7 +57,7 @@ constexpr std::array kCommands = {"read_dir"sv,
                                   "write_text_file"sv};
 
 // One read answers at most this much; larger files are read through `open` and `read`.
-constexpr std::size_t kMaxWholeFile = 256u * 1024u * 1024u;
+constexpr std::size_t kMaxWholeFile = std::size_t{256} * 1024 * 1024;
 
 /// A failed file operation; its text is what the page receives.
 class FsError : public std::runtime_error {
@@ -98,8 +98,10 @@ std::vector<std::uint8_t> bytes_arg(const json& args, const char* name) {
 }
 
 json file_info(const struct stat& st) {
+  // Whole milliseconds, as the page's Date takes them.
   auto ms = [](const timespec& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec / 1000000);
+    const std::int64_t whole_ms = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<double>(whole_ms);
   };
   return {{"isFile", S_ISREG(st.st_mode)},
           {"isDirectory", S_ISDIR(st.st_mode)},

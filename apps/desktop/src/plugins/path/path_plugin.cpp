@@ -59,7 +59,7 @@ std::string normalize_path(std::string_view path) {
   return normal;
 }
 
-Plugin make_path_plugin(EnvLookup env) {
+Plugin make_path_plugin(const EnvLookup& env) {
   auto identifier = std::make_shared<std::string>();
   Plugin plugin("path");
   plugin.on_setup([identifier](const AppManifest& manifest) { *identifier = manifest.identifier; });

@@ -16,6 +16,6 @@ namespace qm {
 /// The plug-in "path": `resolve_directory` ({directory, path?}), `resolve` ({paths}), `normalize`,
 /// `dirname`, `extname` (without the dot, "" when none), `basename` ({path, ext?}), `is_absolute`
 /// ({path}) and `join` ({paths}). Folders come from `env` and the manifest's identifier.
-[[nodiscard]] Plugin make_path_plugin(EnvLookup env = process_environment());
+[[nodiscard]] Plugin make_path_plugin(const EnvLookup& env = process_environment());
 
 }  // namespace qm

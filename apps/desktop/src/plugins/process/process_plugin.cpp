@@ -9,7 +9,7 @@ namespace qm {
 
 ProcessControl system_process_control() { return {exit_program, restart_program}; }
 
-Plugin make_process_plugin(ProcessControl control) {
+Plugin make_process_plugin(const ProcessControl& control) {
   Plugin plugin("process");
   plugin.sync_command(
       "exit", answering([control](const nlohmann::json& args) -> nlohmann::json {

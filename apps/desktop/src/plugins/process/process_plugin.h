@@ -17,6 +17,6 @@ struct ProcessControl {
 [[nodiscard]] ProcessControl system_process_control();
 
 /// The plug-in "process": `exit` ({code?}, default 0) and `restart`.
-[[nodiscard]] Plugin make_process_plugin(ProcessControl control = system_process_control());
+[[nodiscard]] Plugin make_process_plugin(const ProcessControl& control = system_process_control());
 
 }  // namespace qm

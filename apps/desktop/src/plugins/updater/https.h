@@ -22,7 +22,7 @@ struct HttpRequest {
   std::optional<std::chrono::milliseconds> timeout;  ///< whole transfer; nullopt: none
   std::optional<std::string> proxy;                  ///< overrides the proxy environment variables when set
   std::string ca_file;  ///< extra trust anchors in PEM instead of the system's; empty: system roots
-  std::size_t max_body = 16 * 1024 * 1024;
+  std::size_t max_body = std::size_t{16} * 1024 * 1024;
 };
 
 /// A response with any status.

@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 // Installers are large; past this the download is refused rather than held in memory.
-constexpr std::size_t kMaxInstallerBytes = 512u * 1024u * 1024u;
+constexpr std::size_t kMaxInstallerBytes = std::size_t{512} * 1024 * 1024;
 
 }  // namespace
 

@@ -5,18 +5,13 @@
 #include <future>
 #include <map>
 
+#include "support/temp_home.h"
+
 namespace qm {
 namespace {
 
-EnvLookup fake_env(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](const char* name) -> const char* {
-    auto it = vars.find(name);
-    return it == vars.end() ? nullptr : it->second.c_str();
-  };
-}
-
 HostInfo info(std::map<std::string, std::string> vars = {{"HOME", "/home/ann"}}) {
-  return HostInfo{"app.quillmoor.desktop", "1.1.0", fake_env(std::move(vars))};
+  return HostInfo{"app.quillmoor.desktop", "1.1.0", testing::fake_env(std::move(vars))};
 }
 
 /// Dispatches and waits for the answer; nullopt when the dispatcher does not own the name.

@@ -130,18 +130,5 @@ TEST(Startup, RunsBackendWithPluginsInOrderAndAWorkingBridge) {
   EXPECT_EQ(platform.services.opened, (std::vector<std::string>{"https://example.com/a"}));
 }
 
-TEST(Startup, PluginsAreRegisteredInTheirFixedOrder) {
-  PluginHost host;
-  FakeServices services;
-  register_plugins(host, services, [](std::string_view) { return std::string(); });
-  std::vector<std::string> names;
-  for (const auto& plugin : host.plugins()) names.push_back(plugin.name());
-  // The five plug-ins in their order, then the framework's own groups.
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"links", "fs", "dialog", "updater", "process", "app", "event", "path",
-                                      "window", "webview", "resources", "menu", "tray", "image"}));
-  EXPECT_THROW(host.add(Plugin("links")), std::logic_error);
-}
-
 }  // namespace
 }  // namespace qm

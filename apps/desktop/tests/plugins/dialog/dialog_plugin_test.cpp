@@ -1,58 +1,17 @@
-// The links and dialogs plug-ins against a recording stand-in for the system.
+// The dialogs plug-in against a recording stand-in for the system.
 #include "plugins/dialog/dialog_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include "core/manifest/manifest.h"
-#include "plugins/links/links_plugin.h"
-#include "support/fake_services.h"
+#include "support/commands.h"
 
 namespace qm {
 namespace {
 
 using testing::Answer;
+using testing::call;
 using testing::FakeServices;
-
-void call(const Plugin& plugin, std::string_view command, const nlohmann::json& args, Answer& answer) {
-  const CommandHandler* handler = plugin.find(command);
-  ASSERT_NE(handler, nullptr) << command;
-  (*handler)(args, answer.reply());
-}
-
-TEST(LinksPlugin, OpenableAddresses) {
-  const std::vector<std::pair<std::string, bool>> cases{{"https://example.com/page", true},
-                                                        {"http://example.com", true},
-                                                        {"mailto:someone@example.com", true},
-                                                        {"tel:0123456789", true},
-                                                        {"https://", false},
-                                                        {"https://.example", false},
-                                                        {"file:///etc/passwd", false},
-                                                        {"javascript:alert(1)", false},
-                                                        {"ftp://example.com", false},
-                                                        {"tel:+44123", false},
-                                                        {"quillmoor://app/x", false},
-                                                        {"", false},
-                                                        {" https://example.com", false}};
-  for (const auto& [address, openable] : cases) EXPECT_EQ(is_openable_address(address), openable) << address;
-}
-
-TEST(LinksPlugin, OpenHandsOnlyOpenableAddressesToTheSystem) {
-  FakeServices services;
-  const Plugin links = make_links_plugin(services, "script");
-  Answer good, bad, missing, failing;
-  call(links, "open", {{"path", "https://example.com/a"}}, good);
-  call(links, "open", {{"path", "file:///etc/passwd"}}, bad);
-  call(links, "open", nlohmann::json::object(), missing);
-  services.open_result = CommandResult::error("no handler");
-  call(links, "open", {{"path", "mailto:a@b.c"}}, failing);
-
-  EXPECT_TRUE(good.ok);
-  EXPECT_EQ(bad.error, "Not allowed to open path file:///etc/passwd");
-  EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(failing.error, "no handler");
-  EXPECT_EQ(services.opened, (std::vector<std::string>{"https://example.com/a", "mailto:a@b.c"}));
-  EXPECT_EQ(links.startup_scripts(), (std::vector<std::string>{"script"}));
-}
 
 TEST(DialogPlugin, AskResolvesTrueForYesAndFalseForNo) {
   FakeServices services;

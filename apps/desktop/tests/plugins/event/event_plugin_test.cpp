@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/commands.h"
 #include "support/fake_services.h"
 
 namespace qm {
@@ -17,10 +18,7 @@ class EventPluginTest : public ::testing::Test {
   void SetUp() override { host_.add(make_event_plugin(services_)); }
 
   CommandResult call(const std::string& command, const json& args) {
-    Answer answer;
-    (*host_.find("plugin:event|" + command))(args, answer.reply());
-    EXPECT_TRUE(answer.called);
-    return answer.ok ? CommandResult::ok(answer.value) : CommandResult::error(answer.error);
+    return testing::call_command(host_, "plugin:event|" + command, args);
   }
   std::uint64_t listen(const json& args) {
     const auto r = call("listen", args);

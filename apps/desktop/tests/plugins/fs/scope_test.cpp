@@ -7,6 +7,7 @@
 #include <map>
 
 #include "support/capabilities.h"
+#include "support/temp_home.h"
 
 namespace qm {
 namespace {
@@ -23,9 +24,7 @@ PathScope application_scope(const EnvLookup& env) {
 class ScopeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-scope-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = temp_.root();
     home_ = (root_ / "home").string();
     outside_ = (root_ / "outside").string();
     for (const char* d : {"home/Documents/sub", "home/Downloads", "home/Desktop", "home/.config", "outside",
@@ -36,8 +35,6 @@ class ScopeFixture : public ::testing::Test {
     std::ofstream(outside_ + "/x.txt") << "x";
     env_ = {{"HOME", home_}};
   }
-  void TearDown() override { fs::remove_all(root_); }
-
   [[nodiscard]] EnvLookup env() const {
     return [this](const char* name) -> const char* {
       auto it = env_.find(name);
@@ -45,6 +42,7 @@ class ScopeFixture : public ::testing::Test {
     };
   }
 
+  testing::TempHome temp_;
   fs::path root_;
   std::string home_;
   std::string outside_;

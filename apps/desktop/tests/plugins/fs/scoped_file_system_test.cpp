@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/capabilities.h"
+#include "support/temp_home.h"
 
 namespace qm {
 namespace {
@@ -16,9 +17,7 @@ using nlohmann::json;
 class ScopedFs : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qm-fs-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
+    root_ = temp_.root();
     home_ = root_.string();
     docs_ = home_ + "/Documents";
     data_ = home_ + "/.local/share/app.quillmoor.desktop";
@@ -28,21 +27,14 @@ class ScopedFs : public ::testing::Test {
     std::ofstream(docs_ + "/a.md") << "# A\nline two\r\nthird";
     std::ofstream(docs_ + "/sub/b.md") << "b";
     std::ofstream(home_ + "/.bashrc") << "secret";
-    const std::string home = home_;
     files_ = std::make_unique<ScopedFileSystem>(
         PathScope(scope_entries_from_capabilities(testing::application_capabilities()),
-                  resolve_scope_folders(
-                      [home](const char* n) -> const char* {
-                        static std::string h;
-                        h = home;
-                        return std::string_view(n) == "HOME" ? h.c_str() : nullptr;
-                      },
-                      "app.quillmoor.desktop")));
+                  resolve_scope_folders(temp_.env(), "app.quillmoor.desktop")));
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   CommandResult call(std::string_view name, json args) { return files_->call(name, args); }
 
+  testing::TempHome temp_;
   fs::path root_;
   std::string home_, docs_, data_;
   std::unique_ptr<ScopedFileSystem> files_;
@@ -129,6 +121,14 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 1}}).error_message(),
             "resource id " + rid.value().dump() + " is invalid");
   EXPECT_EQ(call("read_text_file", {{"path", data_ + "/c.txt"}}).value(), "a");
+
+  // An id past 32 bits is refused, never cut down to the id of another open file.
+  const auto kept = call("open", {{"path", data_ + "/c.txt"}});
+  ASSERT_TRUE(kept.is_ok()) << kept.error_message();
+  const std::uint64_t alias = kept.value().get<std::uint64_t>() + (std::uint64_t{1} << 32);
+  EXPECT_EQ(call("read", {{"rid", alias}, {"len", 1}}).error_message(),
+            "invalid args `rid`: expected a resource id");
+  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), json({'a'}));
 
   ASSERT_TRUE(call("remove", {{"path", data_}, {"options", {{"recursive", true}}}}).is_ok());
   EXPECT_FALSE(fs::exists(data_));

@@ -9,19 +9,15 @@
 
 #include "core/manifest/manifest.h"
 #include "plugins/path/base_directories.h"
-#include "support/fake_services.h"
+#include "support/commands.h"
+#include "support/temp_home.h"
 
 namespace qm {
 namespace {
 
 using nlohmann::json;
 
-EnvLookup fake_env(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](const char* name) -> const char* {
-    const auto it = vars.find(name);
-    return it == vars.end() ? nullptr : it->second.c_str();
-  };
-}
+using testing::fake_env;
 
 const EnvLookup kHomeOnly = fake_env({{"HOME", "/home/ann"}});
 
@@ -91,10 +87,7 @@ class PathPluginTest : public ::testing::Test {
     host_.setup(manifest);
   }
   CommandResult call(const std::string& command, const json& args) {
-    testing::Answer answer;
-    (*host_.find("plugin:path|" + command))(args, answer.reply());
-    EXPECT_TRUE(answer.called);
-    return answer.ok ? CommandResult::ok(answer.value) : CommandResult::error(answer.error);
+    return testing::call_command(host_, "plugin:path|" + command, args);
   }
   PluginHost host_;
 };

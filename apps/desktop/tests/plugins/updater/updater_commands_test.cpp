@@ -8,6 +8,7 @@
 
 #include "support/https_stub_server.h"
 #include "support/minisign_signer.h"
+#include "support/temp_home.h"
 
 namespace qm {
 namespace {
@@ -140,8 +141,8 @@ TEST_F(UpdaterCommandsTest, AnswersBadRequestsWithErrors) {
 
 TEST(UpdateInstall, ReplacesAnAppImageAtomicallyAndRefusesOtherFiles) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("qm-install-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const testing::TempHome temp;
+  const fs::path& dir = temp.root();
   const std::string target = (dir / "quillmoor.AppImage").string();
   std::ofstream(target) << "old";
   const std::string env_value = target;
@@ -168,7 +169,6 @@ TEST(UpdateInstall, ReplacesAnAppImageAtomicallyAndRefusesOtherFiles) {
   EXPECT_TRUE(unsupported(bytes_of(kInstaller))
                   .error_message()
                   .starts_with("installing updates is not supported on this platform"));
-  fs::remove_all(dir);
 }
 
 }  // namespace
