@@ -45,6 +45,21 @@ class ResourceOwners {
   std::vector<std::function<bool(std::uint32_t)>> owners_;
 };
 
+/// The slot of a resource owner made at set-up (before any window exists), already registered with
+/// `resources` (when given) so that `close` reaches it once the slot is filled.
+template <typename Owner>
+[[nodiscard]] std::shared_ptr<std::shared_ptr<Owner>> resource_owner_slot(
+    const std::shared_ptr<ResourceOwners>& resources) {
+  auto slot = std::make_shared<std::shared_ptr<Owner>>();
+  if (resources) {
+    resources->add([slot](std::uint32_t rid) {
+      auto owner = *slot;
+      return owner && owner->close(rid);
+    });
+  }
+  return slot;
+}
+
 /// The plug-in "resources": `close` ({rid}) ends the file or found update under that id.
 [[nodiscard]] Plugin make_resources_plugin(const std::shared_ptr<const ResourceOwners>& owners);
 

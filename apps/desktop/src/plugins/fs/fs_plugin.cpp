@@ -1,6 +1,5 @@
 #include "plugins/fs/fs_plugin.h"
 
-#include <atomic>
 #include <memory>
 
 #include "core/manifest/manifest.h"
@@ -10,13 +9,7 @@ namespace qm {
 
 Plugin make_fs_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwners>& resources) {
   // Set once at set-up, before any window exists; read from workers afterwards.
-  auto files = std::make_shared<std::shared_ptr<ScopedFileSystem>>();
-  if (resources) {
-    resources->add([files](std::uint32_t rid) {
-      auto fs = *files;
-      return fs && fs->close(rid);
-    });
-  }
+  auto files = resource_owner_slot<ScopedFileSystem>(resources);
   Plugin plugin("fs");
   plugin.on_setup([files](const AppManifest& manifest) {
     *files = std::make_shared<ScopedFileSystem>(

@@ -8,13 +8,7 @@
 namespace qm {
 
 Plugin make_updater_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwners>& resources) {
-  auto commands = std::make_shared<std::shared_ptr<UpdaterCommands>>();
-  if (resources) {
-    resources->add([commands](std::uint32_t rid) {
-      auto c = *commands;
-      return c && c->close(rid);
-    });
-  }
+  auto commands = resource_owner_slot<UpdaterCommands>(resources);
   Plugin plugin("updater");
   plugin.on_setup([commands, &pool](const AppManifest& manifest) {
     UpdateCheckConfig config;
