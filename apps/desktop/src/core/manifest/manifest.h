@@ -33,6 +33,7 @@ struct WindowConfig {
 struct UpdaterConfig {
   std::vector<std::string> endpoints;  ///< address patterns with {{target}}, {{arch}}, {{current_version}}
   std::string pubkey;                  ///< base64 of the minisign public-key file
+  std::string ca_file;  ///< trust anchors (PEM) in place of the system's; only test builds set it
 };
 
 /// Everything the host needs, compiled in; built once and never changed.
