@@ -40,12 +40,6 @@ const CommandHandler* Plugin::find(std::string_view command) const {
   return nullptr;
 }
 
-std::vector<std::string> Plugin::command_names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : commands_) names.push_back(entry.first);
-  return names;
-}
-
 void PluginHost::add(Plugin plugin) {
   for (const auto& existing : plugins_) {
     if (existing.name() == plugin.name())

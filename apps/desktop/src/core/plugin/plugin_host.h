@@ -42,7 +42,6 @@ class Plugin {
   [[nodiscard]] const std::string& name() const { return name_; }
   [[nodiscard]] const CommandHandler* find(std::string_view command) const;
   [[nodiscard]] const std::vector<std::string>& startup_scripts() const { return scripts_; }
-  [[nodiscard]] std::vector<std::string> command_names() const;
 
  private:
   friend class PluginHost;

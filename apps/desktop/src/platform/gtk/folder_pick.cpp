@@ -56,7 +56,7 @@ gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* requ
   dialog.can_create_directories = false;
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  show_file_chooser(parent, std::move(dialog),
+  show_file_chooser(parent, dialog,
                     [held, mirror = state->mirror](std::optional<std::vector<std::string>> paths) {
                       if (!paths || paths->empty()) {
                         webkit_file_chooser_request_cancel(held->get());
