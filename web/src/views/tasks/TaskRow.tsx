@@ -10,11 +10,11 @@ import { PRIORITY_LEVELS, type Tag, type Task } from "../../core/records";
 import { dueLabel, type DueTone } from "./due-label";
 import type { DayBounds } from "./task-tabs";
 
-/** Text colour of each due-label tone. */
-const DUE_TONE_CLASS: Record<DueTone, string> = {
-  overdue: "text-red-500",
-  today: "text-amber-500",
-  muted: "text-qm-fg-muted",
+/** Text colour of each due-label tone: red, amber, muted. */
+const DUE_TONE_COLOR: Record<DueTone, string> = {
+  overdue: "#ef4444",
+  today: "#f59e0b",
+  muted: "var(--qm-fg-muted)",
 };
 
 /** Hex alpha for "half strength" of a priority colour on the check box border. */
@@ -54,7 +54,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
       <div class="group flex min-h-11 items-center gap-3 px-4 py-2 hover:bg-qm-bg-secondary">
         <button
           type="button"
-          class="flex size-5 shrink-0 items-center justify-center rounded-md border-2"
+          class="flex size-5 shrink-0 items-center justify-center rounded-[5px] border-2"
           classList={{
             "border-qm-accent bg-qm-accent text-white check-pop": props.task.completed,
             "border-qm-border hover:border-qm-accent": !props.task.completed,
@@ -102,7 +102,12 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           </For>
           <Show when={due()}>
             {(label) => (
-              <span class={`text-xs ${DUE_TONE_CLASS[label().tone]}`} data-testid="due-label" data-tone={label().tone}>
+              <span
+                class="text-xs"
+                style={{ color: DUE_TONE_COLOR[label().tone] }}
+                data-testid="due-label"
+                data-tone={label().tone}
+              >
                 {label().text}
               </span>
             )}
@@ -121,7 +126,8 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
             class="flex size-7 shrink-0 items-center justify-center rounded-md hover:bg-qm-bg-tertiary"
             classList={{
               "text-qm-accent": props.timerLinked,
-              "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus-visible:opacity-100": !props.timerLinked,
+              "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus-visible:opacity-100 [@media(hover:none)]:opacity-100":
+                !props.timerLinked,
             }}
             title={props.timerLinked ? "Timer running" : "Start timer"}
             onClick={() => props.onStartTimer()}
@@ -133,7 +139,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
         </Show>
         <button
           type="button"
-          class="flex size-7 shrink-0 items-center justify-center rounded-md text-qm-fg-muted opacity-0 hover:bg-qm-bg-tertiary hover:text-red-500 group-hover:opacity-100 focus-visible:opacity-100"
+          class="flex size-7 shrink-0 items-center justify-center rounded-md text-qm-fg-muted opacity-0 hover:bg-qm-bg-tertiary hover:text-red-500 group-hover:opacity-100 focus-visible:opacity-100 [@media(hover:none)]:opacity-100"
           title="Delete task"
           onClick={() => props.onDelete()}
         >

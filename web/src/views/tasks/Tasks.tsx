@@ -52,8 +52,8 @@ const Tasks: Component = () => {
     const id = pageState.tasks.activeTab;
     return TASK_TABS.some((t) => t.id === id) ? (id as TaskTabId) : "inbox";
   };
-  // Measured afresh with each change of the list, so a view left open past midnight catches up on the next write.
-  const bounds = createMemo(() => (list.tasks(), dayBounds(new Date())));
+  // Measured afresh with each load, so a view left open past midnight catches up on the next write.
+  const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
   const counts = createMemo(() => tabCounts(list.tasks(), bounds()));
   const shown = createMemo(() => tasksForTab(list.tasks(), activeTab(), bounds()));
   const tagsById = createMemo(() => new Map<string, Tag>(list.tags().map((t) => [t.id, t])));
@@ -82,7 +82,7 @@ const Tasks: Component = () => {
       <header class="flex h-12 shrink-0 items-center border-b border-qm-border-subtle px-4">
         <h1 class="text-lg font-semibold">Tasks</h1>
       </header>
-      <nav class="flex h-10 shrink-0 items-stretch gap-1 overflow-x-auto border-b border-qm-border-subtle px-2" role="tablist">
+      <nav class="flex h-10 shrink-0 items-stretch gap-0.5 overflow-x-auto border-b border-qm-border-subtle px-2 sm:gap-1" role="tablist">
         <For each={TASK_TABS}>
           {(tab) => {
             const active = () => activeTab() === tab.id;
@@ -91,7 +91,7 @@ const Tasks: Component = () => {
                 type="button"
                 role="tab"
                 aria-selected={active()}
-                class="-mb-px inline-flex shrink-0 items-center gap-1.5 border-b-2 px-3 text-sm"
+                class="-mb-px inline-flex shrink-0 items-center gap-1.5 border-b-2 px-2 text-sm sm:px-3"
                 classList={{
                   "border-qm-accent font-medium text-qm-fg-primary": active(),
                   "border-transparent text-qm-fg-muted hover:text-qm-fg-primary": !active(),

@@ -25,6 +25,8 @@ export interface TaskListOptions {
 export interface TaskList {
   tasks: Accessor<Task[]>;
   tags: Accessor<Tag[]>;
+  /** Counts the loads of the task list, so that what depends on the day is measured again with each. */
+  loads: Accessor<number>;
   /** Loads every task and every tag. */
   load(): Promise<void>;
   /** The id of the tag named `name` ignoring case; a new tag (next palette colour) is announced with `qm:tags-changed`. */
@@ -44,10 +46,12 @@ export function createTaskList(options: TaskListOptions): TaskList {
   // Reconciled by id, so a reload keeps each row (and an open editor) in place.
   const [loaded, setLoaded] = createStore<{ tasks: Task[] }>({ tasks: [] });
   const [tags, setTags] = createSignal<Tag[]>([]);
+  const [loads, setLoads] = createSignal(0);
   const provider = () => options.provider();
   const loadTasks = async () => {
     const list = await provider().getTasks();
     setLoaded("tasks", reconcile(list, { key: "id" }));
+    setLoads((n) => n + 1);
   };
   const loadTags = async () => setTags(await provider().getTags());
 
@@ -63,6 +67,7 @@ export function createTaskList(options: TaskListOptions): TaskList {
   return {
     tasks: () => loaded.tasks,
     tags,
+    loads,
     async load() {
       await Promise.all([loadTasks(), loadTags()]);
     },
