@@ -5,7 +5,7 @@ import ChevronLeft from "lucide-solid/icons/chevron-left";
 import ChevronRight from "lucide-solid/icons/chevron-right";
 import { createSignal, For, onCleanup, Show, untrack, type Component } from "solid-js";
 import { Portal } from "solid-js/web";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import {
   MONTH_NAMES,
   monthGrid,

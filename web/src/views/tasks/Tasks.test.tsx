@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import { dayBounds } from "./task-tabs";
 import { renderTasks } from "./tasks-test-kit";
 

@@ -9,7 +9,7 @@ import { usePageState } from "../../app/page-state";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { Priority, Tag, TaskPatch } from "../../core/records";
 import { useStore } from "../../core/store-context";
-import { useTimerContext } from "../timer/TimerProvider";
+import { useTimerContext } from "../../timer/TimerProvider";
 import { QuickAddBar } from "./QuickAddBar";
 import { TaskEditor } from "./TaskEditor";
 import { createTaskList } from "./task-list";

@@ -2,7 +2,7 @@
 // store, loaded again after each of its own writes.
 import { createSignal, type Accessor } from "solid-js";
 import { createStore, reconcile } from "solid-js/store";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../../core/events";
 import { TAG_PALETTE } from "../../components/tags/tag-colors";
 import type { DataProvider } from "../../core/provider";
 import { findOrCreateTag, parseQuickAdd, TASK_LIST_QUICK_ADD, uniqueIds } from "../../core/quick-add";

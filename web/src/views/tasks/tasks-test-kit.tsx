@@ -5,9 +5,9 @@ import { Show, createSignal, type JSX } from "solid-js";
 import { PageStateProvider } from "../../app/page-state";
 import type { DataProvider } from "../../core/provider";
 import { renderOverMemoryStore, type RenderedOverMemoryStore } from "../../test-kit/memory-store-render";
-import type { FocusTimer } from "../timer/focus-timer";
-import { TimerProvider, useTimerContext } from "../timer/TimerProvider";
-import { memoryStorage } from "../timer/timer-test-kit";
+import type { FocusTimer } from "../../timer/focus-timer";
+import { TimerProvider, useTimerContext } from "../../timer/TimerProvider";
+import { memoryStorage } from "../../timer/timer-test-kit";
 import Tasks from "./Tasks";
 
 /** What `renderTasks` gives back. */
