@@ -8,8 +8,10 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["./src/test-setup.ts"],
-    // Component tests of whole views take a second alone and several on a busy machine.
-    testTimeout: 30_000,
+    // Generous: the suite must pass on a machine shared with other builds, where a cold first
+    // render can take seconds. A test that hangs still ends.
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
     include: ["src/**/*.test.{ts,tsx}"],
     server: { deps: { inline: [/solid-js/, /@solidjs/] } },
   },
