@@ -13,6 +13,7 @@ import {
   copyRecord,
   nextSortOrder,
   patchEvent,
+  patchFolder,
   patchNote,
   patchTag,
   patchTask,
@@ -20,7 +21,7 @@ import {
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, type DataProvider } from "./provider";
+import { notFound, type DataProvider, type NotFoundKind } from "./provider";
 import {
   APP_VERSION,
   CURRENT_SCHEMA_VERSION,
@@ -35,6 +36,7 @@ import {
   type EventInput,
   type EventPatch,
   type Folder,
+  type FolderPatch,
   type LinkInput,
   type Note,
   type NoteFilter,
@@ -105,6 +107,8 @@ export class IndexedDbProvider implements DataProvider {
     [STORES.tasks]: new StoreCache<Task>(),
   };
   private channel: BroadcastChannel | null = null;
+  /** Writes begun and not yet finished; reads of the mirrors wait for them. */
+  private readonly writing = new Set<Promise<unknown>>();
 
   constructor(options: IndexedDbProviderOptions = {}) {
     this.options = options;
@@ -177,7 +181,7 @@ export class IndexedDbProvider implements DataProvider {
         settled = true;
         const error = request.error;
         if (error?.name === "VersionError") reject(new Error(newerDatabaseMessage(found), { cause: error }));
-        else reject(error);
+        else reject(error ?? new Error("The database could not be opened"));
       };
       request.onblocked = () => {
         if (settled) return;
@@ -210,17 +214,19 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   /** Brings the mirror up to date after a committed write and tells other pages. */
-  private committed(store: string, change: { put: { id: string } } | { deleted: IDBValidKey }): void {
+  private committed(store: string, change: { put: { id: string } } | { deleted: string }): void {
     const cache = this.caches[store];
     if (!cache) return;
     if ("put" in change) cache.put(copyRecord(change.put));
-    else cache.delete(String(change.deleted));
+    else cache.delete(change.deleted);
     this.channel?.postMessage({ store });
   }
 
   /** Every record of a mirrored store (shared objects: copy before handing out). */
-  private mirrored<T>(store: string): Promise<T[]> {
-    return this.caches[store].all(() => this.getAll<{ id: string }>(store)) as Promise<T[]>;
+  private async mirrored<T>(store: string): Promise<T[]> {
+    // A list read after a save (a page left while its text was being written) shows that text.
+    await this.writesSettled();
+    return (await this.caches[store].all(() => this.getAll<{ id: string }>(store))) as T[];
   }
 
   /** The open connection; throws while there is none. */
@@ -242,26 +248,68 @@ export class IndexedDbProvider implements DataProvider {
 
   /** One record by key, dates revived, or null. */
   async getOne<T>(store: string, key: IDBValidKey): Promise<T | null> {
-    const record = await requestResult(this.tx(store).objectStore(store).get(key));
+    const record: unknown = await requestResult(this.tx(store).objectStore(store).get(key));
     return record === undefined ? null : (this.deserializeDates([record])[0] as T);
+  }
+
+  /**
+   * The one shape of every write: `work` runs in a single readwrite transaction
+   * over `stores` and settles through `finish` or `fail` from its request
+   * handlers; the answer is what it finished with, once the transaction has
+   * committed. `fail` (or a throw) aborts the transaction, so nothing of it is kept.
+   */
+  private write<R>(
+    stores: string | string[],
+    work: (tx: IDBTransaction, finish: (result: R) => void, fail: (error: unknown) => void) => void,
+  ): Promise<R> {
+    const running = (async () => {
+      const tx = this.tx(stores, "readwrite");
+      const done = transactionDone(tx);
+      // Failures surface through the awaited promise below, not as unhandled ones.
+      done.catch(() => {});
+      const result = await new Promise<R>((resolve, reject) => {
+        const fail = (error: unknown) => {
+          abortQuietly(tx);
+          reject(error instanceof Error ? error : new Error("The write failed", { cause: error }));
+        };
+        try {
+          work(tx, resolve, fail);
+        } catch (error) {
+          fail(error);
+        }
+      });
+      await done;
+      return result;
+    })();
+    this.writing.add(running);
+    const forget = () => this.writing.delete(running);
+    running.then(forget, forget);
+    return running;
+  }
+
+  /** Resolves once every write begun so far has finished, so a read of the mirror sees them all. */
+  private async writesSettled(): Promise<void> {
+    while (this.writing.size > 0) await Promise.allSettled([...this.writing]);
   }
 
   /** Writes a record; resolves with it once the transaction has committed. */
   async put<T>(store: string, record: T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    tx.objectStore(store).put(record);
-    await done;
+    await this.write<T>(store, (tx, finish, fail) => {
+      const request = tx.objectStore(store).put(record);
+      request.onsuccess = () => finish(record);
+      request.onerror = () => fail(request.error);
+    });
     this.committed(store, { put: record as { id: string } });
     return record;
   }
 
   /** Deletes by key; resolves once the transaction has committed. */
-  async del(store: string, key: IDBValidKey): Promise<void> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    tx.objectStore(store).delete(key);
-    await done;
+  async del(store: string, key: string): Promise<void> {
+    await this.write<void>(store, (tx, finish, fail) => {
+      const request = tx.objectStore(store).delete(key);
+      request.onsuccess = () => finish();
+      request.onerror = () => fail(request.error);
+    });
     this.committed(store, { deleted: key });
   }
 
@@ -282,62 +330,50 @@ export class IndexedDbProvider implements DataProvider {
    * Reads, changes and writes one record in a single readwrite transaction,
    * so two patches of one record in flight both land.
    */
-  private async update<T>(store: string, key: string, kind: Parameters<typeof notFound>[0], change: (stored: T) => T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    // Failures surface through the awaited promise below, not as unhandled ones.
-    done.catch(() => {});
-    const os = tx.objectStore(store);
-    const result = await new Promise<T>((resolve, reject) => {
+  private async update<T>(store: string, key: string, kind: NotFoundKind, change: (stored: T) => T): Promise<T> {
+    const result = await this.write<T>(store, (tx, finish, fail) => {
+      const os = tx.objectStore(store);
       const read = os.get(key);
       read.onsuccess = () => {
-        if (read.result === undefined) return reject(notFound(kind, key));
+        if (read.result === undefined) return fail(notFound(kind, key));
         try {
           const next = change(this.deserializeDates([read.result as T])[0]);
           os.put(next);
-          resolve(next);
+          finish(next);
         } catch (error) {
-          tx.abort();
-          reject(error);
+          fail(error);
         }
       };
-      read.onerror = () => reject(read.error);
+      read.onerror = () => fail(read.error);
     });
-    await done;
     this.committed(store, { put: result as { id: string } });
     return result;
   }
 
   /** Creates a record at the next list position, counted and written in one transaction. */
   private async createOrdered<T>(store: string, build: (sortOrder: number) => T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    // Failures surface through the awaited promise below, not as unhandled ones.
-    done.catch(() => {});
-    const os = tx.objectStore(store);
-    const record = await new Promise<T>((resolve, reject) => {
-      const write = (sortOrder: number) => {
+    const record = await this.write<T>(store, (tx, finish, fail) => {
+      const os = tx.objectStore(store);
+      const put = (sortOrder: number) => {
         try {
           const next = build(sortOrder);
           os.put(next);
-          resolve(next);
+          finish(next);
         } catch (error) {
-          tx.abort();
-          reject(error);
+          fail(error);
         }
       };
       if (os.indexNames.contains("sortOrder")) {
         // The largest numeric sortOrder is the last entry of the index below +Infinity.
         const cursor = os.index("sortOrder").openCursor(IDBKeyRange.upperBound(Infinity), "prev");
-        cursor.onsuccess = () => write(cursor.result ? Math.floor(Number(cursor.result.key)) + 1 : 0);
-        cursor.onerror = () => reject(cursor.error);
+        cursor.onsuccess = () => put(cursor.result ? Math.floor(Number(cursor.result.key)) + 1 : 0);
+        cursor.onerror = () => fail(cursor.error);
       } else {
         const all = os.getAll();
-        all.onsuccess = () => write(nextSortOrder(all.result));
-        all.onerror = () => reject(all.error);
+        all.onsuccess = () => put(nextSortOrder(all.result as { sortOrder: number }[]));
+        all.onerror = () => fail(all.error);
       }
     });
-    await done;
     this.committed(store, { put: record as { id: string } });
     return record;
   }
@@ -396,8 +432,23 @@ export class IndexedDbProvider implements DataProvider {
   async createFolder(name: string, parentId?: string | null): Promise<Folder> {
     return this.createOrdered(STORES.folders, (sortOrder) => buildFolder(name, parentId, sortOrder, new Date()));
   }
-  async updateFolder(id: string, name: string): Promise<Folder> {
-    return this.update<Folder>(STORES.folders, id, "Folder", (stored) => ({ ...stored, name }));
+  async updateFolder(id: string, patch: FolderPatch): Promise<Folder> {
+    // Every folder is read in the same transaction, so the subtree check sees what the write changes.
+    const folder = await this.write<Folder>(STORES.folders, (tx, finish, fail) => {
+      const os = tx.objectStore(STORES.folders);
+      const all = os.getAll();
+      all.onsuccess = () => {
+        try {
+          const next = patchFolder(this.deserializeDates(all.result as Folder[]), id, patch);
+          os.put(next);
+          finish(next);
+        } catch (error) {
+          fail(error);
+        }
+      };
+      all.onerror = () => fail(all.error);
+    });
+    return folder;
   }
   async deleteFolder(id: string): Promise<void> {
     return this.del(STORES.folders, id);
@@ -430,7 +481,7 @@ export class IndexedDbProvider implements DataProvider {
     const os = this.tx(STORES.notes).objectStore(STORES.notes);
     if (typeof date === "string" && os.indexNames.contains("dailyDate")) {
       // The index holds equal keys in primary-key order, so this is the first in storage order.
-      const found = await requestResult(os.index("dailyDate").get(date));
+      const found: unknown = await requestResult(os.index("dailyDate").get(date));
       return found === undefined ? null : this.deserializeDates([found as Note])[0];
     }
     const notes = this.deserializeDates((await requestResult(os.getAll())) as Note[]);
@@ -500,5 +551,15 @@ export class IndexedDbProvider implements DataProvider {
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);
+  }
+}
+
+/** Aborts a transaction that may already be finishing on its own (after a failed request). */
+function abortQuietly(tx: IDBTransaction): void {
+  try {
+    tx.abort();
+  } catch (error) {
+    // Only an InvalidStateError comes here: the transaction is already done or aborting.
+    if (!(error instanceof DOMException)) throw error;
   }
 }

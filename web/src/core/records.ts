@@ -84,7 +84,8 @@ export interface NoteTemplate {
   name: string;
   description: string;
   content: string;
-  category: TemplateCategory | string;
+  /** A `TemplateCategory`, or a category of the user's own. */
+  category: string;
   tagNames: string[];
   builtIn: boolean;
   sortOrder: number;
@@ -107,7 +108,8 @@ export interface WorkflowNoteTemplate {
   name: string;
   description: string;
   content: string;
-  category: TemplateCategory | string;
+  /** A `TemplateCategory`, or a category of the user's own. */
+  category: string;
   tagNames: string[];
 }
 
@@ -284,6 +286,8 @@ export type WorkflowTemplateInput = Omit<WorkflowTemplate, "id" | "createdAt">;
 export type NotePatch = Partial<Omit<Note, "id">>;
 /** Fields `updateTask` takes; `completedAt` follows `completed`, `id` is never changed. */
 export type TaskPatch = Partial<Omit<Task, "id">>;
+/** Fields `updateFolder` takes: a new name, a new parent (null: the top level), or both. */
+export type FolderPatch = { name?: string; parentId?: string | null };
 /** Fields `updateTag` takes. */
 export type TagPatch = { name?: string; color?: string | null; system?: boolean };
 /** Fields `updateNoteTemplate` takes. */

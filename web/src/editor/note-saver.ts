@@ -57,9 +57,12 @@ export function createNoteSaver(options: NoteSaverOptions): NoteSaver {
     const snap = options.snapshot();
     if (!snap) return chain;
     dirty = false;
+    // With nothing in flight the write starts now, not a turn later: a page
+    // that goes away right after (to the notes list, say) reads after it.
+    const write = () => options.write(snap);
+    const next = writing === 0 ? new Promise<void>((resolve) => resolve(write())) : chain.then(write);
     writing++;
-    chain = chain
-      .then(() => options.write(snap))
+    chain = next
       .catch(() => {
         // Not shown; the next change, Mod-S or leaving the page tries again.
         dirty = true;

@@ -96,7 +96,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const name = current.text.trim();
     if (!name) return;
     setEditing(null);
-    void write(() => store.provider().updateFolder(current.id, name));
+    void write(() => store.provider().updateFolder(current.id, { name }));
   };
 
   const remove = async (folder: Folder) => {
@@ -113,12 +113,8 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     setDragOver(null);
     const draggedId = e.dataTransfer?.getData(FOLDER_DRAG_TYPE) ?? "";
     const loaded = folders();
-    const move = await write(() => moveFolder(store.provider(), loaded, draggedId, targetId));
-    if (!move) return;
-    const { newIds } = move;
-    const selected = props.selectedFolderId();
-    if (selected !== null && newIds.has(selected)) props.onSelect(newIds.get(selected)!);
-    if (targetId !== null) expand(targetId);
+    const moved = await write(() => moveFolder(store.provider(), loaded, draggedId, targetId));
+    if (moved && targetId !== null) expand(targetId);
   };
 
   const dragTargetHandlers = (targetId: string | null) => ({
