@@ -282,7 +282,7 @@ describe("writes", () => {
   function abortAfterPut() {
     const real = IDBObjectStore.prototype.put;
     vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
-      const request = real.apply(this, args as Parameters<IDBObjectStore["put"]>);
+      const request = real.apply(this, args);
       request.addEventListener("success", () => this.transaction.abort());
       return request;
     });

@@ -37,7 +37,7 @@ export function loadTimerState(storage: TimerStorage | null = defaultTimerStorag
   }
   if (!isRecord(stored)) return initial;
   const settings = isRecord(stored.settings) ? stored.settings : {};
-  return { ...initial, ...stored, settings: { ...DEFAULT_TIMER_SETTINGS, ...settings } } as TimerState;
+  return { ...initial, ...stored, settings: { ...DEFAULT_TIMER_SETTINGS, ...settings } };
 }
 
 /** Writes the whole state; a full or blocked storage only costs persistence, never the running timer. */

@@ -6,11 +6,10 @@ import ExternalLink from "lucide-solid/icons/external-link";
 import Plus from "lucide-solid/icons/plus";
 import Sun from "lucide-solid/icons/sun";
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show, type Component } from "solid-js";
-import { onWindowEvent } from "../../core/events";
 import { createNarrowWindow } from "../../app/layout";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { Tag, Task } from "../../core/records";
-import { loadSettings, type AppSettings } from "../../core/settings";
+import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
 import { applyEditorSettings } from "../../editor/editor-fonts";
@@ -118,9 +117,7 @@ const Today: Component = () => {
     }
   };
 
-  onWindowEvent("qm:settings-changed", (detail) => {
-    if (!detail || typeof detail !== "object") return;
-    const next = { ...settings(), ...(detail as Partial<AppSettings>) };
+  onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
   });

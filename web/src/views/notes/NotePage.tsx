@@ -11,7 +11,7 @@ import { createEffect, createSignal, on, onCleanup, onMount, Show, type Componen
 import { guardUnsavedWork } from "../../host/close-guard";
 import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
-import { loadSettings, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { loadDocument } from "../../editor/create-editor";
 import { applyEditorSettings } from "../../editor/editor-fonts";
@@ -182,16 +182,13 @@ const NotePage: Component = () => {
       toggleFocusMode();
     }
   };
-  const onSettings = (e: Event) => {
-    const next = (e as CustomEvent<AppSettings>).detail;
-    if (!next) return;
+  onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
-  };
+  });
 
   onMount(() => {
     applyEditorSettings(container, settings());
-    window.addEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.addEventListener("keydown", onKeyDown);
 
     const editor = createNoteEditor({
@@ -209,7 +206,6 @@ const NotePage: Component = () => {
   });
 
   onCleanup(() => {
-    window.removeEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.removeEventListener("keydown", onKeyDown);
     // A pending save is written, not dropped; the text is taken before the editor goes.
     void saver.flush();

@@ -206,7 +206,7 @@ const Notes: Component = () => {
               }
             >
               <For each={notes()}>
-                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={togglePin} />}
+                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={(n) => void togglePin(n)} />}
               </For>
             </Show>
           </Show>

@@ -38,7 +38,7 @@ describe("counts", () => {
 });
 
 const note = (id: string, title: string, content = ""): Note =>
-  ({ id, title, content, format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 0, dailyDate: null, createdAt: new Date(0), updatedAt: new Date(0) }) as Note;
+  ({ id, title, content, format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 0, dailyDate: null, createdAt: new Date(0), updatedAt: new Date(0) });
 
 describe("backlinks and titles", () => {
   const notes = [
