@@ -36,6 +36,7 @@ export function openExisting(factory: IDBFactory, name: string): Promise<IDBData
     try {
       request = factory.open(name);
     } catch {
+      // A factory that refuses to open (storage disabled) has no database to find.
       resolve(null);
       return;
     }

@@ -61,6 +61,7 @@ import { DB_NAME, pendingMigrations, STORES } from "./schema";
 import { recordSchemaMeta } from "./schema-meta";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
+import { LOG_PREFIX } from "./report-failure";
 
 /** The failure of every operation while no connection is open. */
 export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
@@ -68,6 +69,11 @@ export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first"
 /** Why `init` failed when another window holds the database open at an older version. */
 export const BLOCKED_MESSAGE =
   "The database is open in another window of quillmoor that uses an older version. Close the other quillmoor windows and reload this page.";
+
+/** The database cannot be used by this page as it stands; the message tells the user what to do. */
+export class DatabaseUnavailableError extends Error {
+  override name = "DatabaseUnavailableError";
+}
 
 /** Why the connection was dropped when another window asked for a newer version. */
 export const VERSION_CHANGE_MESSAGE =
@@ -118,7 +124,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Snapshot when an existing database is older, open at the current version running missing migrations, then the bookkeeping. */
   async init(): Promise<void> {
     const found = await this.detectCurrentVersion();
-    if (found > CURRENT_SCHEMA_VERSION) throw new Error(newerDatabaseMessage(found));
+    if (found > CURRENT_SCHEMA_VERSION) throw new DatabaseUnavailableError(newerDatabaseMessage(found));
     if (found > 0 && found < CURRENT_SCHEMA_VERSION) {
       console.info(`[quillmoor] Schema upgrade needed: v${found} → v${CURRENT_SCHEMA_VERSION}`);
       await takePreUpgradeSnapshot(
@@ -145,7 +151,8 @@ export class IndexedDbProvider implements DataProvider {
       try {
         await recordSchemaMeta(db, upgradedFrom, CURRENT_SCHEMA_VERSION, APP_VERSION);
       } catch (error) {
-        console.warn("[quillmoor] Failed to record migration meta:", error);
+        // The upgrade itself is done; this line's text is the one the upgrade log has always had.
+        console.warn(`${LOG_PREFIX} Failed to record migration meta:`, error);
       }
     }
   }
@@ -180,13 +187,13 @@ export class IndexedDbProvider implements DataProvider {
         if (settled) return;
         settled = true;
         const error = request.error;
-        if (error?.name === "VersionError") reject(new Error(newerDatabaseMessage(found), { cause: error }));
+        if (error?.name === "VersionError") reject(new DatabaseUnavailableError(newerDatabaseMessage(found), { cause: error }));
         else reject(error ?? new Error("The database could not be opened"));
       };
       request.onblocked = () => {
         if (settled) return;
         settled = true;
-        reject(new Error(BLOCKED_MESSAGE));
+        reject(new DatabaseUnavailableError(BLOCKED_MESSAGE));
       };
     });
   }

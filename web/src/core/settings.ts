@@ -30,6 +30,7 @@ function platformTimeZone(): string {
   try {
     return Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
   } catch {
+    // An engine without time-zone data: UTC is the one zone every engine knows.
     return "UTC";
   }
 }
@@ -60,6 +61,7 @@ export function loadSettings(): AppSettings {
     const text = localStorage.getItem(STORAGE_KEY_SETTINGS);
     if (text !== null) stored = JSON.parse(text);
   } catch {
+    // Storage refused or text that is not JSON: the defaults apply.
     stored = null;
   }
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return { ...defaultSettings };

@@ -1,5 +1,6 @@
 // The note page's auto-save: one timer for text and title, saves written one
 // after another, and a pending save that is written rather than dropped.
+import { reportFailure } from "../core/report-failure";
 
 /** What one save writes: the note it belongs to and the text and title at that moment. */
 export interface SaveSnapshot {
@@ -63,9 +64,10 @@ export function createNoteSaver(options: NoteSaverOptions): NoteSaver {
     const next = writing === 0 ? new Promise<void>((resolve) => resolve(write())) : chain.then(write);
     writing++;
     chain = next
-      .catch(() => {
-        // Not shown; the next change, Mod-S or leaving the page tries again.
+      .catch((error: unknown) => {
+        // The next change, Mod-S or leaving the page tries again.
         dirty = true;
+        reportFailure("Saving the note", error);
       })
       .finally(() => {
         writing--;

@@ -16,6 +16,7 @@ export function defaultTimerStorage(): TimerStorage | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
+    // Access itself throws where storage is disabled: the timer then keeps no state.
     return null;
   }
 }
@@ -33,6 +34,7 @@ export function loadTimerState(storage: TimerStorage | null = defaultTimerStorag
     if (text === null || text === undefined) return initial;
     stored = JSON.parse(text);
   } catch {
+    // An unreadable stored state starts the timer afresh.
     return initial;
   }
   if (!isRecord(stored)) return initial;

@@ -21,6 +21,7 @@ import { DueTaskRow, UnassignedTaskRow } from "./TaskRows";
 import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
+import { reportFailure } from "../../core/report-failure";
 
 /** Local-storage key of the name the user gave during onboarding. */
 const USER_NAME_KEY = "qm_user_name";
@@ -29,6 +30,7 @@ function storedUserName(): string | null {
   try {
     return localStorage.getItem(USER_NAME_KEY);
   } catch {
+    // Storage refused (a locked-down browser): the greeting goes without a name.
     return null;
   }
 }
@@ -96,8 +98,9 @@ const Today: Component = () => {
             note = await ensureJournalEntry(provider, selected, settings().dailyTemplateName, tags());
           }
           if (seq === loadSeq) journal.show(note);
-        } catch {
-          /* the area stays as it is; the next visit tries again */
+        } catch (error) {
+          // The area stays as it is; the next visit tries again.
+          reportFailure("Loading the journal entry", error, { notice: false });
         }
         if (seq === loadSeq) setJournalLoaded(true);
       })();
@@ -112,8 +115,9 @@ const Today: Component = () => {
       await prepare();
       const note = await ensureJournalEntry(store.provider(), selected, settings().dailyTemplateName, tags());
       if (seq === loadSeq) journal.show(note);
-    } catch {
-      /* nothing created; the button stays */
+    } catch (error) {
+      // Nothing created; the button stays.
+      reportFailure("Creating the journal entry", error);
     }
   };
 
@@ -137,14 +141,15 @@ const Today: Component = () => {
     adding.add(id);
     try {
       if (await tasks.quickAdd(id, quickAdd()[id].text, day().date)) setSection(id, { open: false, text: "" });
-    } catch {
-      /* the field stays open with its text */
+    } catch (error) {
+      // The field stays open with its text.
+      reportFailure("Adding the task", error);
     } finally {
       adding.delete(id);
     }
   };
   const toggle = (id: TaskSectionId, task: Task) => {
-    if (store.ready()) tasks.toggle(id, task).catch(() => {});
+    if (store.ready()) tasks.toggle(id, task).catch((error: unknown) => reportFailure("Changing the task", error));
   };
   const remaining = () => tasks.due().filter((t) => !t.completed).length;
 

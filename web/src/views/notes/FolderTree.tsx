@@ -8,6 +8,7 @@ import type { Folder } from "../../core/records";
 import { confirmDestructive } from "../../host/confirm";
 import { buildFolderTree, descendantIds, hasSubfolders, type FolderNode } from "./folder-tree";
 import { deleteFolderTree, moveFolder } from "./folder-ops";
+import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `FolderTree`. */
 export interface FolderTreeProps {
@@ -47,19 +48,20 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
   const load = async () => {
     try {
       setFolders(await store.provider().getFolders());
-    } catch {
+    } catch (error) {
       // The tree stays as it was; a later load shows the stored state.
+      reportFailure("Loading the folders", error, { notice: false });
     }
   };
   createEffect(on(store.ready, (ready) => ready && void load()));
 
-  /** Runs a write, drops its failure (no message is shown) and reloads either way; gives the write's result. */
-  const write = async <T,>(action: () => Promise<T>): Promise<T | undefined> => {
+  /** Runs a write, reports its failure as `where` and reloads either way; gives the write's result. */
+  const write = async <T,>(where: string, action: () => Promise<T>): Promise<T | undefined> => {
     let result: T | undefined;
     try {
       result = await action();
     } catch (error) {
-      console.warn("Folder change failed:", error);
+      reportFailure(where, error);
     }
     await load();
     return result;
@@ -87,7 +89,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const parent = newParent();
     if (!name || parent === undefined) return;
     closeNewField();
-    void write(() => store.provider().createFolder(name, parent));
+    void write("Creating the folder", () => store.provider().createFolder(name, parent));
   };
 
   const saveRename = () => {
@@ -96,14 +98,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const name = current.text.trim();
     if (!name) return;
     setEditing(null);
-    void write(() => store.provider().updateFolder(current.id, { name }));
+    void write("Renaming the folder", () => store.provider().updateFolder(current.id, { name }));
   };
 
   const remove = async (folder: Folder) => {
     const loaded = folders();
     if (hasSubfolders(loaded, folder.id) && !(await confirmDestructive(DELETE_WITH_SUBFOLDERS_QUESTION))) return;
     const removed = new Set([folder.id, ...descendantIds(loaded, folder.id)]);
-    await write(() => deleteFolderTree(store.provider(), loaded, folder.id));
+    await write("Deleting the folder", () => deleteFolderTree(store.provider(), loaded, folder.id));
     const selected = props.selectedFolderId();
     if (selected !== null && removed.has(selected)) props.onSelect(null);
   };
@@ -113,7 +115,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     setDragOver(null);
     const draggedId = e.dataTransfer?.getData(FOLDER_DRAG_TYPE) ?? "";
     const loaded = folders();
-    const moved = await write(() => moveFolder(store.provider(), loaded, draggedId, targetId));
+    const moved = await write("Moving the folder", () => moveFolder(store.provider(), loaded, draggedId, targetId));
     if (moved && targetId !== null) expand(targetId);
   };
 

@@ -1,5 +1,6 @@
 import { createSignal, onCleanup, onMount, Show, type Accessor, type JSX } from "solid-js";
 import type { Note, NoteTemplate, NoteTemplateInput } from "../../../core/records";
+import { reportFailure } from "../../../core/report-failure";
 
 /** How long the template button stays green after a save. */
 const SAVED_FLASH_MS = 2000;
@@ -46,7 +47,9 @@ export function TemplatePopover(props: {
     if (!note || !trimmed) return;
     try {
       await props.save(templateFromNote(trimmed, note.title, props.currentText()));
-    } catch {
+    } catch (error) {
+      // The popover stays open with the name, to try again.
+      reportFailure("Saving the template", error);
       return;
     }
     close();
