@@ -22,41 +22,8 @@ import {
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
 import { notFound, type DataProvider, type NotFoundKind } from "./provider";
-import {
-  APP_VERSION,
-  CURRENT_SCHEMA_VERSION,
-  type ActivityEvent,
-  type ActivityFilter,
-  type ActivityMetadata,
-  type ActivityStats,
-  type ActivityType,
-  type CalendarEvent,
-  type CrossLink,
-  type EventFilter,
-  type EventInput,
-  type EventPatch,
-  type Folder,
-  type FolderPatch,
-  type LinkInput,
-  type Note,
-  type NoteFilter,
-  type NoteInput,
-  type NotePatch,
-  type NoteTemplate,
-  type NoteTemplateInput,
-  type NoteTemplatePatch,
-  type SearchResult,
-  type Tag,
-  type TagPatch,
-  type Task,
-  type TaskFilter,
-  type TaskInput,
-  type TaskPatch,
-  type TaskTemplate,
-  type TaskTemplateInput,
-  type WorkflowTemplate,
-  type WorkflowTemplateInput,
-} from "./records";
+import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
+import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
 import { recordSchemaMeta } from "./schema-meta";
 import { StoreCache } from "./store-cache";

@@ -2,12 +2,6 @@
 // values only: everything here crosses the storage interface as data.
 import type { DateKey } from "./ids";
 
-/** The database schema version this build reads and writes. */
-export const CURRENT_SCHEMA_VERSION = 5;
-
-/** The application version, written into backups, snapshots and the schema bookkeeping. */
-export const APP_VERSION = "1.1.0";
-
 /** A markdown note, journal entries included (`dailyDate` set). */
 export interface Note {
   id: string;
