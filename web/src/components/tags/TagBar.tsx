@@ -5,6 +5,7 @@ import type { Tag } from "../../core/records";
 import { sendEvent } from "../../core/events";
 import { nextTagColor, tagChipColors } from "./tag-colors";
 import { reportFailure } from "../../core/report-failure";
+import { InlineTextField } from "../InlineTextField";
 
 /** Properties of `TagBar`. */
 export interface TagBarProps {
@@ -124,22 +125,14 @@ export const TagBar: Component<TagBarProps> = (props) => {
           </button>
         }
       >
-        <input
-          ref={(el) => queueMicrotask(() => el.focus())}
-          type="text"
+        <InlineTextField
+          autofocus
           placeholder="tag name"
           class="w-[80px] rounded-full border border-qm-border bg-qm-bg-primary px-2 py-0.5 text-xs outline-none focus:border-qm-accent"
           value={draft()}
-          onInput={(e) => setDraft(e.currentTarget.value)}
-          onKeyDown={(e) => {
-            if (e.key === "Enter") {
-              e.preventDefault();
-              void create();
-            } else if (e.key === "Escape") {
-              e.preventDefault();
-              closeField();
-            }
-          }}
+          onInput={setDraft}
+          onSave={() => void create()}
+          onCancel={closeField}
           onBlur={() => {
             if (!draft().trim()) closeField();
           }}

@@ -17,7 +17,7 @@ import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
 import { ensureJournalEntry } from "./journal-entry";
-import { DueTaskRow, UnassignedTaskRow } from "./TaskRows";
+import { TaskRow } from "./TaskRows";
 import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
@@ -220,11 +220,12 @@ const Today: Component = () => {
         >
           <For each={tasks.due()}>
             {(task) => (
-              <DueTaskRow
+              <TaskRow
                 task={task}
-                timerActive={timer.state().taskId === task.id}
+                testId="due-task"
+                showOverdue
+                timer={{ active: timer.state().taskId === task.id, onStart: () => timer.startForTask(task.id, task.title) }}
                 onToggle={() => toggle("due", task)}
-                onStartTimer={() => timer.startForTask(task.id, task.title)}
               />
             )}
           </For>
@@ -245,7 +246,7 @@ const Today: Component = () => {
           onQuickAddSubmit={() => void submitQuickAdd("unassigned")}
           onQuickAddCancel={() => setSection("unassigned", { open: false, text: "" })}
         >
-          <For each={tasks.unassigned()}>{(task) => <UnassignedTaskRow task={task} onToggle={() => toggle("unassigned", task)} />}</For>
+          <For each={tasks.unassigned()}>{(task) => <TaskRow task={task} testId="unassigned-task" onToggle={() => toggle("unassigned", task)} />}</For>
         </TaskSection>
 
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">

@@ -9,6 +9,7 @@ import { confirmDestructive } from "../../host/confirm";
 import { buildFolderTree, descendantIds, hasSubfolders, type FolderNode } from "./folder-tree";
 import { deleteFolderTree, moveFolder } from "./folder-ops";
 import { reportFailure } from "../../core/report-failure";
+import { InlineTextField } from "../../components/InlineTextField";
 
 /** Properties of `FolderTree`. */
 export interface FolderTreeProps {
@@ -136,22 +137,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
 
   const NewFolderField = (p: { depth: number; placeholder: string }) => (
     <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
-      <input
-        ref={(el) => queueMicrotask(() => el.focus())}
-        type="text"
+      <InlineTextField
+        autofocus
         placeholder={p.placeholder}
         class="w-full rounded-sm border border-qm-border bg-qm-bg-primary px-1.5 py-0.5 text-sm outline-none focus:border-qm-accent"
         value={newName()}
-        onInput={(e) => setNewName(e.currentTarget.value)}
-        onKeyDown={(e) => {
-          if (e.key === "Enter") {
-            e.preventDefault();
-            submitNewFolder();
-          } else if (e.key === "Escape") {
-            e.preventDefault();
-            closeNewField();
-          }
-        }}
+        onInput={setNewName}
+        onSave={submitNewFolder}
+        onCancel={closeNewField}
         onBlur={() => {
           if (!newName().trim()) closeNewField();
         }}
@@ -237,27 +230,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
               }
             >
               <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
-                <input
-                  ref={(el) =>
-                    queueMicrotask(() => {
-                      el.focus();
-                      el.select();
-                    })
-                  }
-                  type="text"
+                <InlineTextField
+                  autofocus="select"
                   aria-label="Folder name"
                   class="w-full rounded-sm border border-qm-accent bg-qm-bg-primary px-1.5 py-0.5 text-sm outline-none"
                   value={editing()?.text ?? ""}
-                  onInput={(e) => setEditing({ id: f.id, text: e.currentTarget.value })}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter") {
-                      e.preventDefault();
-                      saveRename();
-                    } else if (e.key === "Escape") {
-                      e.preventDefault();
-                      setEditing(null);
-                    }
-                  }}
+                  onInput={(text) => setEditing({ id: f.id, text })}
+                  onSave={saveRename}
+                  onCancel={() => setEditing(null)}
                   onBlur={saveRename}
                 />
               </div>
