@@ -15,7 +15,9 @@ function stateOf(text: string, caret = text.length) {
     extensions: markdown({ base: markdownLanguage }),
   });
   ensureSyntaxTree(state, state.doc.length, 5000);
-  return state;
+  // The state keeps the tree it was created with; an empty transaction takes the finished one,
+  // which on a busy machine may be more than creation's short first parse got to.
+  return state.update({}).state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
 
