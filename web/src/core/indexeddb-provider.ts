@@ -235,9 +235,10 @@ export class IndexedDbProvider implements DataProvider {
   private write<R>(
     stores: string | string[],
     work: (tx: IDBTransaction, finish: (result: R) => void, fail: (error: unknown) => void) => void,
+    options?: IDBTransactionOptions,
   ): Promise<R> {
     const running = (async () => {
-      const tx = this.tx(stores, "readwrite");
+      const tx = this.getDb().transaction(stores, "readwrite", options);
       const done = transactionDone(tx);
       // Failures surface through the awaited promise below, not as unhandled ones.
       done.catch(() => {});
@@ -264,6 +265,30 @@ export class IndexedDbProvider implements DataProvider {
   /** Resolves once every write begun so far has finished, so a read of the mirror sees them all. */
   private async writesSettled(): Promise<void> {
     while (this.writing.size > 0) await Promise.allSettled([...this.writing]);
+  }
+
+  /**
+   * Writes records in one transaction, all or none; resolves once it has committed. Asks the
+   * engine to commit strictly (to disk, where it can tell): a batch is a whole import.
+   */
+  async putAll<T>(store: string, records: readonly T[]): Promise<T[]> {
+    if (records.length === 0) return [];
+    await this.write<void>(
+      store,
+      (tx, finish) => {
+        const os = tx.objectStore(store);
+        for (const record of records) os.put(record);
+        // A failed put aborts the transaction, which the answer waits for.
+        finish();
+      },
+      { durability: "strict" },
+    );
+    const cache = this.caches[store];
+    if (cache) {
+      for (const record of records) cache.put(copyRecord(record as { id: string }));
+      this.channel?.postMessage({ store });
+    }
+    return [...records];
   }
 
   /** Writes a record; resolves with it once the transaction has committed. */
@@ -361,6 +386,10 @@ export class IndexedDbProvider implements DataProvider {
   async createNote(input: NoteInput): Promise<Note> {
     return this.put(STORES.notes, buildNote(input, new Date()));
   }
+  async createNotes(inputs: readonly NoteInput[]): Promise<Note[]> {
+    const at = new Date();
+    return this.putAll(STORES.notes, inputs.map((input) => buildNote(input, at)));
+  }
   async updateNote(id: string, patch: NotePatch): Promise<Note> {
     return this.update<Note>(STORES.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
   }
@@ -441,6 +470,10 @@ export class IndexedDbProvider implements DataProvider {
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
     return this.put(STORES.links, buildLink(input, new Date()));
+  }
+  async createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]> {
+    const at = new Date();
+    return this.putAll(STORES.links, inputs.map((input) => buildLink(input, at)));
   }
   async deleteLink(id: string): Promise<void> {
     return this.del(STORES.links, id);
