@@ -3,6 +3,7 @@ import path from "node:path";
 import { defineConfig, type Plugin } from "vite";
 import solid from "vite-plugin-solid";
 import tailwindcss from "@tailwindcss/vite";
+import { appVersionDefine } from "./app-version.ts";
 
 // Library chunks the host page fetches early (without running them): the views
 // that need them then start at once. Grammars that the language list loads on
@@ -68,6 +69,7 @@ function recordChunkGraph(): Plugin {
 
 export default defineConfig({
   plugins: [solid(), tailwindcss(), preloadEarlyChunks(), recordChunkGraph()],
+  define: appVersionDefine(),
   build: {
     outDir: "dist",
     emptyOutDir: true,

@@ -1,8 +1,10 @@
 import { defineConfig } from "vitest/config";
 import solid from "vite-plugin-solid";
+import { appVersionDefine } from "./app-version.ts";
 
 export default defineConfig({
   plugins: [solid()],
+  define: appVersionDefine(),
   resolve: { conditions: ["development", "browser"] },
   test: {
     environment: "jsdom",

@@ -118,7 +118,7 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
   await page.press('input[aria-label="Folder name"]', "Enter");
   await waitForFolders(page, ["Jobs", "Projects", "2024"]);
 
-  // A note filed in the folder follows it through a move.
+  // A move keeps the folder's id: its note stays in it and it stays open.
   const projects = await inStore(page, async (store) => (await store.getFolders()).find((f) => f.name === "Projects").id);
   await inStore(page, (store, folderId) => store.createNote({ title: "Roadmap", folderId }), projects);
   await page.getByText("+ New Folder").click();
@@ -126,7 +126,7 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
   await page.press('input[placeholder="Folder name"]', "Enter");
   await waitForFolders(page, ["Jobs", "Projects", "2024", "Archive"]);
   await folderRow(page, "Projects").dragTo(folderRow(page, "Archive"));
-  await waitForFolders(page, ["Jobs", "Archive", "Projects"]);
+  await waitForFolders(page, ["Jobs", "Archive", "Projects", "2024"]);
   const moved = await inStore(
     page,
     async (store, oldId) => {
@@ -137,12 +137,12 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
         projectsParent: byName("Projects").parentId === byName("Archive").id,
         grandParent: byName("2024").parentId === byName("Projects").id,
         noteFollows: note.folderId === byName("Projects").id,
-        oldGone: !folders.some((f) => f.id === oldId),
+        sameId: byName("Projects").id === oldId,
       };
     },
     projects,
   );
-  assertEqual(moved, { projectsParent: true, grandParent: true, noteFollows: true, oldGone: true }, "folder move");
+  assertEqual(moved, { projectsParent: true, grandParent: true, noteFollows: true, sameId: true }, "folder move");
 
   // Deleting a folder with subfolders asks; a no keeps everything, a yes removes the subtree.
   const questions = [];
@@ -151,8 +151,6 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
     questions.push(d.message());
     void (answer ? d.accept() : d.dismiss());
   });
-  await page.click('[aria-label="Expand"]');
-  await waitForFolders(page, ["Jobs", "Archive", "Projects", "2024"]);
   await folderRow(page, "Archive").hover();
   await folderRow(page, "Archive").getByTitle("Delete folder").click();
   await page.waitForTimeout(200);

@@ -4,6 +4,7 @@
 import { createEffect, createSignal, Show, Suspense, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
+import { FailureNotices } from "../components/FailureNotices";
 import { FloatingTimer } from "../timer/FloatingTimer";
 import { onWindowEvent, sendEvent } from "../core/events";
 import { CommandPaletteSlot } from "./frame-slots";
@@ -58,6 +59,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
       </div>
       <CommandPaletteSlot />
       <FloatingTimer />
+      <FailureNotices />
       <Show when={narrow() && !focusMode()}>
         <MobileNav onMore={() => sendEvent("qm:toggle-sidebar")} />
       </Show>

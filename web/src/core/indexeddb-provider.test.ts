@@ -1,5 +1,6 @@
 import { IDBFactory } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { APP_VERSION } from "./version";
 import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
@@ -98,8 +99,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 5, appVersion: "1.1.0", upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 5, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -142,7 +143,7 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: "1.1.0" });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -152,7 +153,7 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
     expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 5, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: "1.1.0" }] });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -173,7 +174,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() },
+      { from: 4, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 
@@ -282,7 +283,7 @@ describe("writes", () => {
   function abortAfterPut() {
     const real = IDBObjectStore.prototype.put;
     vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
-      const request = real.apply(this, args as Parameters<IDBObjectStore["put"]>);
+      const request = real.apply(this, args);
       request.addEventListener("success", () => this.transaction.abort());
       return request;
     });

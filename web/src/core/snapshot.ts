@@ -1,7 +1,7 @@
 // The copy of every store written to local storage before an upgrade, so a
 // failed migration can never take the user's only copy with it.
 import { openExisting } from "./idb";
-import { APP_VERSION } from "./records";
+import { APP_VERSION } from "./version";
 
 /** The local-storage key of the pre-upgrade snapshot. */
 export const AUTO_BACKUP_KEY = "quillmoor_auto_backup";

@@ -15,7 +15,8 @@ function stateOf(text: string, caret = text.length) {
     extensions: markdown({ base: markdownLanguage }),
   });
   parseFully(state);
-  return state;
+  // The state keeps the tree it was created with; an empty transaction takes the finished one.
+  return state.update({}).state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
 

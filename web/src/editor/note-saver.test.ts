@@ -60,4 +60,22 @@ describe("note saver", () => {
     await saver.saveNow();
     expect(writes).toEqual(["a"]);
   });
+
+  it("starts the write of a flush before flush returns when no save is in flight, and queues it behind one", async () => {
+    const started: string[] = [];
+    let finishFirst = () => {};
+    const { saver, type } = setup((s) => {
+      started.push(s.content);
+      return s.content === "one" ? new Promise<void>((r) => (finishFirst = r)) : Promise.resolve();
+    });
+    type("one");
+    void saver.flush();
+    expect(started).toEqual(["one"]);
+    type("two");
+    void saver.flush();
+    expect(started).toEqual(["one"]);
+    finishFirst();
+    await saver.idle();
+    expect(started).toEqual(["one", "two"]);
+  });
 });

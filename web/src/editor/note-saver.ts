@@ -1,5 +1,6 @@
 // The note page's auto-save: one timer for text and title, saves written one
 // after another, and a pending save that is written rather than dropped.
+import { reportFailure } from "../core/report-failure";
 
 /** What one save writes: the note it belongs to and the text and title at that moment. */
 export interface SaveSnapshot {
@@ -57,12 +58,16 @@ export function createNoteSaver(options: NoteSaverOptions): NoteSaver {
     const snap = options.snapshot();
     if (!snap) return chain;
     dirty = false;
+    // With nothing in flight the write starts now, not a turn later: a page
+    // that goes away right after (to the notes list, say) reads after it.
+    const write = () => options.write(snap);
+    const next = writing === 0 ? new Promise<void>((resolve) => resolve(write())) : chain.then(write);
     writing++;
-    chain = chain
-      .then(() => options.write(snap))
-      .catch(() => {
-        // Not shown; the next change, Mod-S or leaving the page tries again.
+    chain = next
+      .catch((error: unknown) => {
+        // The next change, Mod-S or leaving the page tries again.
         dirty = true;
+        reportFailure("Saving the note", error);
       })
       .finally(() => {
         writing--;

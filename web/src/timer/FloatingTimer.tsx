@@ -1,6 +1,6 @@
 // The floating focus timer, mounted once by the frame: a pill while collapsed,
 // a card with the controls and the settings panel while expanded.
-import { createEffect, createMemo, createSignal, For, Show, type JSX } from "solid-js";
+import { createEffect, createMemo, createSignal, For, Show, untrack, type JSX } from "solid-js";
 import Clock from "lucide-solid/icons/clock";
 import Settings from "lucide-solid/icons/settings";
 import Minimize2 from "lucide-solid/icons/minimize-2";
@@ -38,9 +38,9 @@ export function FloatingTimer(): JSX.Element {
 
   // Shown expanded when the page comes back mid-period; afterwards it opens on
   // every departure from idle and the settings close on every return to it.
-  const [expanded, setExpanded] = createSignal(status() !== "idle");
+  const [expanded, setExpanded] = createSignal(untrack(status) !== "idle");
   const [settingsOpen, setSettingsOpen] = createSignal(false);
-  let previous = status();
+  let previous = untrack(status);
   createEffect(() => {
     const now = status();
     if (now === previous) return;

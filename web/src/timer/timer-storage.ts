@@ -16,6 +16,7 @@ export function defaultTimerStorage(): TimerStorage | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
+    // Access itself throws where storage is disabled: the timer then keeps no state.
     return null;
   }
 }
@@ -33,11 +34,12 @@ export function loadTimerState(storage: TimerStorage | null = defaultTimerStorag
     if (text === null || text === undefined) return initial;
     stored = JSON.parse(text);
   } catch {
+    // An unreadable stored state starts the timer afresh.
     return initial;
   }
   if (!isRecord(stored)) return initial;
   const settings = isRecord(stored.settings) ? stored.settings : {};
-  return { ...initial, ...stored, settings: { ...DEFAULT_TIMER_SETTINGS, ...settings } } as TimerState;
+  return { ...initial, ...stored, settings: { ...DEFAULT_TIMER_SETTINGS, ...settings } };
 }
 
 /** Writes the whole state; a full or blocked storage only costs persistence, never the running timer. */

@@ -16,7 +16,8 @@ import Trash2 from "lucide-solid/icons/trash";
 import Upload from "lucide-solid/icons/upload";
 import { createEffect, createSignal, For, on, Show, type Component, type JSX } from "solid-js";
 import { DEFAULT_TAG_COLOR } from "../../components/tags/tag-colors";
-import { APP_VERSION, type Tag } from "../../core/records";
+import { type Tag } from "../../core/records";
+import { APP_VERSION } from "../../core/version";
 import { LAST_BACKUP_KEY } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { isDesktopMode } from "../../host/desktop-mode";
@@ -30,6 +31,7 @@ import { BACKUP_NUDGE_DISMISSED_KEY, shouldShowBackupReminder } from "./backup-r
 import { BackupNudge } from "./BackupNudge";
 import { isEntryActive, isTagLinkActive, sidebarWidth, tagHref } from "./navigation";
 import { ThemeButton } from "./ThemeButton";
+import { reportFailure } from "../../core/report-failure";
 
 const EASE = "cubic-bezier(0.4, 0, 0.2, 1)";
 
@@ -44,6 +46,7 @@ function readStored(key: string): string | null {
   try {
     return localStorage.getItem(key);
   } catch {
+    // Storage refused (a locked-down browser): read as never set.
     return null;
   }
 }
@@ -68,7 +71,7 @@ export const Sidebar: Component = () => {
       .provider()
       .getTags()
       .then(setTags)
-      .catch(() => {});
+      .catch((error: unknown) => reportFailure("Loading the tags", error, { notice: false }));
   };
 
   let started = false;
@@ -91,7 +94,7 @@ export const Sidebar: Component = () => {
         .then((show) => {
           if (show && !reminderSilenced) setReminder(true);
         })
-        .catch(() => {});
+        .catch((error: unknown) => reportFailure("Checking for a backup reminder", error, { notice: false }));
     }),
   );
 
@@ -126,8 +129,9 @@ export const Sidebar: Component = () => {
     try {
       const { noteId } = await applyTemplateChoice(store.provider(), choice);
       navigate(`/notes/${noteId}`);
-    } catch {
-      /* nothing was made; the user stays where they were */
+    } catch (error) {
+      // Nothing was made; the user stays where they were.
+      reportFailure("Creating the note", error);
     }
   };
 

@@ -15,6 +15,7 @@ import {
   type TemplateChoice,
   type TemplateTab,
 } from "./template-choice";
+import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `NewFromTemplateModal`. */
 export interface NewFromTemplateModalProps {
@@ -65,8 +66,9 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
           setTab("all");
           clearTimeout(focusTimer);
           focusTimer = setTimeout(() => searchBox?.focus(), FOCUS_DELAY_MS);
-        } catch {
+        } catch (error) {
           // A failed seeding keeps the previous opening's lists, tab and search.
+          reportFailure("Loading the templates", error);
         }
       },
     ),

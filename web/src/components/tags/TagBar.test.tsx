@@ -27,7 +27,7 @@ describe("TagBar", () => {
     window.addEventListener("qm:tags-changed", heard);
 
     fireEvent.click(screen.getByText("+ tag"));
-    const field = screen.getByPlaceholderText("tag name") as HTMLInputElement;
+    const field = screen.getByPlaceholderText<HTMLInputElement>("tag name");
     fireEvent.input(field, { target: { value: "  a  " } });
     fireEvent.keyDown(field, { key: "Enter" });
 
@@ -100,7 +100,7 @@ describe("TagBar", () => {
 describe("TagPicker", () => {
   it("removes a chosen tag and appends an unchosen one", async () => {
     const changes: string[][] = [];
-    let ids: Record<string, string> = {};
+    const ids: Record<string, string> = {};
     await renderOverStore(
       () => {
         const [selected, setSelected] = createSignal<string[]>([ids.a, ids.b]);

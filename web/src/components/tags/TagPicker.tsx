@@ -3,6 +3,7 @@ import { createEffect, createSignal, For, on, type Component } from "solid-js";
 import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
 import { tagChipColors } from "./tag-colors";
+import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `TagPicker`. */
 export interface TagPickerProps {
@@ -21,8 +22,9 @@ export const TagPicker: Component<TagPickerProps> = (props) => {
       if (!ready) return;
       try {
         setTags(await store.provider().getTags());
-      } catch {
+      } catch (error) {
         // No chips until a later mount loads them.
+        reportFailure("Loading the tags", error, { notice: false });
       }
     }),
   );

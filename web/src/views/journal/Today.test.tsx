@@ -139,7 +139,7 @@ describe("Today's tasks", () => {
     const { container } = mounted;
     await waitFor(() => expect(rowTitles(container, "due")).toEqual(due));
     expect(screen.getByTestId("due-count").textContent).toBe(`${due.length} remaining`);
-    const overdue = due.filter((t) => row(container, t).textContent!.includes("Overdue"));
+    const overdue = due.filter((t) => row(container, t).textContent.includes("Overdue"));
     expect(overdue).toEqual(["due yesterday"]);
     expect(row(container, "due today").querySelector('[data-testid="priority-flag"]')).not.toBeNull();
     expect(row(container, "due yesterday").querySelector('[data-testid="priority-flag"]')).toBeNull();
@@ -186,7 +186,7 @@ describe("Today's tasks", () => {
     const { container, provider } = mounted;
     if (section === "unassigned") fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     fireEvent.click(screen.getByRole("button", { name: addLabel }));
-    const field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    const field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: text } });
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(rowTitles(container, section as "due" | "unassigned")).toEqual([title]));
@@ -203,7 +203,7 @@ describe("Today's tasks", () => {
     mounted = await renderToday("/today");
     const { provider } = mounted;
     fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
-    let field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    let field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: "   " } });
     fireEvent.keyDown(field, { key: "Enter" });
     await sleep(50);
@@ -212,7 +212,7 @@ describe("Today's tasks", () => {
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
-    field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     expect(field.value).toBe("");
     expect(await provider.getTasks()).toEqual([]);
   });

@@ -11,7 +11,7 @@ import { createEffect, createSignal, on, onCleanup, onMount, Show, type Componen
 import { guardUnsavedWork } from "../../host/close-guard";
 import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
-import { loadSettings, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { loadDocument } from "../../editor/create-editor";
 import { applyEditorSettings } from "../../editor/editor-fonts";
@@ -25,6 +25,7 @@ import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta, t
 import { countWords } from "../../core/text-measures";
 import { TemplatePopover } from "./note-page/TemplatePopover";
 import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
+import { reportFailure } from "../../core/report-failure";
 
 /** How many recently updated notes are read for the backlinks. */
 const BACKLINK_SCAN_LIMIT = 500;
@@ -79,7 +80,8 @@ const NotePage: Component = () => {
         let found: Note | null;
         try {
           found = await store.provider().getNote(id);
-        } catch {
+        } catch (error) {
+          reportFailure("Opening the note", error);
           return;
         }
         if (seq !== loadSeq) return;
@@ -120,7 +122,7 @@ const NotePage: Component = () => {
         .then((notes) => {
           if (seq === backlinkSeq) setBacklinks(backlinksTo(current, notes));
         })
-        .catch(() => {});
+        .catch((error: unknown) => reportFailure("Finding the backlinks", error, { notice: false }));
     }),
   );
 
@@ -132,8 +134,8 @@ const NotePage: Component = () => {
       const found = findByTitle(await provider.getNotes({ search: linkTitle, limit: WIKI_SEARCH_LIMIT }), linkTitle);
       const target = found ?? (await provider.createNote({ title: linkTitle, format: "markdown" }));
       navigate(`/notes/${target.id}`);
-    } catch {
-      /* nothing to open */
+    } catch (error) {
+      reportFailure("Opening the linked note", error);
     }
   };
 
@@ -157,8 +159,9 @@ const NotePage: Component = () => {
     try {
       await store.provider().updateNote(current.id, { archived: true });
       navigate("/notes");
-    } catch {
-      /* stays open; the user can try again */
+    } catch (error) {
+      // Stays open; the user can try again.
+      reportFailure("Moving the note to the Trash", error);
     }
   };
 
@@ -182,16 +185,13 @@ const NotePage: Component = () => {
       toggleFocusMode();
     }
   };
-  const onSettings = (e: Event) => {
-    const next = (e as CustomEvent<AppSettings>).detail;
-    if (!next) return;
+  onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
-  };
+  });
 
   onMount(() => {
     applyEditorSettings(container, settings());
-    window.addEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.addEventListener("keydown", onKeyDown);
 
     const editor = createNoteEditor({
@@ -209,7 +209,6 @@ const NotePage: Component = () => {
   });
 
   onCleanup(() => {
-    window.removeEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.removeEventListener("keydown", onKeyDown);
     // A pending save is written, not dropped; the text is taken before the editor goes.
     void saver.flush();

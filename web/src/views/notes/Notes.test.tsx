@@ -103,7 +103,7 @@ describe("Notes: rows", () => {
 
 describe("Notes: filters", () => {
   it("filters by search, folder and any of the tags; Clear filters keeps the search", async () => {
-    let ids: Record<string, string> = {};
+    const ids: Record<string, string> = {};
     const { setters, pageState } = await renderNotes(async (p) => {
       ids.work = (await p.createFolder("Work")).id;
       ids.idea = (await p.createTag("idea")).id;
@@ -195,7 +195,7 @@ describe("Notes: new notes from the dialog", () => {
 
   it.each([
     ["a blank note", () => screen.getByTestId("blank-card"), ""],
-    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent!.includes("Project Brief"))!, "# Project: Untitled\n"],
+    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent.includes("Project Brief"))!, "# Project: Untitled\n"],
   ])("%s goes into the selected folder with the selected tags and counts as a new note", async (_name, card, contentStart) => {
     const { provider, history, ids } = await withWorkAndIdea();
     await openDialogAndPick(card);
@@ -210,7 +210,7 @@ describe("Notes: new notes from the dialog", () => {
 
   it("a workflow ignores the filters and records no new-note activity", async () => {
     const { provider, history } = await withWorkAndIdea();
-    await openDialogAndPick(() => screen.getAllByTestId("workflow-card").find((c) => c.textContent!.includes("Habit Tracker"))!);
+    await openDialogAndPick(() => screen.getAllByTestId("workflow-card").find((c) => c.textContent.includes("Habit Tracker"))!);
     const id = await opened(history);
     const note = (await provider.getNote(id))!;
     const habits = (await provider.getTags()).find((t) => t.name === "habits")!;

@@ -18,6 +18,7 @@ import { TagBar } from "../../components/tags/TagBar";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
 import { buildNoteFilter, createLatestGate, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+import { reportFailure } from "../../core/report-failure";
 
 /** The notes list view. */
 const Notes: Component = () => {
@@ -44,8 +45,9 @@ const Notes: Component = () => {
       if (!gate.isCurrent(ticket)) return;
       setNoteList(pinnedFirst(list));
       setLoaded(true);
-    } catch {
+    } catch (error) {
       // The list stays as it was; the next load shows the stored state.
+      reportFailure("Loading the notes", error, { notice: false });
     }
   };
   createEffect(
@@ -58,8 +60,9 @@ const Notes: Component = () => {
   const togglePin = async (note: Note) => {
     try {
       await store.provider().updateNote(note.id, { pinned: !note.pinned });
-    } catch {
+    } catch (error) {
       // Shown as it was stored on the load below.
+      reportFailure(note.pinned ? "Unpinning the note" : "Pinning the note", error);
     }
     await load();
   };
@@ -74,7 +77,7 @@ const Notes: Component = () => {
       if (made.isNewNote) logger.logNote(made.noteId);
       navigate(`/notes/${made.noteId}`);
     } catch (error) {
-      console.warn("Creating the note failed:", error);
+      reportFailure("Creating the note", error);
     }
   };
 
@@ -206,7 +209,7 @@ const Notes: Component = () => {
               }
             >
               <For each={notes()}>
-                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={togglePin} />}
+                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={(n) => void togglePin(n)} />}
               </For>
             </Show>
           </Show>

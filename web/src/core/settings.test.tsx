@@ -1,11 +1,15 @@
+import { render } from "@solidjs/testing-library";
+import { createSignal, Show } from "solid-js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
+  type AppSettings,
   BACKUP_COMPLETED_EVENT,
   defaultSettings,
   LAST_BACKUP_KEY,
   loadLastBackup,
   loadSettings,
   markBackupCompleted,
+  onSettingsChanged,
   saveSettings,
   SETTINGS_CHANGED_EVENT,
   STORAGE_KEY_SETTINGS,
@@ -68,6 +72,27 @@ describe("saveSettings", () => {
     expect(() => saveSettings(loadSettings())).toThrow("full");
     window.removeEventListener(SETTINGS_CHANGED_EVENT, listener);
     expect(listener).not.toHaveBeenCalled();
+  });
+});
+
+describe("onSettingsChanged", () => {
+  it("gives every listener the whole record, laid over the defaults, only while mounted", () => {
+    const heard: AppSettings[] = [];
+    const [shown, setShown] = createSignal(true);
+    const Listener = () => {
+      onSettingsChanged((s) => heard.push(s));
+      return null;
+    };
+    const { unmount } = render(() => <Show when={shown()}><Listener /></Show>);
+    const saved = { ...loadSettings(), fontSize: 21 };
+    saveSettings(saved);
+    // A partial or broken detail from outside the page: the defaults fill the rest, a non-record is ignored.
+    window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: { lineHeight: 2 } }));
+    window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: "nonsense" }));
+    setShown(false);
+    saveSettings({ ...saved, fontSize: 12 });
+    unmount();
+    expect(heard).toEqual([saved, { ...defaultSettings, lineHeight: 2 }]);
   });
 });
 
