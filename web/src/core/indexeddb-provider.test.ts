@@ -20,7 +20,7 @@ let info: ReturnType<typeof vi.spyOn>;
 let warn: ReturnType<typeof vi.spyOn>;
 const open: IndexedDbProvider[] = [];
 
-function provider(options: { onVersionChange?: (m: string) => void } = {}): IndexedDbProvider {
+function provider(options: { onVersionChange?: (m: string) => void; blockedGraceMs?: number } = {}): IndexedDbProvider {
   const p = new IndexedDbProvider({ factory, storage, ...options });
   open.push(p);
   return p;
@@ -178,10 +178,10 @@ describe("the bookkeeping", () => {
   });
 
   it("a failed bookkeeping write is a warning and the start goes on", async () => {
-    const real = IDBDatabase.prototype.transaction;
-    vi.spyOn(IDBDatabase.prototype, "transaction").mockImplementation(function (this: IDBDatabase, names, mode, ...rest) {
-      if (names === "_meta") throw new DOMException("disk on fire", "UnknownError");
-      return real.call(this, names, mode, ...rest);
+    const real = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
+      if (this.name === "_meta") throw new DOMException("disk on fire", "UnknownError");
+      return real.apply(this, args as Parameters<IDBObjectStore["put"]>);
     });
     const p = provider();
     await p.init();
@@ -239,8 +239,19 @@ describe("start-up failures", () => {
   it("an upgrade blocked by another window fails init instead of waiting forever", async () => {
     await buildOldDatabase(factory, 4);
     const other = await rawOpen(); // an older page that does not let go
-    await expect(provider().init()).rejects.toThrow(BLOCKED_MESSAGE);
+    await expect(provider({ blockedGraceMs: 50 }).init()).rejects.toThrow(BLOCKED_MESSAGE);
     other.close();
+  });
+
+  it("an upgrade blocked only by a connection that closes soon goes on and keeps its bookkeeping", async () => {
+    await buildOldDatabase(factory, 4);
+    const closing = await rawOpen(); // a connection finishing its last read
+    closing.onversionchange = () => setTimeout(() => closing.close(), 20);
+    await provider().init();
+    const db = await rawOpen();
+    const meta = (await readStore(db, "_meta")) as { key: string }[];
+    db.close();
+    expect(meta.map((m) => m.key).sort()).toEqual(["migration_history", "schema_version"]);
   });
 
   it("closes itself when another window asks for a newer version, and says so", async () => {

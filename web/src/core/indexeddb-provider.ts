@@ -56,7 +56,7 @@ import {
   type WorkflowTemplateInput,
 } from "./records";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
-import { recordSchemaMeta } from "./schema-meta";
+import { writeSchemaMeta } from "./schema-meta";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
@@ -66,6 +66,9 @@ export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first"
 /** Why `init` failed when another window holds the database open at an older version. */
 export const BLOCKED_MESSAGE =
   "The database is open in another window of quillmoor that uses an older version. Close the other quillmoor windows and reload this page.";
+
+/** How long a blocked upgrade waits for the blocking connections to close before it gives up. */
+export const BLOCKED_GRACE_MS = 3000;
 
 /** Why the connection was dropped when another window asked for a newer version. */
 export const VERSION_CHANGE_MESSAGE =
@@ -88,6 +91,8 @@ const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startT
 export interface IndexedDbProviderOptions {
   factory?: IDBFactory;
   storage?: Pick<Storage, "setItem">;
+  /** How long an upgrade may stay blocked before another window counts as holding the database. */
+  blockedGraceMs?: number;
   /** Called after the connection closed itself because another window upgrades the database. */
   onVersionChange?: (message: string) => void;
 }
@@ -123,7 +128,7 @@ export class IndexedDbProvider implements DataProvider {
         CURRENT_SCHEMA_VERSION,
       );
     }
-    const { db, upgradedFrom } = await this.openCurrent(found);
+    const db = await this.openCurrent(found);
     db.onversionchange = () => {
       db.close();
       if (this.db === db) this.db = null;
@@ -137,21 +142,15 @@ export class IndexedDbProvider implements DataProvider {
       // Another page wrote: our mirror of that store may be stale.
       this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
     }
-    if (upgradedFrom !== null) {
-      try {
-        await recordSchemaMeta(db, upgradedFrom, CURRENT_SCHEMA_VERSION, APP_VERSION);
-      } catch (error) {
-        console.warn("[quillmoor] Failed to record migration meta:", error);
-      }
-    }
   }
 
-  private openCurrent(found: number): Promise<{ db: IDBDatabase; upgradedFrom: number | null }> {
+  private openCurrent(found: number): Promise<IDBDatabase> {
     return new Promise((resolve, reject) => {
       let settled = false;
-      let upgradedFrom: number | null = null;
+      let blockedTimer: ReturnType<typeof setTimeout> | undefined;
       const request = this.factory.open(DB_NAME, CURRENT_SCHEMA_VERSION);
       request.onupgradeneeded = (event) => {
+        clearTimeout(blockedTimer);
         const from = event.oldVersion || 0;
         const db = request.result;
         const tx = request.transaction!;
@@ -160,29 +159,37 @@ export class IndexedDbProvider implements DataProvider {
           console.info(`[quillmoor] Running migration v${m.version}: ${m.description}`);
           m.migrate(db, tx);
         }
+        writeSchemaMeta(tx, from, CURRENT_SCHEMA_VERSION, APP_VERSION);
         console.info(`[quillmoor] Schema upgraded from v${from} to v${CURRENT_SCHEMA_VERSION} (${steps.length} migrations)`);
-        upgradedFrom = from;
       };
       request.onsuccess = () => {
+        clearTimeout(blockedTimer);
         if (settled) {
           // init already failed as blocked; the late connection is not wanted.
           request.result.close();
           return;
         }
         settled = true;
-        resolve({ db: request.result, upgradedFrom });
+        resolve(request.result);
       };
       request.onerror = () => {
+        clearTimeout(blockedTimer);
         if (settled) return;
         settled = true;
         const error = request.error;
         if (error?.name === "VersionError") reject(new Error(newerDatabaseMessage(found), { cause: error }));
         else reject(error);
       };
+      // A connection that is closing (a read of this page finishing, a window
+      // letting go on `versionchange`) also reports `blocked`; only one that
+      // stays open past the grace is another window holding the database.
       request.onblocked = () => {
-        if (settled) return;
-        settled = true;
-        reject(new Error(BLOCKED_MESSAGE));
+        if (settled || blockedTimer !== undefined) return;
+        blockedTimer = setTimeout(() => {
+          if (settled) return;
+          settled = true;
+          reject(new Error(BLOCKED_MESSAGE));
+        }, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
       };
     });
   }
