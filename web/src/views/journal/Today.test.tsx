@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
 import { getPersonalTag } from "../../core/system-tags";
 import { STORAGE_KEY_SETTINGS } from "../../core/settings";
@@ -188,8 +188,13 @@ describe("Today's tasks", () => {
     fireEvent.click(screen.getByRole("button", { name: addLabel }));
     const field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
     fireEvent.input(field, { target: { value: text } });
+    const tagsChanged = vi.fn();
+    window.addEventListener("qm:tags-changed", tagsChanged);
+    onTestFinished(() => window.removeEventListener("qm:tags-changed", tagsChanged));
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(rowTitles(container, section as "due" | "unassigned")).toEqual([title]));
+    // The sidebar learns of the tags the words created.
+    expect(tagsChanged).toHaveBeenCalled();
     expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
 
     const [task] = await provider.getTasks();
