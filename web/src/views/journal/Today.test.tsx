@@ -169,12 +169,12 @@ describe("Today's tasks", () => {
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("true"));
     fireEvent.click(check());
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("false"));
-    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(1);
 
     fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     fireEvent.click(row(container, "undated").querySelector("button") as HTMLElement);
-    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(2);
   });
 
