@@ -124,8 +124,8 @@ export const Sidebar: Component = () => {
     setDialogOpen(false);
     if (!store.ready()) return;
     try {
-      const { noteId } = await applyTemplateChoice(store.provider(), choice);
-      navigate(`/notes/${noteId}`);
+      const { noteId, isNewNote } = await applyTemplateChoice(store.provider(), choice);
+      navigate(`/notes/${noteId}`, isNewNote ? { state: { selectTitle: true } } : undefined);
     } catch {
       /* nothing was made; the user stays where they were */
     }
@@ -208,7 +208,7 @@ export const Sidebar: Component = () => {
           </button>
         </Show>
 
-        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2" aria-label="Sidebar">
+        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2 *:shrink-0" aria-label="Sidebar">
           <NavEntry href="/today" label="Today" icon={<Sun size={18} />} />
           <NavEntry href="/calendar" label="Calendar" icon={<CalendarIcon size={18} />} />
           <NavEntry href="/notes" label="Notes" icon={<Files size={18} />} />

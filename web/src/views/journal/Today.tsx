@@ -249,7 +249,7 @@ const Today: Component = () => {
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}
-            class="editor-container min-h-[400px] flex-1"
+            class="editor-container journal-editor min-h-[400px] flex-1"
             style={{ display: journal.note() ? undefined : "none" }}
             data-testid="editor-container"
           />

@@ -27,6 +27,11 @@ const Notes: Component = () => {
   const [page, { setNotes }] = usePageState();
   const state = page.notes;
   const narrow = createNarrowWindow();
+  // In a narrow window the panel is a drawer over the list, closed on each visit.
+  const [organizeOverlay, setOrganizeOverlay] = createSignal(false);
+  const showPanel = () => (narrow() ? organizeOverlay() : state.showOrganize);
+  const toggleOrganize = () => (narrow() ? setOrganizeOverlay(!organizeOverlay()) : setNotes({ showOrganize: !state.showOrganize }));
+  createEffect(on(narrow, () => setOrganizeOverlay(false), { defer: true }));
 
   const [notes, setNoteList] = createSignal<Note[]>([]);
   const [loaded, setLoaded] = createSignal(false);
@@ -72,7 +77,7 @@ const Notes: Component = () => {
         tagIds: state.selectedTags,
       });
       if (made.isNewNote) logger.logNote(made.noteId);
-      navigate(`/notes/${made.noteId}`);
+      navigate(`/notes/${made.noteId}`, made.isNewNote ? { state: { selectTitle: true } } : undefined);
     } catch (error) {
       console.warn("Creating the note failed:", error);
     }
@@ -96,8 +101,15 @@ const Notes: Component = () => {
 
   return (
     <div class="flex h-full min-h-0" data-testid="notes-view">
-      <Show when={state.showOrganize && !narrow()}>
-        <aside class="flex w-52 shrink-0 flex-col gap-4 overflow-y-auto border-r border-qm-border bg-qm-bg-secondary py-3" data-testid="organize-panel">
+      <Show when={narrow() && organizeOverlay()}>
+        <div class="fixed inset-0 z-40 bg-black/30" data-testid="organize-backdrop" onClick={() => setOrganizeOverlay(false)} />
+      </Show>
+      <Show when={showPanel()}>
+        <aside
+          class="flex w-52 shrink-0 flex-col gap-4 overflow-y-auto border-r border-qm-border bg-qm-bg-secondary py-3"
+          classList={{ "fixed inset-y-0 left-0 z-50 shadow-2xl": narrow() }}
+          data-testid="organize-panel"
+        >
           <section>
             <h2 class="mb-1 px-3 text-[11px] font-semibold tracking-wide text-qm-fg-muted uppercase">Folders</h2>
             <FolderTree selectedFolderId={() => state.selectedFolder} onSelect={(id) => setNotes({ selectedFolder: id })} />
@@ -118,8 +130,9 @@ const Notes: Component = () => {
             <button
               type="button"
               title="Toggle folders & tags"
+              aria-expanded={showPanel()}
               class="rounded-md p-1 text-qm-fg-muted hover:bg-qm-bg-tertiary hover:text-qm-fg-primary"
-              onClick={() => setNotes({ showOrganize: !state.showOrganize })}
+              onClick={toggleOrganize}
             >
               <PanelLeft size={16} />
             </button>

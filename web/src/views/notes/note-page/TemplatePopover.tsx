@@ -68,7 +68,7 @@ export function TemplatePopover(props: {
       <button
         type="button"
         class={props.buttonClass}
-        classList={{ "text-green-500": saved() }}
+        classList={{ "text-green-600! dark:text-green-400!": saved() }}
         title="Save as template"
         aria-label="Save as template"
         aria-expanded={open()}
