@@ -261,7 +261,7 @@ const Today: Component = () => {
               <p>No journal entry for this date.</p>
               <button
                 type="button"
-                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-white hover:bg-qm-accent-hover"
+                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-qm-on-accent hover:bg-qm-accent-hover"
                 onClick={() => void createEntry()}
               >
                 <Plus size={14} />

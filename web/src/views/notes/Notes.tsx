@@ -184,7 +184,7 @@ const Notes: Component = () => {
             </div>
             <button
               type="button"
-              class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover"
+              class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-qm-on-accent hover:bg-qm-accent-hover"
               onClick={() => setDialogOpen(true)}
             >
               + New Note

@@ -100,7 +100,7 @@ export function TemplatePopover(props: {
             <button type="button" class="rounded-sm px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={close}>
               Cancel
             </button>
-            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-white hover:bg-qm-accent-hover" onClick={() => void submit()}>
+            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-qm-on-accent hover:bg-qm-accent-hover" onClick={() => void submit()}>
               Save
             </button>
           </div>
