@@ -1,12 +1,14 @@
 import { defineConfig } from "vitest/config";
+import path from "node:path";
 import solid from "vite-plugin-solid";
+import { fontFaces } from "./tools/font-faces";
 
 // Component tests render real views in jsdom; on a machine busy with other
 // builds one can take many seconds, which is slowness, not a fault.
 const TEST_TIMEOUT_MS = 60_000;
 
 export default defineConfig({
-  plugins: [solid()],
+  plugins: [solid(), fontFaces(path.resolve(import.meta.dirname, "node_modules"))],
   // The browser build in its development form, once: views, the testing
   // library and icon modules must share one Solid for reactivity to be real.
   resolve: { conditions: ["development", "browser"], dedupe: ["solid-js", "@solidjs/router"] },
