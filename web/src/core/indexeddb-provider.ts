@@ -368,6 +368,21 @@ export class IndexedDbProvider implements DataProvider {
     return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
   }
 
+  async hasNotesOrTasks(): Promise<boolean> {
+    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
+    // Walks only until the first note outside the Trash: usually the first one.
+    const cursor = this.tx(STORES.notes).objectStore(STORES.notes).openCursor();
+    return new Promise((resolve, reject) => {
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) resolve(false);
+        else if (!(at.value as Note).archived) resolve(true);
+        else at.continue();
+      };
+      cursor.onerror = () => reject(cursor.error);
+    });
+  }
+
   async getTasks(filter?: TaskFilter): Promise<Task[]> {
     return queryTasks(await this.mirrored<Task>(STORES.tasks), filter).map(copyRecord);
   }

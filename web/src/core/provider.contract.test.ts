@@ -10,6 +10,21 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
   let p: DataProvider;
   freshProviderEachTest(make, T0, (made) => (p = made));
 
+  describe("hasNotesOrTasks", () => {
+    it("is false when empty or with only notes in the Trash, true with a live note or any task", async () => {
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const trashed = await p.createNote({ title: "gone" });
+      await p.updateNote(trashed.id, { archived: true });
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const kept = await p.createNote({ title: "kept" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+      await p.deleteNote(kept.id);
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      await p.createTask({ title: "t" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+    });
+  });
+
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {
       const note = await p.createNote({ title: "Hello", content: "one two  three\n" });

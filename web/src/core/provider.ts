@@ -151,6 +151,9 @@ export interface DataProvider {
 
   /** The notes in the Trash, most recently updated first (what the Trash view lists). */
   getArchivedNotes(): Promise<Note[]>;
+
+  /** Whether the store holds a note outside the Trash or any task, without reading them all. */
+  hasNotesOrTasks(): Promise<boolean>;
 }
 
 /** The error an update of a missing record fails with: "Note abc not found". */

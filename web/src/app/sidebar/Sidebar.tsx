@@ -83,10 +83,8 @@ export const Sidebar: Component = () => {
         dismissedAt: readStored(BACKUP_NUDGE_DISMISSED_KEY),
         lastBackup: readStored(LAST_BACKUP_KEY),
         now: Date.now(),
-        hasData: async () => {
-          const [notes, tasks] = await Promise.all([provider.getNotes({ limit: 1 }), provider.getTasks({ limit: 1 })]);
-          return notes.length > 0 || tasks.length > 0;
-        },
+        // A count, not a read of every note and task: the start must not wait on those.
+        hasData: () => provider.hasNotesOrTasks(),
       })
         .then((show) => {
           if (show && !reminderSilenced) setReminder(true);
