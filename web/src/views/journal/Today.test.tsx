@@ -150,6 +150,20 @@ describe("Today's tasks", () => {
     expect(rowTitles(container, "unassigned")).toEqual(["undated"]);
   });
 
+  it("reads the tasks only once the journal entry is shown", async () => {
+    const reads: string[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      await seedTasks(p);
+      const getTasks = p.getTasks.bind(p);
+      const getDailyNote = p.getDailyNote.bind(p);
+      p.getTasks = (filter) => (reads.push("tasks"), getTasks(filter));
+      p.getDailyNote = (key) => (reads.push("journal"), getDailyNote(key));
+    });
+    await waitFor(() => expect(rowTitles(mounted!.container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
+    expect(reads[0]).toBe("journal");
+    expect(reads.filter((r) => r === "tasks").length).toBeGreaterThan(0);
+  });
+
   it("starts the focus timer for a row", async () => {
     mounted = await renderToday("/today", seedTasks);
     const { container, timer } = mounted;

@@ -86,7 +86,6 @@ const Today: Component = () => {
       const seq = ++loadSeq;
       journal.leave();
       setJournalLoaded(false);
-      void tasks.load(selected.date);
       void (async () => {
         try {
           const provider = store.provider();
@@ -100,7 +99,10 @@ const Today: Component = () => {
         } catch {
           /* the area stays as it is; the next visit tries again */
         }
-        if (seq === loadSeq) setJournalLoaded(true);
+        if (seq !== loadSeq) return;
+        setJournalLoaded(true);
+        // The journal first: reading every task of a large store must not hold it back.
+        void tasks.load(selected.date);
       })();
     }),
   );
