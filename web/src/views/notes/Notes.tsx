@@ -17,7 +17,11 @@ import type { TemplateChoice } from "../../app/new-from-template/template-choice
 import { TagBar } from "../../components/tags/TagBar";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
+import { VirtualList } from "../../components/list/VirtualList";
 import { buildNoteFilter, createLatestGate, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+
+/** A row's height before it is drawn: title, two lines of excerpt and the word count. */
+const NOTE_ROW_ESTIMATE_PX = 92;
 
 /** The notes list view. */
 const Notes: Component = () => {
@@ -202,11 +206,11 @@ const Notes: Component = () => {
           />
         </div>
 
-        <div class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list">
-          <Show when={loaded()}>
-            <Show
-              when={notes().length > 0}
-              fallback={
+        <Show when={loaded()} fallback={<div class="min-h-0 flex-1" data-testid="note-list" />}>
+          <Show
+            when={notes().length > 0}
+            fallback={
+              <div class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list">
                 <div class="flex flex-col items-center gap-2 py-16 text-qm-fg-muted">
                   <FileText size={32} />
                   <p class="text-sm">{state.search !== "" ? "No notes match your search" : "No notes yet"}</p>
@@ -216,14 +220,14 @@ const Notes: Component = () => {
                     </button>
                   </Show>
                 </div>
-              }
-            >
-              <For each={notes()}>
-                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={togglePin} />}
-              </For>
-            </Show>
+              </div>
+            }
+          >
+            <VirtualList class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
+              {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={togglePin} />}
+            </VirtualList>
           </Show>
-        </div>
+        </Show>
       </div>
 
       <NewFromTemplateModal open={dialogOpen()} onClose={() => setDialogOpen(false)} onSelect={(c) => void choose(c)} />
