@@ -361,3 +361,28 @@ describe("deserializeDates", () => {
     expect(out.title).toBe("2024-01-02T00:00:00.000Z");
   });
 });
+
+describe("the first screen of the notes list", () => {
+  it("merges the newest dated and text-dated records of the updatedAt index, without filling the mirror", async () => {
+    const p = provider();
+    await p.init();
+    const kept = await p.createNote({ title: "dated, newest of its kind" });
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("notes", "readwrite");
+      const base = { ...kept, content: "", createdAt: "2020-01-01T00:00:00.000Z" };
+      tx.objectStore("notes").put({ ...base, id: "text-new", title: "text, newest of all", updatedAt: "2099-01-01T00:00:00.000Z" });
+      tx.objectStore("notes").put({ ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" });
+      tx.objectStore("notes").put({ ...base, id: "text-trash", title: "in the Trash", archived: true, updatedAt: "2098-01-01T00:00:00.000Z" });
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const recent = await p.getRecentNotes(2);
+    expect(recent.map((n) => n.title)).toEqual(["text, newest of all", "dated, newest of its kind"]);
+    expect(recent[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
+    expect(getAll).not.toHaveBeenCalled();
+    expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
+  });
+});

@@ -82,6 +82,9 @@ export function newerDatabaseMessage(found: number): string {
   );
 }
 
+/** The latest time a Date can hold: the top of the index's date range. */
+const MAX_DATE_MS = 8.64e15;
+
 /** The channel on which pages of one origin say which store they wrote to. */
 export const WRITE_CHANNEL = "quillmoor-store-writes";
 
@@ -366,6 +369,31 @@ export class IndexedDbProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  }
+
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    const recent = { sortBy: "updated", sortOrder: "desc", limit } as const;
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("updatedAt")) {
+      return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
+    }
+    // Older records hold `updatedAt` as text, which the index sorts after every
+    // date: the newest of each kind, merged.
+    const index = store.index("updatedAt");
+    const newest = (range: IDBKeyRange) =>
+      new Promise<Note[]>((resolve, reject) => {
+        const found: Note[] = [];
+        const cursor = index.openCursor(range, "prev");
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at || found.length >= limit) return resolve(found);
+          if (!(at.value as Note).archived) found.push(at.value as Note);
+          at.continue();
+        };
+        cursor.onerror = () => reject(cursor.error);
+      });
+    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
+    return queryNotes(this.deserializeDates([...dated, ...texts]), recent);
   }
 
   async hasNotesOrTasks(): Promise<boolean> {

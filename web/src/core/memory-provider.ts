@@ -116,6 +116,10 @@ export class MemoryProvider implements DataProvider {
     return archivedNotes([...this.notes.values()]).map(copyRecord);
   }
 
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    return queryNotes([...this.notes.values()], { sortBy: "updated", sortOrder: "desc", limit }).map(copyRecord);
+  }
+
   async hasNotesOrTasks(): Promise<boolean> {
     return this.tasks.size > 0 || [...this.notes.values()].some((n) => !n.archived);
   }

@@ -25,6 +25,22 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
     });
   });
 
+  describe("getRecentNotes", () => {
+    it("gives the newest notes outside the Trash, newest first, at most the limit", async () => {
+      const made = [];
+      for (let i = 0; i < 5; i++) {
+        vi.setSystemTime(at(i));
+        made.push(await p.createNote({ title: `n${i}` }));
+      }
+      vi.setSystemTime(at(10));
+      await p.updateNote(made[1].id, { title: "n1 edited" });
+      await p.updateNote(made[4].id, { archived: true });
+      expect((await p.getRecentNotes(3)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2"]);
+      expect((await p.getRecentNotes(10)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2", "n0"]);
+      expect((await p.getRecentNotes(10))[0].updatedAt).toBeInstanceOf(Date);
+    });
+  });
+
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {
       const note = await p.createNote({ title: "Hello", content: "one two  three\n" });

@@ -152,6 +152,12 @@ export interface DataProvider {
   /** The notes in the Trash, most recently updated first (what the Trash view lists). */
   getArchivedNotes(): Promise<Note[]>;
 
+  /**
+   * The `limit` most recently updated notes outside the Trash, newest first:
+   * a list's first screen, read without the whole store where it can be.
+   */
+  getRecentNotes(limit: number): Promise<Note[]>;
+
   /** Whether the store holds a note outside the Trash or any task, without reading them all. */
   hasNotesOrTasks(): Promise<boolean>;
 }

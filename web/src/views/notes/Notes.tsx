@@ -18,7 +18,18 @@ import { TagBar } from "../../components/tags/TagBar";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
 import { VirtualList } from "../../components/list/VirtualList";
-import { buildNoteFilter, createLatestGate, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+import { buildNoteFilter, createLatestGate, isNewestFirstList, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+
+/** Notes read for the first screen before the whole list: more than a tall window shows. */
+const FIRST_SCREEN_NOTES = 50;
+
+/** Resolves once the page is idle (or soon, where the browser cannot say). */
+function whenIdle(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestIdleCallback === "function") requestIdleCallback(() => resolve(), { timeout: 500 });
+    else setTimeout(resolve, 0);
+  });
+}
 
 /** A row's height before it is drawn: title, two lines of excerpt and the word count. */
 const NOTE_ROW_ESTIMATE_PX = 92;
@@ -49,7 +60,18 @@ const Notes: Component = () => {
     const ticket = gate.begin();
     const filter = buildNoteFilter(state);
     try {
-      const list = await store.provider().getNotes(filter);
+      const provider = store.provider();
+      if (!loaded() && isNewestFirstList(state)) {
+        // The first screen from a short index read; the whole list (a read of
+        // every note) follows once the page has drawn it.
+        const recent = await provider.getRecentNotes(FIRST_SCREEN_NOTES);
+        if (!gate.isCurrent(ticket)) return;
+        setNoteList(pinnedFirst(recent));
+        setLoaded(true);
+        await whenIdle();
+        if (!gate.isCurrent(ticket)) return;
+      }
+      const list = await provider.getNotes(filter);
       if (!gate.isCurrent(ticket)) return;
       setNoteList(pinnedFirst(list));
       setLoaded(true);
