@@ -3,7 +3,7 @@
 import { createSignal, onCleanup, type Accessor } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../../core/events";
 import { parseQuickAdd, resolveQuickAddTags } from "./quick-add";
 import { endOfDay } from "./today-date";
 

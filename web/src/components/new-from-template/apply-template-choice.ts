@@ -1,7 +1,7 @@
 // Creates what the "New from Template" dialog's user chose. Shared by every
 // place that opens the dialog, so a choice means the same thing everywhere.
 import type { DataProvider } from "../../core/provider";
-import { sendEvent } from "../events";
+import { sendEvent } from "../../core/events";
 import { activateWorkflowTemplate, resolveTemplatePlaceholders } from "../../core/templates";
 import type { TemplateChoice } from "./template-choice";
 
