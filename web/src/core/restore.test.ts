@@ -33,9 +33,11 @@ async function sourceStore(): Promise<DataProvider> {
 }
 
 const backupText = async (p: DataProvider) => backupToJSON(await exportAllData(p));
+// By id: a store lists some kinds in key order (random ids), another in the order written.
 const everything = async (p: DataProvider) => {
   const file = await exportAllData(p);
-  return file.stores;
+  const byId = (a: { id?: unknown }, b: { id?: unknown }) => String(a.id).localeCompare(String(b.id));
+  return Object.fromEntries(Object.entries(file.stores).map(([name, records]) => [name, [...(records as { id?: unknown }[])].sort(byId)]));
 };
 const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
 
