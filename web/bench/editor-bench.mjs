@@ -1,5 +1,8 @@
 // On-demand benchmark of the note editor in Chromium.
 //   cd web && node bench/editor-bench.mjs [bytes] [chars]   (default 1048576 200)
+//   cd web && node bench/editor-bench.mjs --compare [chars]  (default 100)
+// With --compare: the note editor beside a plain view with only the Markdown
+// language, at 256 KB, 512 KB and 1 MB, in one run (median ms per keystroke).
 // Opens a note of about 1 MB of Markdown in the note page's editor, then types
 // `chars` characters at its middle and at its end. Prints the time to the
 // first frame and the per-keystroke update time (dispatch plus the editor's
@@ -11,8 +14,9 @@ import { createServer } from "vite";
 import { launchChromium } from "../e2e/harness.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const bytes = Number(process.argv[2]) || 1024 * 1024;
-const chars = Number(process.argv[3]) || 200;
+const compare = process.argv[2] === "--compare";
+const bytes = compare ? 0 : Number(process.argv[2]) || 1024 * 1024;
+const chars = Number(process.argv[3]) || (compare ? 100 : 200);
 const RUNS = 3;
 
 const server = await createServer({ root: webDir, configFile: path.join(webDir, "vite.config.ts"), server: { port: 0, host: "127.0.0.1", strictPort: false }, logLevel: "error" });
@@ -20,8 +24,17 @@ await server.listen();
 const url = server.resolvedUrls.local[0].replace(/\/$/, "") + "/bench/editor-bench.html";
 const browser = await launchChromium();
 try {
+  if (compare) {
+    const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+    const page = await ctx.newPage();
+    page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
+    await page.goto(url);
+    await page.waitForFunction(() => typeof window.runEditorComparison === "function");
+    console.table(await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]));
+    await ctx.close();
+  }
   const rows = [];
-  for (let run = 1; run <= RUNS; run++) {
+  for (let run = 1; run <= (compare ? 0 : RUNS); run++) {
     const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
     const page = await ctx.newPage();
     page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
@@ -40,7 +53,7 @@ try {
     });
     await ctx.close();
   }
-  console.table(rows);
+  if (rows.length) console.table(rows);
 } finally {
   await browser.close();
   await server.close();

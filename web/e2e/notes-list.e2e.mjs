@@ -302,16 +302,15 @@ test("a list of 3,000 notes draws about a screenful of rows and scrolls to its l
   assert(drawn > 5 && drawn < 60, `rows drawn for a 800 px window: ${drawn}`);
   const first = (await titles(page))[0];
   assertEqual(first, "Note 2999", "first row");
-  // Scrolling to the end (the list measures rows as it goes) reaches the oldest note.
+  // Scrolling to the end (the list measures rows as it goes, so the end may move
+  // while rows are measured) reaches the oldest note, drawn inside the window.
   await page.waitForFunction(async () => {
     const list = document.querySelector('[data-testid="note-list"]');
     list.scrollTop = list.scrollHeight;
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const names = [...document.querySelectorAll('[data-testid="note-title"]')].map((e) => e.textContent);
-    return names.at(-1) === "Note 0";
+    const rows = [...document.querySelectorAll('[data-testid="note-row"]')];
+    const last = rows.at(-1);
+    return last?.querySelector('[data-testid="note-title"]').textContent === "Note 0" && last.getBoundingClientRect().bottom <= innerHeight;
   }, null, { timeout: 20_000, polling: 200 });
-  const last = page.locator('[data-testid="note-row"]', { hasText: "Note 0" }).last();
-  const box = await last.boundingBox();
-  assert(box && box.y + box.height <= 800, `last row box ${JSON.stringify(box)}`);
   assert((await page.locator('[data-testid="note-row"]').count()) < 80, "rows drawn at the end of the list");
 });
