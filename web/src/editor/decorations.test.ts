@@ -15,7 +15,9 @@ function stateOf(text: string, caret = text.length) {
     extensions: markdown({ base: markdownLanguage }),
   });
   ensureSyntaxTree(state, state.doc.length, 5000);
-  return state;
+  // The state's own tree is the one of its creation (parsed within a time budget, so
+  // partly on a busy machine); a transaction takes up the tree parsed since.
+  return state.update({}).state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
 
@@ -128,7 +130,8 @@ describe("syntax hiding", () => {
       extensions: markdown({ base: markdownLanguage }),
     });
     ensureSyntaxTree(state, state.doc.length, 5000);
-    const hidden = hiddenSyntaxRanges(state, true, whole(state)).map(([a]) => state.doc.lineAt(a).number);
+    const parsed = state.update({}).state; // takes up the tree parsed since creation
+    const hidden = hiddenSyntaxRanges(parsed, true, whole(parsed)).map(([a]) => parsed.doc.lineAt(a).number);
     expect(hidden).toEqual([3]);
   });
 });
