@@ -416,7 +416,9 @@ export class IndexedDbProvider implements DataProvider {
         cursor.onerror = () => reject(cursor.error);
       });
     const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
-    return queryNotes(this.deserializeDates([...dated, ...texts]), recent);
+    // In id order first, as the whole list is, so equal times keep the order the whole list gives them.
+    const byId = [...dated, ...texts].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    return queryNotes(this.deserializeDates(byId), recent);
   }
 
   async hasNotesOrTasks(): Promise<boolean> {

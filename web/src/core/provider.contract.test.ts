@@ -39,6 +39,15 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect((await p.getRecentNotes(10)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2", "n0"]);
       expect((await p.getRecentNotes(10))[0].updatedAt).toBeInstanceOf(Date);
     });
+
+    it("orders notes of the same time as the whole list does", async () => {
+      vi.setSystemTime(at(20));
+      for (let i = 0; i < 6; i++) await p.createNote({ title: `tie ${i}` });
+      // The short read first: once the whole list has been read, it answers from that.
+      const recent = (await p.getRecentNotes(6)).map((n) => n.id);
+      const whole = (await p.getNotes({ sortBy: "updated", sortOrder: "desc" })).map((n) => n.id);
+      expect(recent).toEqual(whole.slice(0, 6));
+    });
   });
 
   describe("notes", () => {
