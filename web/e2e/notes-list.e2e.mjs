@@ -293,24 +293,24 @@ test("a blank note from the dialog lands in the selected folder with the selecte
 test("a list of 3,000 notes draws about a screenful of rows and scrolls to its last note", async ({ newContext }) => {
   const page = await notesPage(newContext);
   await inStore(page, async (store) => {
-    // Oldest first, so the newest (note 2999) heads the list sorted by update.
-    for (let i = 0; i < 3000; i++) await store.createNote({ title: `Note ${i}`, content: i % 3 === 0 ? "" : `words of note ${i} `.repeat(i % 7) });
+      for (let i = 0; i < 3000; i++) await store.createNote({ title: `Note ${i}`, content: i % 3 === 0 ? "" : `words of note ${i} `.repeat(i % 7) });
   });
   await openNotes(page);
   await waitForTitles(page, await titles(page)); // settled
   const drawn = await page.locator('[data-testid="note-row"]').count();
   assert(drawn > 5 && drawn < 60, `rows drawn for a 800 px window: ${drawn}`);
-  const first = (await titles(page))[0];
-  assertEqual(first, "Note 2999", "first row");
+  // Notes written in one millisecond tie; the store's own order says which comes first and last.
+  const order = await inStore(page, (store) => store.getNotes({ sortBy: "updated", sortOrder: "desc" }).then((ns) => [ns[0].title, ns.at(-1).title]));
+  assertEqual((await titles(page))[0], order[0], "first row");
   // Scrolling to the end (the list measures rows as it goes, so the end may move
   // while rows are measured) reaches the oldest note, drawn inside the window.
-  await page.waitForFunction(async () => {
+  await page.waitForFunction(async (lastTitle) => {
     const list = document.querySelector('[data-testid="note-list"]');
     list.scrollTop = list.scrollHeight;
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
     const rows = [...document.querySelectorAll('[data-testid="note-row"]')];
     const last = rows.at(-1);
-    return last?.querySelector('[data-testid="note-title"]').textContent === "Note 0" && last.getBoundingClientRect().bottom <= innerHeight;
-  }, null, { timeout: 20_000, polling: 200 });
+    return last?.querySelector('[data-testid="note-title"]').textContent === lastTitle && last.getBoundingClientRect().bottom <= innerHeight;
+  }, order[1], { timeout: 20_000, polling: 200 });
   assert((await page.locator('[data-testid="note-row"]').count()) < 80, "rows drawn at the end of the list");
 });
