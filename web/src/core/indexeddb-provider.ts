@@ -25,10 +25,9 @@ import { notFound, type DataProvider, type NotFoundKind, type RecordsByStore, ty
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
-import { recordSchemaMeta } from "./schema-meta";
+import { writeSchemaMeta } from "./schema-meta";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
-import { LOG_PREFIX } from "./report-failure";
 
 /** The failure of every operation while no connection is open. */
 export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
@@ -42,6 +41,9 @@ export class DatabaseUnavailableError extends Error {
   override name = "DatabaseUnavailableError";
 }
 
+/** How long a blocked upgrade waits for the blocking connections to close before it gives up. */
+export const BLOCKED_GRACE_MS = 3000;
+
 /** Why the connection was dropped when another window asked for a newer version. */
 export const VERSION_CHANGE_MESSAGE =
   "The database was closed because another window of quillmoor is upgrading it. Reload this page to go on.";
@@ -54,6 +56,9 @@ export function newerDatabaseMessage(found: number): string {
   );
 }
 
+/** The latest time a Date can hold: the top of the index's date range. */
+const MAX_DATE_MS = 8.64e15;
+
 /** The channel on which pages of one origin say which store they wrote to. */
 export const WRITE_CHANNEL = "quillmoor-store-writes";
 
@@ -63,6 +68,8 @@ const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startT
 export interface IndexedDbProviderOptions {
   factory?: IDBFactory;
   storage?: Pick<Storage, "setItem">;
+  /** How long an upgrade may stay blocked before another window counts as holding the database. */
+  blockedGraceMs?: number;
   /** Called after the connection closed itself because another window upgrades the database. */
   onVersionChange?: (message: string) => void;
 }
@@ -100,7 +107,7 @@ export class IndexedDbProvider implements DataProvider {
         CURRENT_SCHEMA_VERSION,
       );
     }
-    const { db, upgradedFrom } = await this.openCurrent(found);
+    const db = await this.openCurrent(found);
     db.onversionchange = () => {
       db.close();
       if (this.db === db) this.db = null;
@@ -114,22 +121,15 @@ export class IndexedDbProvider implements DataProvider {
       // Another page wrote: our mirror of that store may be stale.
       this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
     }
-    if (upgradedFrom !== null) {
-      try {
-        await recordSchemaMeta(db, upgradedFrom, CURRENT_SCHEMA_VERSION, APP_VERSION);
-      } catch (error) {
-        // The upgrade itself is done; this line's text is the one the upgrade log has always had.
-        console.warn(`${LOG_PREFIX} Failed to record migration meta:`, error);
-      }
-    }
   }
 
-  private openCurrent(found: number): Promise<{ db: IDBDatabase; upgradedFrom: number | null }> {
+  private openCurrent(found: number): Promise<IDBDatabase> {
     return new Promise((resolve, reject) => {
       let settled = false;
-      let upgradedFrom: number | null = null;
+      let blockedTimer: ReturnType<typeof setTimeout> | undefined;
       const request = this.factory.open(DB_NAME, CURRENT_SCHEMA_VERSION);
       request.onupgradeneeded = (event) => {
+        clearTimeout(blockedTimer);
         const from = event.oldVersion || 0;
         const db = request.result;
         const tx = request.transaction!;
@@ -138,29 +138,37 @@ export class IndexedDbProvider implements DataProvider {
           console.info(`[quillmoor] Running migration v${m.version}: ${m.description}`);
           m.migrate(db, tx);
         }
+        writeSchemaMeta(tx, from, CURRENT_SCHEMA_VERSION, APP_VERSION);
         console.info(`[quillmoor] Schema upgraded from v${from} to v${CURRENT_SCHEMA_VERSION} (${steps.length} migrations)`);
-        upgradedFrom = from;
       };
       request.onsuccess = () => {
+        clearTimeout(blockedTimer);
         if (settled) {
           // init already failed as blocked; the late connection is not wanted.
           request.result.close();
           return;
         }
         settled = true;
-        resolve({ db: request.result, upgradedFrom });
+        resolve(request.result);
       };
       request.onerror = () => {
+        clearTimeout(blockedTimer);
         if (settled) return;
         settled = true;
         const error = request.error;
         if (error?.name === "VersionError") reject(new DatabaseUnavailableError(newerDatabaseMessage(found), { cause: error }));
         else reject(error ?? new Error("The database could not be opened"));
       };
+      // A connection that is closing (a read of this page finishing, a window
+      // letting go on `versionchange`) also reports `blocked`; only one that
+      // stays open past the grace is another window holding the database.
       request.onblocked = () => {
-        if (settled) return;
-        settled = true;
-        reject(new DatabaseUnavailableError(BLOCKED_MESSAGE));
+        if (settled || blockedTimer !== undefined) return;
+        blockedTimer = setTimeout(() => {
+          if (settled) return;
+          settled = true;
+          reject(new DatabaseUnavailableError(BLOCKED_MESSAGE));
+        }, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
       };
     });
   }
@@ -398,6 +406,48 @@ export class IndexedDbProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  }
+
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    const recent = { sortBy: "updated", sortOrder: "desc", limit } as const;
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("updatedAt")) {
+      return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
+    }
+    // Older records hold `updatedAt` as text, which the index sorts after every
+    // date: the newest of each kind, merged.
+    const index = store.index("updatedAt");
+    const newest = (range: IDBKeyRange) =>
+      new Promise<Note[]>((resolve, reject) => {
+        const found: Note[] = [];
+        const cursor = index.openCursor(range, "prev");
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at || found.length >= limit) return resolve(found);
+          if (!(at.value as Note).archived) found.push(at.value as Note);
+          at.continue();
+        };
+        cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
+      });
+    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
+    // In id order first, as the whole list is, so equal times keep the order the whole list gives them.
+    const byId = [...dated, ...texts].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    return queryNotes(this.deserializeDates(byId), recent);
+  }
+
+  async hasNotesOrTasks(): Promise<boolean> {
+    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
+    // Walks only until the first note outside the Trash: usually the first one.
+    const cursor = this.tx(STORES.notes).objectStore(STORES.notes).openCursor();
+    return new Promise((resolve, reject) => {
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) resolve(false);
+        else if (!(at.value as Note).archived) resolve(true);
+        else at.continue();
+      };
+      cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
+    });
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {

@@ -122,6 +122,14 @@ export class MemoryProvider implements DataProvider {
     return archivedNotes([...this.notes.values()]).map(copyRecord);
   }
 
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    return queryNotes([...this.notes.values()], { sortBy: "updated", sortOrder: "desc", limit }).map(copyRecord);
+  }
+
+  async hasNotesOrTasks(): Promise<boolean> {
+    return this.tasks.size > 0 || [...this.notes.values()].some((n) => !n.archived);
+  }
+
   async getTasks(filter?: TaskFilter): Promise<Task[]> {
     return queryTasks([...this.tasks.values()], filter).map(copyRecord);
   }

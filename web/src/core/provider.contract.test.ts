@@ -10,6 +10,46 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
   let p: DataProvider;
   freshProviderEachTest(make, T0, (made) => (p = made));
 
+  describe("hasNotesOrTasks", () => {
+    it("is false when empty or with only notes in the Trash, true with a live note or any task", async () => {
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const trashed = await p.createNote({ title: "gone" });
+      await p.updateNote(trashed.id, { archived: true });
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const kept = await p.createNote({ title: "kept" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+      await p.deleteNote(kept.id);
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      await p.createTask({ title: "t" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+    });
+  });
+
+  describe("getRecentNotes", () => {
+    it("gives the newest notes outside the Trash, newest first, at most the limit", async () => {
+      const made = [];
+      for (let i = 0; i < 5; i++) {
+        vi.setSystemTime(at(i));
+        made.push(await p.createNote({ title: `n${i}` }));
+      }
+      vi.setSystemTime(at(10));
+      await p.updateNote(made[1].id, { title: "n1 edited" });
+      await p.updateNote(made[4].id, { archived: true });
+      expect((await p.getRecentNotes(3)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2"]);
+      expect((await p.getRecentNotes(10)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2", "n0"]);
+      expect((await p.getRecentNotes(10))[0].updatedAt).toBeInstanceOf(Date);
+    });
+
+    it("orders notes of the same time as the whole list does", async () => {
+      vi.setSystemTime(at(20));
+      for (let i = 0; i < 6; i++) await p.createNote({ title: `tie ${i}` });
+      // The short read first: once the whole list has been read, it answers from that.
+      const recent = (await p.getRecentNotes(6)).map((n) => n.id);
+      const whole = (await p.getNotes({ sortBy: "updated", sortOrder: "desc" })).map((n) => n.id);
+      expect(recent).toEqual(whole.slice(0, 6));
+    });
+  });
+
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {
       const note = await p.createNote({ title: "Hello", content: "one two  three\n" });

@@ -137,6 +137,15 @@ export interface DataProvider {
    * were added. Restoring a backup is its one use.
    */
   addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number>;
+
+  /**
+   * The `limit` most recently updated notes outside the Trash, newest first:
+   * a list's first screen, read without the whole store where it can be.
+   */
+  getRecentNotes(limit: number): Promise<Note[]>;
+
+  /** Whether the store holds a note outside the Trash or any task, without reading them all. */
+  hasNotesOrTasks(): Promise<boolean>;
 }
 
 /** The record type kept in each store that a backup carries. */

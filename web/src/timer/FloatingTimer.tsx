@@ -10,7 +10,7 @@ import RotateCcw from "lucide-solid/icons/rotate-ccw";
 import SkipForward from "lucide-solid/icons/skip-forward";
 import { useTimerContext } from "./TimerProvider";
 import { TimerSettingsPanel } from "./TimerSettingsPanel";
-import { MODE_COLORS, MODE_LABELS, type TimerStatus } from "./timer-state";
+import { MODE_COLORS, MODE_LABELS, MODE_TEXT_COLORS, type TimerStatus } from "./timer-state";
 
 /** The dot's breathing, defined here so the widget does not depend on the utility sheet's animations. */
 const PULSE_KEYFRAMES = "@keyframes pulse{0%,100%{opacity:1}50%{opacity:.5}}";
@@ -149,7 +149,7 @@ export function FloatingTimer(): JSX.Element {
                 <span
                   class="inline-block h-2 w-2 rounded-full"
                   data-filled={i < timer.state().completedSessions ? "true" : "false"}
-                  style={{ background: i < timer.state().completedSessions ? MODE_COLORS.focus : "var(--qm-border-subtle)" }}
+                  style={{ background: i < timer.state().completedSessions ? MODE_COLORS.focus : "var(--qm-fg-muted)" }}
                 />
               )}
             </For>
@@ -163,8 +163,8 @@ export function FloatingTimer(): JSX.Element {
             </Show>
             <button
               type="button"
-              class="min-w-[96px] rounded-md px-4 py-1.5 text-sm font-medium text-white shadow-sm hover:opacity-90"
-              style={{ background: color() }}
+              class="min-w-[96px] rounded-md px-4 py-1.5 text-sm font-medium shadow-sm hover:opacity-90"
+              style={{ background: color(), color: MODE_TEXT_COLORS[mode()] }}
               onClick={onMain}
             >
               {MAIN_LABELS[status()] ?? "Start"}

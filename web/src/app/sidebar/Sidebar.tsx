@@ -86,10 +86,8 @@ export const Sidebar: Component = () => {
         dismissedAt: readStored(BACKUP_NUDGE_DISMISSED_KEY),
         lastBackup: readStored(LAST_BACKUP_KEY),
         now: Date.now(),
-        hasData: async () => {
-          const [notes, tasks] = await Promise.all([provider.getNotes({ limit: 1 }), provider.getTasks({ limit: 1 })]);
-          return notes.length > 0 || tasks.length > 0;
-        },
+        // A count, not a read of every note and task: the start must not wait on those.
+        hasData: () => provider.hasNotesOrTasks(),
       })
         .then((show) => {
           if (show && !reminderSilenced) setReminder(true);
@@ -127,8 +125,8 @@ export const Sidebar: Component = () => {
     setDialogOpen(false);
     if (!store.ready()) return;
     try {
-      const { noteId } = await applyTemplateChoice(store.provider(), choice);
-      navigate(`/notes/${noteId}`);
+      const { noteId, isNewNote } = await applyTemplateChoice(store.provider(), choice);
+      navigate(`/notes/${noteId}`, isNewNote ? { state: { selectTitle: true } } : undefined);
     } catch (error) {
       // Nothing was made; the user stays where they were.
       reportFailure("Creating the note", error);
@@ -212,7 +210,7 @@ export const Sidebar: Component = () => {
           </button>
         </Show>
 
-        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2" aria-label="Sidebar">
+        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2 *:shrink-0" aria-label="Sidebar">
           <NavEntry href="/today" label="Today" icon={<Sun size={18} />} />
           <NavEntry href="/calendar" label="Calendar" icon={<CalendarIcon size={18} />} />
           <NavEntry href="/notes" label="Notes" icon={<Files size={18} />} />

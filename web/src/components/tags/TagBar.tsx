@@ -75,7 +75,7 @@ export const TagBar: Component<TagBarProps> = (props) => {
                 "ring-2 ring-qm-accent ring-offset-1 ring-offset-qm-bg-secondary": selected(),
                 "opacity-75 hover:opacity-100": !selected(),
               }}
-              style={{ color: colors().color, "background-color": colors().background }}
+              style={{ color: colors().text, "background-color": colors().background }}
               data-testid="tag-chip"
               data-selected={selected() ? "true" : "false"}
             >

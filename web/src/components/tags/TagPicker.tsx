@@ -46,7 +46,7 @@ export const TagPicker: Component<TagPickerProps> = (props) => {
               aria-pressed={selected()}
               class="inline-flex items-center gap-1.5 rounded-full px-2 py-0.5 text-xs transition-opacity"
               classList={{ "ring-1 ring-qm-accent": selected(), "opacity-60 hover:opacity-100": !selected() }}
-              style={{ color: colors().color, "background-color": colors().background }}
+              style={{ color: colors().text, "background-color": colors().background }}
               onClick={() => toggle(tag.id)}
             >
               <span class="inline-block size-1.5 rounded-full" style={{ "background-color": colors().color }} />

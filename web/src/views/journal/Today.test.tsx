@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
 import { getPersonalTag } from "../../core/system-tags";
 import { STORAGE_KEY_SETTINGS } from "../../core/settings";
@@ -150,6 +150,20 @@ describe("Today's tasks", () => {
     expect(rowTitles(container, "unassigned")).toEqual(["undated"]);
   });
 
+  it("reads the tasks only once the journal entry is shown", async () => {
+    const reads: string[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      await seedTasks(p);
+      const getTasks = p.getTasks.bind(p);
+      const getDailyNote = p.getDailyNote.bind(p);
+      p.getTasks = (filter) => (reads.push("tasks"), getTasks(filter));
+      p.getDailyNote = (key) => (reads.push("journal"), getDailyNote(key));
+    });
+    await waitFor(() => expect(rowTitles(mounted!.container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
+    expect(reads[0]).toBe("journal");
+    expect(reads.filter((r) => r === "tasks").length).toBeGreaterThan(0);
+  });
+
   it("starts the focus timer for a row", async () => {
     mounted = await renderToday("/today", seedTasks);
     const { container, timer } = mounted;
@@ -169,12 +183,12 @@ describe("Today's tasks", () => {
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("true"));
     fireEvent.click(check());
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("false"));
-    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(1);
 
     fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     fireEvent.click(row(container, "undated").querySelector("button") as HTMLElement);
-    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(2);
   });
 
@@ -188,8 +202,13 @@ describe("Today's tasks", () => {
     fireEvent.click(screen.getByRole("button", { name: addLabel }));
     const field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: text } });
+    const tagsChanged = vi.fn();
+    window.addEventListener("qm:tags-changed", tagsChanged);
+    onTestFinished(() => window.removeEventListener("qm:tags-changed", tagsChanged));
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(rowTitles(container, section as "due" | "unassigned")).toEqual([title]));
+    // The sidebar learns of the tags the words created.
+    expect(tagsChanged).toHaveBeenCalled();
     expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
 
     const [task] = await provider.getTasks();

@@ -87,7 +87,6 @@ const Today: Component = () => {
       const seq = ++loadSeq;
       journal.leave();
       setJournalLoaded(false);
-      void tasks.load(selected.date);
       void (async () => {
         try {
           const provider = store.provider();
@@ -102,7 +101,10 @@ const Today: Component = () => {
           // The area stays as it is; the next visit tries again.
           reportFailure("Loading the journal entry", error, { notice: false });
         }
-        if (seq === loadSeq) setJournalLoaded(true);
+        if (seq !== loadSeq) return;
+        setJournalLoaded(true);
+        // The journal first: reading every task of a large store must not hold it back.
+        void tasks.load(selected.date);
       })();
     }),
   );
@@ -252,7 +254,7 @@ const Today: Component = () => {
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}
-            class="editor-container min-h-[400px] flex-1"
+            class="editor-container journal-editor min-h-[400px] flex-1"
             style={{ display: journal.note() ? undefined : "none" }}
             data-testid="editor-container"
           />
@@ -264,7 +266,7 @@ const Today: Component = () => {
               <p>No journal entry for this date.</p>
               <button
                 type="button"
-                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-white hover:bg-qm-accent-hover"
+                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-qm-on-accent hover:bg-qm-accent-hover"
                 onClick={() => void createEntry()}
               >
                 <Plus size={14} />

@@ -1,5 +1,5 @@
 import type { EditorView } from "@codemirror/view";
-import { useNavigate, useParams } from "@solidjs/router";
+import { useLocation, useNavigate, useParams } from "@solidjs/router";
 import ArrowLeft from "lucide-solid/icons/arrow-left";
 import LayoutTemplate from "lucide-solid/icons/layout-template";
 import Link from "lucide-solid/icons/link";
@@ -36,6 +36,7 @@ const WIKI_SEARCH_LIMIT = 10;
 const NotePage: Component = () => {
   const params = useParams<{ id: string }>();
   const navigate = useNavigate();
+  const location = useLocation<{ selectTitle?: boolean } | undefined>();
   const store = useStore();
 
   const [note, setNote] = createSignal<Note | null>(null);
@@ -49,6 +50,7 @@ const NotePage: Component = () => {
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
   const [inTable, setInTable] = createSignal(false);
   let container!: HTMLDivElement;
+  let titleField: HTMLInputElement | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
@@ -103,6 +105,11 @@ const NotePage: Component = () => {
         }
         // Text a closed page could not write is written now.
         if (draft) void saver.saveNow();
+        // A note just made: typing names it instead of landing in the text.
+        if (location.state?.selectTitle && titleField) {
+          titleField.focus();
+          titleField.select();
+        }
       })();
     }),
   );
@@ -272,9 +279,11 @@ const NotePage: Component = () => {
       </header>
 
       <div class="editor-title-area px-6 pt-6">
+        {/* The text column's own box: the same width and inner padding as the editor's lines. */}
         <div class="editor-title-wrapper mx-auto" style={{ width: columnWidth() }}>
           <input
-            class="editor-title-input w-full border-none bg-transparent font-serif text-qm-fg-primary outline-none"
+            ref={titleField}
+            class="editor-title-input w-full border-none bg-transparent p-0 font-serif text-qm-fg-primary outline-none"
             placeholder="Untitled"
             maxLength={200}
             aria-label="Note title"

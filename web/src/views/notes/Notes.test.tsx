@@ -231,3 +231,23 @@ describe("Notes: new notes from the dialog", () => {
     expect(await provider.getNotes()).toEqual([]);
   });
 });
+
+describe("Notes: first screen", () => {
+  it("shows the newest notes from a short read before the whole list has been read", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await renderNotes(async (p) => {
+      for (const t of ["one", "two", "three"]) await p.createNote({ title: t });
+      const getNotes = p.getNotes.bind(p);
+      p.getNotes = async (filter?: NoteFilter) => {
+        await held; // the whole list is slow to come
+        return getNotes(filter);
+      };
+    });
+    await waitFor(() => expect(titles()).toHaveLength(3));
+    release();
+    // Searching still goes through the whole list.
+    typeSearch("tw");
+    await waitFor(() => expect(titles()).toEqual(["two"]));
+  });
+});

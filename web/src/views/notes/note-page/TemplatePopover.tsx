@@ -72,7 +72,7 @@ export function TemplatePopover(props: {
       <button
         type="button"
         class={props.buttonClass}
-        classList={{ "text-green-500": saved() }}
+        classList={{ "text-green-600! dark:text-green-400!": saved() }}
         title="Save as template"
         aria-label="Save as template"
         aria-expanded={open()}
@@ -97,7 +97,7 @@ export function TemplatePopover(props: {
             <button type="button" class="rounded-sm px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={close}>
               Cancel
             </button>
-            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-white hover:bg-qm-accent-hover" onClick={() => void submit()}>
+            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-qm-on-accent hover:bg-qm-accent-hover" onClick={() => void submit()}>
               Save
             </button>
           </div>
