@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { MemoryProvider } from "../../core/memory-provider";
 import { BUILT_IN_WORKFLOW_TEMPLATES } from "../../core/templates/workflow-templates";
-import type { WorkflowTemplate } from "../../core/records";
 import { applyTemplateChoice } from "./apply-template-choice";
 
 describe("applyTemplateChoice", () => {
