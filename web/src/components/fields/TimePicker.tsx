@@ -133,7 +133,7 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
       <input
         ref={input}
         type="text"
-        class="min-w-0 flex-1 bg-transparent py-0.5 pl-1.5 text-qm-fg-primary outline-none"
+        class="min-w-0 flex-1 bg-transparent py-0.5 pl-1 text-qm-fg-primary outline-none"
         style={{ "font-size": `${size().text}px` }}
         value={text()}
         onInput={(e) => setText(e.currentTarget.value)}
@@ -160,7 +160,7 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
         type="button"
         tabIndex={-1}
         aria-label="Show times"
-        class="px-1 text-qm-fg-muted hover:text-qm-fg-primary"
+        class="shrink-0 pr-1 text-qm-fg-muted hover:text-qm-fg-primary"
         onClick={(e) => {
           e.stopPropagation();
           if (open()) setOpen(false);

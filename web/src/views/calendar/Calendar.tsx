@@ -26,14 +26,14 @@ const CalendarHeader: Component = () => {
       ? core.selectedDate().toLocaleDateString(undefined, { weekday: "long", month: "long", day: "numeric", year: "numeric" })
       : core.selectedDate().toLocaleDateString(undefined, { month: "long", year: "numeric" });
   return (
-    <header class="flex h-12 shrink-0 items-center gap-2 border-b border-qm-border px-4">
+    <header class="flex h-12 shrink-0 items-center gap-1.5 border-b border-qm-border px-3">
       <span class="text-qm-accent">
         <CalendarIcon size={18} />
       </span>
       <button type="button" aria-label="Previous" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(-1)}>
         <ChevronLeft size={16} />
       </button>
-      <h1 class="min-w-40 text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
+      <h1 class="min-w-40 truncate text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
         {title()}
       </h1>
       <button type="button" aria-label="Next" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(1)}>
@@ -47,7 +47,7 @@ const CalendarHeader: Component = () => {
         Today
       </button>
       <span class="flex-1" />
-      <div data-testid="calendar-timezone">
+      <div class="min-w-0 overflow-hidden" data-testid="calendar-timezone">
         <Select
           value={core.settings().timezone}
           options={core.timezoneOptions}
@@ -59,7 +59,7 @@ const CalendarHeader: Component = () => {
           dropdownAlign="right"
         />
       </div>
-      <div class="inline-flex overflow-hidden rounded-md border border-qm-border" role="group" aria-label="View">
+      <div class="inline-flex shrink-0 overflow-hidden rounded-md border border-qm-border" role="group" aria-label="View">
         <For each={VIEW_BUTTONS}>
           {(b) => (
             <button

@@ -221,8 +221,9 @@ const Agenda: Component<ModeProps & { dayKey: DateKey }> = (props) => {
   const events = () => props.eventsByDate().get(props.dayKey) ?? [];
   const notes = () => props.notesByDate().get(props.dayKey) ?? [];
   const tasks = () => props.tasksByDate().get(props.dayKey) ?? [];
+  // The bottom padding keeps the head's "+ Event" clear of the floating timer.
   return (
-    <div class="max-h-[40vh] shrink-0 overflow-y-auto border-t border-qm-border bg-qm-bg-secondary px-4 py-3" data-testid="compact-agenda">
+    <div class="max-h-[40vh] shrink-0 overflow-y-auto border-t border-qm-border bg-qm-bg-secondary px-4 pt-3 pb-14" data-testid="compact-agenda">
       <div class="mb-2 flex items-center justify-between">
         <span class="text-[13px] font-semibold text-qm-fg-primary">
           {day().toLocaleDateString(undefined, { weekday: "long", month: "long", day: "numeric" })}

@@ -78,7 +78,8 @@ export const EditPanel: Component = () => {
         </Show>
         <FormMessages />
       </div>
-      <div class="flex flex-col gap-2 border-t border-qm-border p-3">
+      {/* The bottom padding keeps the last controls clear of the floating timer button. */}
+      <div class="flex flex-col gap-2 border-t border-qm-border p-3 pb-16">
         <div class="flex gap-2">
           <button
             type="button"
