@@ -24,7 +24,7 @@ import {
   addDays,
   type CalendarViewMode,
 } from "./calendar-dates";
-import { expandEvents, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
+import { expandEvents, filterIndex, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf, type DayIndex } from "./day-index";
 import { eventColorFromTags as colorFromTags } from "./event-colors";
 import {
   correctedEnd,
@@ -51,6 +51,20 @@ export const DELETE_FAILED = "The event could not be deleted. Try again.";
 
 function firstParam(search: string, name: string): string | null {
   return new URLSearchParams(search).get(name);
+}
+
+/** A day index narrowed to the entries `keep` accepts, rebuilt only when `source` gives a new index. */
+function lazyIndex(source: () => DayIndex<EventOccurrence>, keep: (e: EventOccurrence) => boolean): () => DayIndex<EventOccurrence> {
+  let builtFrom: DayIndex<EventOccurrence> | undefined;
+  let built: DayIndex<EventOccurrence> = new Map();
+  return () => {
+    const index = source();
+    if (index !== builtFrom) {
+      builtFrom = index;
+      built = filterIndex(index, keep);
+    }
+    return built;
+  };
 }
 
 /** Creates the calendar's state; call once from the routed view. */
@@ -163,8 +177,9 @@ export function createCalendarCore() {
   const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
   const expandedEvents = createMemo(() => expandEvents(events(), window_()));
   const eventsByDate = createMemo(() => indexEventsByDate(expandedEvents()));
-  const timedEventsByDate = createMemo(() => indexEventsByDate(expandedEvents().filter((e) => !e.allDay)));
-  const allDayEventsByDate = createMemo(() => indexEventsByDate(expandedEvents().filter((e) => e.allDay)));
+  // Only the week and day views read these two: built on first read after each change, not eagerly.
+  const timedEventsByDate = lazyIndex(eventsByDate, (e) => !e.allDay);
+  const allDayEventsByDate = lazyIndex(eventsByDate, (e) => e.allDay);
 
   // Navigation.
   const stepMonth = (direction: number) => setSelectedDate(stepMonthDate(selectedDate(), direction));

@@ -46,20 +46,44 @@ const MAX_LISTED_DAYS = 3660;
  */
 export function indexEventsByDate(entries: readonly EventOccurrence[]): DayIndex<EventOccurrence> {
   const index: DayIndex<EventOccurrence> = new Map();
+  // Thousands of entries share a few hundred days: make each day's key text once.
+  const keys = new Map<number, DateKey>();
+  const keyOf = (d: Date): DateKey => {
+    const code = (d.getFullYear() * 16 + d.getMonth()) * 32 + d.getDate();
+    let key = keys.get(code);
+    if (key === undefined) {
+      key = toDateKey(d);
+      keys.set(code, key);
+    }
+    return key;
+  };
   for (const entry of entries) {
     const startMs = entry.startTime.getTime();
     const endMs = entry.endTime.getTime();
     if (Number.isNaN(startMs) || Number.isNaN(endMs)) continue;
-    const lastKey = toDateKey(entry.endTime);
+    const firstKey = keyOf(entry.startTime);
+    const lastKey = keyOf(entry.endTime);
+    push(index, firstKey, entry);
+    if (lastKey <= firstKey) continue;
     let day = startOfDay(entry.startTime);
-    for (let i = 0; i < MAX_LISTED_DAYS; i++) {
-      const key = toDateKey(day);
+    for (let i = 1; i < MAX_LISTED_DAYS; i++) {
+      day = addDays(day, 1);
+      const key = keyOf(day);
       push(index, key, entry);
       if (key >= lastKey) break;
-      day = addDays(day, 1);
     }
   }
   return index;
+}
+
+/** The same index with only the entries `keep` accepts (days left empty are dropped). */
+export function filterIndex<T>(index: DayIndex<T>, keep: (item: T) => boolean): DayIndex<T> {
+  const out: DayIndex<T> = new Map();
+  for (const [key, items] of index) {
+    const kept = items.filter(keep);
+    if (kept.length > 0) out.set(key, kept);
+  }
+  return out;
 }
 
 /** The series id of an occurrence id ("x_occ_3" → "x"); an id without the suffix is its own. */
