@@ -15,7 +15,9 @@ function stateOf(text: string, caret = text.length) {
     extensions: markdown({ base: markdownLanguage }),
   });
   ensureSyntaxTree(state, state.doc.length, 5000);
-  return state;
+  // The finished tree reaches the state's syntax tree with the next transaction; before it, a
+  // parse cut short at creation (a loaded machine) would leave the later lines unparsed.
+  return state.update({}).state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
 

@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, render, screen } from "@solidjs/testing-library";
 import { createSignal, Show } from "solid-js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import { DatePicker } from "./DatePicker";
 
 // Wednesday 11 March 2026, mid-afternoon local time.

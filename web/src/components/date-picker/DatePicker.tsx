@@ -5,7 +5,7 @@ import ChevronLeft from "lucide-solid/icons/chevron-left";
 import ChevronRight from "lucide-solid/icons/chevron-right";
 import { createSignal, For, onCleanup, Show, untrack, type Component } from "solid-js";
 import { Portal } from "solid-js/web";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import {
   MONTH_NAMES,
   monthGrid,
@@ -36,6 +36,14 @@ const SIZES: Record<string, { box: number; text: number; icon: number; pad: numb
   sm: { box: 110, text: 12, icon: 13, pad: 6 },
   default: { box: 120, text: 12, icon: 13, pad: 6 },
 };
+
+/**
+ * The platform's date box without its own calendar indicator and spin buttons. Without a value
+ * and the focus its segments are hidden: WebKit would draw today's date there, as if it were set.
+ */
+const DATE_BOX_CLASS =
+  "min-w-0 bg-transparent px-1.5 py-0.5 text-qm-fg-primary outline-none [&::-webkit-calendar-picker-indicator]:hidden " +
+  "[&::-webkit-inner-spin-button]:hidden [&[data-empty]:not(:focus)::-webkit-datetime-edit]:opacity-0";
 
 /** Above every other layer of the page. */
 const POPUP_Z_INDEX = 9999;
@@ -89,9 +97,10 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
     >
       <input
         type="date"
-        class="min-w-0 bg-transparent px-1.5 py-0.5 text-qm-fg-primary outline-none [&::-webkit-calendar-picker-indicator]:hidden [&::-webkit-inner-spin-button]:hidden"
+        class={DATE_BOX_CLASS}
         style={{ width: `${sizes().box}px`, "font-size": `${sizes().text}px` }}
         value={toDateKey(props.value)}
+        data-empty={props.value ? undefined : ""}
         onInput={(e) => onInput(e.currentTarget)}
       />
       <button
