@@ -20,7 +20,7 @@ import {
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, type DataProvider } from "./provider";
+import { notFound, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
 import {
   APP_VERSION,
   CURRENT_SCHEMA_VERSION,
@@ -500,5 +500,26 @@ export class IndexedDbProvider implements DataProvider {
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);
+  }
+
+  async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
+    if (records.length === 0) return 0;
+    const tx = this.tx(STORES[store], "readwrite");
+    const done = transactionDone(tx);
+    const os = tx.objectStore(STORES[store]);
+    const added: RecordsByStore[K][] = [];
+    for (const record of records) {
+      // `add` never replaces: a key that exists fails this one request only.
+      const request = os.add(record);
+      request.onsuccess = () => added.push(record);
+      request.onerror = (event) => {
+        if (request.error?.name !== "ConstraintError") return;
+        event.preventDefault();
+        event.stopPropagation();
+      };
+    }
+    await done;
+    for (const record of added) this.committed(STORES[store], { put: record });
+    return added.length;
   }
 }

@@ -19,7 +19,7 @@ import {
   withIdAndCreatedAt,
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
-import { notFound, type DataProvider } from "./provider";
+import { notFound, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -239,5 +239,16 @@ export class MemoryProvider implements DataProvider {
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     this.store(this.activity, event);
+  }
+
+  async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
+    const map = this[store] as Map<string, RecordsByStore[K]>;
+    let added = 0;
+    for (const record of records) {
+      if (map.has(record.id)) continue;
+      this.store(map, record);
+      added++;
+    }
+    return added;
   }
 }

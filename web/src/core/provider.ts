@@ -120,7 +120,30 @@ export interface DataProvider {
 
   /** The notes in the Trash, most recently updated first (what the Trash view lists). */
   getArchivedNotes(): Promise<Note[]>;
+
+  /**
+   * Stores, unchanged and under their own ids, the records whose id the store
+   * does not hold yet; a record that exists is never touched. Answers how many
+   * were added. Restoring a backup is its one use.
+   */
+  addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number>;
 }
+
+/** The record type kept in each store that a backup carries. */
+export interface RecordsByStore {
+  notes: Note;
+  tasks: Task;
+  tags: Tag;
+  folders: Folder;
+  links: CrossLink;
+  noteTemplates: NoteTemplate;
+  taskTemplates: TaskTemplate;
+  workflowTemplates: WorkflowTemplate;
+  events: CalendarEvent;
+}
+
+/** A store that a backup carries and a restore may add to. */
+export type RestorableStore = keyof RecordsByStore;
 
 /** The error an update of a missing record fails with: "Note abc not found". */
 export function notFound(kind: "Note" | "Task" | "Tag" | "Folder" | "Template" | "Event", id: string): Error {
