@@ -1,7 +1,7 @@
 import { fireEvent, screen, within } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import { at } from "./calendar-fixtures";
 import { renderCalendar, titleText } from "./calendar-test-kit";
 

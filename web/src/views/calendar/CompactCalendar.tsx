@@ -2,8 +2,9 @@
 // over the agenda of the tapped day, or a week strip over a one-day timeline.
 // Swipes page months (month mode) or days (timeline).
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show, type Accessor, type Component } from "solid-js";
-import type { DateKey, Note, Task } from "../../core/records";
-import { toDateKey } from "../../core/records";
+import type { Note, Task } from "../../core/records";
+import type { DateKey } from "../../core/ids";
+import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { blockGeometry, COMPACT_HOUR_HEIGHT, COMPACT_MIN_BLOCK_HEIGHT, drawsOnDay } from "./block-geometry";
 import { addDays, compactMonthDays, formatEventTime, stepMonth, weekDays, type CalendarViewMode } from "./calendar-dates";

@@ -2,7 +2,7 @@
 // and the side panel: the edit panel while an event is edited, else the day's summary.
 import { createMemo, For, Show, type Component } from "solid-js";
 import MapPin from "lucide-solid/icons/map-pin";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import { blockGeometry, DAY_MIN_BLOCK_HEIGHT, drawsOnDay, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
 import { useCalendar } from "./calendar-core";
 import { formatEventTime } from "./calendar-dates";

@@ -3,7 +3,7 @@
 import Circle from "lucide-solid/icons/circle";
 import FileText from "lucide-solid/icons/file-text";
 import { createMemo, For, onCleanup, onMount, Show, type Component } from "solid-js";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { useCalendar } from "./calendar-core";
 import { defaultCreateHour, isoWeekNumber, monthGridDays } from "./calendar-dates";

@@ -1,6 +1,6 @@
 // Where timed entries sit on the hour grids, one day at a time.
-import type { DateKey } from "../../core/records";
-import { parseDateKey, toDateKey } from "../../core/records";
+import type { DateKey } from "../../core/ids";
+import { parseDateKey, toDateKey } from "../../core/ids";
 
 /** Hour height of the wide week and day grids. */
 export const HOUR_HEIGHT = 56;

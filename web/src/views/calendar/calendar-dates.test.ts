@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { toDateKey } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import {
   compactMonthDays,
   defaultCreateHour,

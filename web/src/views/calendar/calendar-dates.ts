@@ -1,5 +1,5 @@
 // Day arithmetic of the calendar: paging, the address's day, grids and week numbers.
-import { parseDateKey, toDateKey } from "../../core/records";
+import { parseDateKey, toDateKey } from "../../core/ids";
 
 /** The calendar's three wide views. */
 export type CalendarViewMode = "month" | "week" | "day";

@@ -1,6 +1,7 @@
 // The calendar's per-day lists: notes, dated tasks and (expanded) events by local day.
-import type { CalendarEvent, DateKey, Note, Task } from "../../core/records";
-import { toDateKey } from "../../core/records";
+import type { CalendarEvent, Note, Task } from "../../core/records";
+import type { DateKey } from "../../core/ids";
+import { toDateKey } from "../../core/ids";
 import { expandRecurrence, type EventOccurrence } from "../../core/recurrence";
 import { addDays, startOfDay } from "./calendar-dates";
 

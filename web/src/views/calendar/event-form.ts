@@ -1,7 +1,8 @@
 // The one event form of the calendar: its fields, how an event fills them, and
 // what a save writes. Pure: the core holds the state, these give the values.
-import type { CalendarEvent, DateKey, EventInput, EventPatch, Tag } from "../../core/records";
-import { parseDateKey, toDateKey } from "../../core/records";
+import type { CalendarEvent, EventInput, EventPatch, Tag } from "../../core/records";
+import type { DateKey } from "../../core/ids";
+import { parseDateKey, toDateKey } from "../../core/ids";
 import { parseRRule, toRRule, type EventOccurrence } from "../../core/recurrence";
 import { DEFAULT_EVENT_COLOR, eventColorFromTags } from "./event-colors";
 

@@ -8,7 +8,7 @@ import { DatePicker } from "../../components/date-picker/DatePicker";
 import { NumberStepper } from "../../components/fields/NumberStepper";
 import { TimePicker } from "../../components/fields/TimePicker";
 import { Select } from "../../components/select/Select";
-import { parseDateKey, toDateKey } from "../../core/records";
+import { parseDateKey, toDateKey } from "../../core/ids";
 import { useCalendar } from "./calendar-core";
 import { REPEAT_END_OPTIONS, REPEAT_OPTIONS, repeatUnit, WEEKDAY_BUTTONS, type RepeatEnds, type RepeatFreq } from "./event-form";
 
