@@ -3,14 +3,14 @@
 import { createMemo, For, Show, type Component } from "solid-js";
 import MapPin from "lucide-solid/icons/map-pin";
 import { toDateKey } from "../../core/ids";
-import { blockGeometry, DAY_MIN_BLOCK_HEIGHT, drawsOnDay, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
+import { DAY_MIN_BLOCK_HEIGHT, drawsOnDay, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
 import { useCalendar } from "./calendar-core";
 import { formatEventTime } from "./calendar-dates";
 import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
 import { eventColor, eventTint } from "./event-colors";
-import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField } from "./form-fields";
-import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
+import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
+import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
 
 const BLOCK_LEFT = 60;
 
@@ -40,19 +40,7 @@ const InlineForm: Component = () => {
       </div>
       <RepeatDetails variant="inline" />
       <FormMessages />
-      <div class="flex gap-2">
-        <button
-          type="button"
-          class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
-          disabled={core.busy()}
-          onClick={() => void core.saveEventForm()}
-        >
-          Create
-        </button>
-        <button type="button" class="rounded-md px-3 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.closeEventForm()}>
-          Cancel
-        </button>
-      </div>
+      <SaveAndCancel saveLabel="Create" />
     </div>
   );
 };
@@ -117,47 +105,35 @@ const DayViewOf: Component<{ dayKey: string }> = (props) => {
               }}
             />
             <For each={timed()}>
-              {(entry) => {
-                const g = () => blockGeometry(entry.startTime, entry.endTime, key, HOUR_HEIGHT, DAY_MIN_BLOCK_HEIGHT);
-                const editing = () => core.editingEvent()?.id === entry.id;
-                return (
-                  <button
-                    type="button"
-                    data-testid="day-block"
-                    data-event-id={entry.id}
-                    class="absolute overflow-hidden rounded px-2 py-1 text-left"
-                    classList={{ "ring-2 ring-qm-fg-primary shadow-md": editing() }}
-                    style={{
-                      top: `${g().top}px`,
-                      height: `${g().height}px`,
-                      left: `${BLOCK_LEFT}px`,
-                      right: "8px",
-                      "background-color": eventTint(entry.color, "20"),
-                      "border-left": `3px solid ${eventColor(entry.color)}`,
-                      "z-index": editing() ? 20 : 5,
-                    }}
-                    onClick={(e) => {
-                      e.stopPropagation();
-                      core.openEditForm(entry);
-                    }}
-                  >
-                    <span class="block truncate text-[11px] font-medium" style={{ color: eventColor(entry.color) }}>
-                      {entry.title}
-                    </span>
-                    <Show when={g().rawHeight > 28}>
-                      <span class="block text-[10px] text-qm-fg-muted">
-                        {formatEventTime(entry.startTime)} – {formatEventTime(entry.endTime)}
-                      </span>
-                    </Show>
-                    <Show when={g().rawHeight > 48 && entry.location}>
-                      <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
-                        <MapPin size={8} />
-                        {entry.location}
-                      </span>
-                    </Show>
-                  </button>
-                );
-              }}
+              {(entry) => (
+                <TimedBlock
+                  entry={entry}
+                  dayKey={key}
+                  minHeight={DAY_MIN_BLOCK_HEIGHT}
+                  left={`${BLOCK_LEFT}px`}
+                  right="8px"
+                  class="px-2 py-1"
+                  titleClass="text-[11px]"
+                  testId="day-block"
+                  editing={core.editingEvent()?.id === entry.id}
+                  onOpen={() => core.openEditForm(entry)}
+                  details={(g) => (
+                    <>
+                      <Show when={g.rawHeight > 28}>
+                        <span class="block text-[10px] text-qm-fg-muted">
+                          {formatEventTime(entry.startTime)} – {formatEventTime(entry.endTime)}
+                        </span>
+                      </Show>
+                      <Show when={g.rawHeight > 48 && entry.location}>
+                        <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
+                          <MapPin size={8} />
+                          {entry.location}
+                        </span>
+                      </Show>
+                    </>
+                  )}
+                />
+              )}
             </For>
             <Show when={core.createSlot()?.date === key}>
               <InlineForm />

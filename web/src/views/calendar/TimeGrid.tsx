@@ -1,7 +1,9 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { For, onCleanup, onMount, type Component } from "solid-js";
-import { HOUR_HEIGHT } from "./block-geometry";
+import { For, onCleanup, onMount, type Component, type JSX } from "solid-js";
+import type { EventOccurrence } from "../../core/recurrence";
+import { blockGeometry, HOUR_HEIGHT, type BlockGeometry } from "./block-geometry";
+import { eventColor, eventTint } from "./event-colors";
 
 /** Width of the hour-label gutter. */
 export const GUTTER = 56;
@@ -70,3 +72,53 @@ export function revealAfterShow(el: () => HTMLElement | undefined): void {
     onCleanup(() => clearTimeout(timer));
   });
 }
+
+/** Properties of `TimedBlock`. */
+export interface TimedBlockProps {
+  entry: EventOccurrence;
+  dayKey: string;
+  minHeight: number;
+  /** Horizontal place in the column, as CSS lengths. */
+  left: string;
+  right: string;
+  /** Extra classes (inner spacing). */
+  class: string;
+  testId: string;
+  editing: boolean;
+  onOpen: () => void;
+  /** The lines under the title, given the block's geometry. */
+  details: (g: BlockGeometry) => JSX.Element;
+  titleClass: string;
+}
+
+/** A timed entry's block on one day of a grid: its tint, a coloured left edge, the title and details. */
+export const TimedBlock: Component<TimedBlockProps> = (props) => {
+  const g = () => blockGeometry(props.entry.startTime, props.entry.endTime, props.dayKey, HOUR_HEIGHT, props.minHeight);
+  return (
+    <button
+      type="button"
+      data-testid={props.testId}
+      data-event-id={props.entry.id}
+      class={`absolute overflow-hidden rounded text-left ${props.class}`}
+      classList={{ "ring-2 ring-qm-fg-primary shadow-md": props.editing }}
+      style={{
+        top: `${g().top}px`,
+        height: `${g().height}px`,
+        left: props.left,
+        right: props.right,
+        "background-color": eventTint(props.entry.color, "20"),
+        "border-left": `3px solid ${eventColor(props.entry.color)}`,
+        "z-index": props.editing ? 20 : 5,
+      }}
+      onClick={(e) => {
+        e.stopPropagation();
+        props.onOpen();
+      }}
+    >
+      <span class={`block truncate font-medium ${props.titleClass}`} style={{ color: eventColor(props.entry.color) }}>
+        {props.entry.title}
+      </span>
+      {props.details(g())}
+    </button>
+  );
+};

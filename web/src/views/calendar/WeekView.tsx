@@ -9,12 +9,12 @@ import { createMemo, For, Show, type Component } from "solid-js";
 import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { markdownExcerpt } from "../../components/text/excerpt";
-import { blockGeometry, drawsOnDay, HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
+import { drawsOnDay, HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
 import { useCalendar } from "./calendar-core";
 import { formatEventTime, weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
-import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField } from "./form-fields";
-import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
+import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
+import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
 
 const COLUMNS = `${GUTTER}px repeat(7, minmax(0, 1fr))`;
 const POPOVER_WIDTH = 300;
@@ -140,19 +140,7 @@ const CreatePopover: Component<{ index: number }> = (props) => {
       <RepeatSelect variant="popover" />
       <RepeatDetails variant="popover" />
       <FormMessages />
-      <div class="flex gap-2">
-        <button
-          type="button"
-          class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
-          disabled={core.busy()}
-          onClick={() => void core.saveEventForm()}
-        >
-          Create Event
-        </button>
-        <button type="button" class="rounded-md px-3 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.closeEventForm()}>
-          Cancel
-        </button>
-      </div>
+      <SaveAndCancel saveLabel="Create Event" />
     </div>
   );
 };
@@ -234,40 +222,28 @@ export const WeekView: Component = () => {
                   }}
                 >
                   <For each={entries()}>
-                    {(entry) => {
-                      const g = () => blockGeometry(entry.startTime, entry.endTime, key, HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT);
-                      const editing = () => core.editingEvent()?.id === entry.id;
-                      return (
-                        <button
-                          type="button"
-                          data-testid="week-block"
-                          data-event-id={entry.id}
-                          class="absolute overflow-hidden rounded px-1 text-left text-[10px]"
-                          classList={{ "ring-2 ring-qm-fg-primary shadow-md": editing() }}
-                          style={{
-                            top: `${g().top}px`,
-                            height: `${g().height}px`,
-                            left: "2px",
-                            right: "2px",
-                            "background-color": eventTint(entry.color, "20"),
-                            "border-left": `3px solid ${eventColor(entry.color)}`,
-                            "z-index": editing() ? 20 : 5,
-                          }}
-                          onClick={(e) => {
-                            e.stopPropagation();
-                            core.openDay(day);
-                            setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
-                          }}
-                        >
-                          <span class="block truncate font-medium" style={{ color: eventColor(entry.color) }}>
-                            {entry.title}
-                          </span>
-                          <Show when={g().rawHeight > 24}>
+                    {(entry) => (
+                      <TimedBlock
+                        entry={entry}
+                        dayKey={key}
+                        minHeight={WEEK_MIN_BLOCK_HEIGHT}
+                        left="2px"
+                        right="2px"
+                        class="px-1 text-[10px]"
+                        titleClass=""
+                        testId="week-block"
+                        editing={core.editingEvent()?.id === entry.id}
+                        onOpen={() => {
+                          core.openDay(day);
+                          setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
+                        }}
+                        details={(g) => (
+                          <Show when={g.rawHeight > 24}>
                             <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry.startTime)}</span>
                           </Show>
-                        </button>
-                      );
-                    }}
+                        )}
+                      />
+                    )}
                   </For>
                   <Show when={today}>
                     <NowLine moment={reference} left={0} />

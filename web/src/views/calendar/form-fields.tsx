@@ -386,3 +386,23 @@ export const FormMessages: Component = () => {
     </>
   );
 };
+
+/** The small forms' buttons: save (ignored while a save runs) and cancel. */
+export const SaveAndCancel: Component<{ saveLabel: string }> = (props) => {
+  const core = useCalendar();
+  return (
+    <div class="flex gap-2">
+      <button
+        type="button"
+        class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+        disabled={core.busy()}
+        onClick={() => void core.saveEventForm()}
+      >
+        {props.saveLabel}
+      </button>
+      <button type="button" class="rounded-md px-3 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.closeEventForm()}>
+        Cancel
+      </button>
+    </div>
+  );
+};
