@@ -8,6 +8,9 @@ import type { CalendarViewMode } from "./calendar-dates";
 import { CompactCalendar, dayDots, NOTES_DOT, OPEN_TASKS_DOT } from "./CompactCalendar";
 import { indexEventsByDate, indexNotesByDate, indexTasksByDate } from "./day-index";
 
+// jsdom lays nothing out and has no element scrolling; the timeline scrolls itself after opening.
+if (typeof Element.prototype.scrollTo !== "function") Element.prototype.scrollTo = () => {};
+
 afterEach(() => {
   document.body.innerHTML = "";
   vi.restoreAllMocks();

@@ -6,6 +6,9 @@ import type { DataProvider } from "../../core/provider";
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import Calendar from "./Calendar";
 
+// jsdom lays nothing out and has no element scrolling; the timeline scrolls itself after opening.
+if (typeof Element.prototype.scrollTo !== "function") Element.prototype.scrollTo = () => {};
+
 /** Renders `/calendar…` at `path` once `seed` has filled the store; resolves when the calendar shows. */
 export async function renderCalendar(path: string, seed: (p: DataProvider) => Promise<unknown> = async () => {}) {
   const rendered = await renderOverMemoryStore({
