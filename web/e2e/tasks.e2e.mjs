@@ -55,6 +55,9 @@ test("quick add with two tags, priority twice and +1 week lands in Upcoming", as
 
   await page.waitForFunction(() => document.querySelector('[data-tab="upcoming"] [data-testid="tab-count"]')?.textContent === "1");
   assertEqual(await field.inputValue(), "", "field after the add");
+  // "Add" took the focus, so the options row has gone; it shows again with the field's focus.
+  await page.locator('[data-testid="quick-add-options"]').waitFor({ state: "detached" });
+  await field.focus();
   assertEqual(await priority.textContent(), "Priority", "priority button after the add");
   assertEqual(await page.locator('[data-testid="quick-add-options"] [aria-pressed="true"]').count(), 0, "highlighted presets");
   const stored = await inStore(page, async (store) => {
