@@ -130,10 +130,14 @@ export function createCalendarCore() {
     params.set("view", viewMode());
     navigate(`${location.pathname}?${params.toString()}`, { replace, scroll: false });
   };
+  // The router keeps this view a moment after leaving for another route: only its own address counts.
+  const ownPath = location.pathname;
+  const onOwnPath = () => location.pathname === ownPath;
   createEffect(
     on(
       () => location.search,
       (search) => {
+        if (!onOwnPath()) return;
         const meaning = addressMeaning(search);
         batch(() => {
           if (meaning.view !== null && meaning.view !== viewMode()) setViewMode(meaning.view);
@@ -145,6 +149,7 @@ export function createCalendarCore() {
   );
   createEffect(
     on([selectedKey, viewMode], ([key, mode]) => {
+      if (!onOwnPath()) return;
       const meaning = addressMeaning(location.search);
       const sameView = meaning.view === null || meaning.view === mode;
       const sameDate = meaning.date === null || toDateKey(meaning.date) === key;
