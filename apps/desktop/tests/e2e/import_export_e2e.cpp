@@ -18,17 +18,6 @@ using page::click;
 using page::js_string;
 using page::wait_for;
 
-GtkFileChooserDialog* open_chooser() {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkFileChooserDialog* found = nullptr;
-  for (GList* it = toplevels; it != nullptr; it = it->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
-      found = GTK_FILE_CHOOSER_DIALOG(it->data);
-  }
-  g_list_free(toplevels);
-  return found;
-}
-
 void write_file(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path) << text;
@@ -43,29 +32,7 @@ TEST(ImportExport, SelectFolderImportsAVaultWithItsFolders) {
   write_file(vault / ".obsidian" / "app.md", "settings");
 
   ASSERT_TRUE(host.load("quillmoor://app/import"));
-  ASSERT_TRUE(wait_for(host, "document.querySelector('[data-testid=import-source-obsidian]') !== null"));
-  ASSERT_TRUE(click(host, "[data-testid=import-source-obsidian]"));
-  ASSERT_TRUE(
-      wait_for(host, "document.querySelector('[data-testid=import-pick]')?.textContent === 'Select Folder'"));
-  ASSERT_TRUE(click(host, "[data-testid=import-pick]"));
-
-  ASSERT_TRUE(host.pump_until([] { return open_chooser() != nullptr; }));
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(open_chooser());
-  EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER);
-  // The user goes to the vault's parent and picks the vault; the folder loads in the background.
-  gtk_file_chooser_set_current_folder(chooser, vault.parent_path().c_str());
-  ASSERT_TRUE(host.pump_until([&] {
-    gtk_file_chooser_select_filename(chooser, vault.c_str());
-    host.pump_for(50);
-    gtk::GCharPtr picked(gtk_file_chooser_get_filename(chooser));
-    return picked && vault.string() == picked.get();
-  }));
-  ASSERT_TRUE(host.pump_until([&] {
-    if (GtkFileChooserDialog* open = open_chooser())
-      gtk_dialog_response(GTK_DIALOG(open), GTK_RESPONSE_ACCEPT);
-    host.pump_for(50);
-    return open_chooser() == nullptr;
-  }));
+  ASSERT_TRUE(page::import_folder(host, vault.string()));
 
   ASSERT_TRUE(wait_for(host,
                        "document.querySelector('[data-testid=import-result]')?.textContent.includes('✓ 3 "
