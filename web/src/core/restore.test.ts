@@ -33,11 +33,11 @@ async function sourceStore(): Promise<DataProvider> {
 }
 
 const backupText = async (p: DataProvider) => backupToJSON(await exportAllData(p));
-// IndexedDB lists records in id order, the memory store in insertion order: compare by id.
+/** Every store's records, by id: a store lists them in its own order (IndexedDB by key, so by random id). */
 const everything = async (p: DataProvider) => {
   const file = await exportAllData(p);
-  const byId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
-  return Object.fromEntries(Object.entries(file.stores).map(([name, records]) => [name, [...(records as { id: string }[])].sort(byId)]));
+  const byId = (a: unknown, b: unknown) => String((a as { id?: string }).id).localeCompare(String((b as { id?: string }).id));
+  return Object.fromEntries(Object.entries(file.stores).map(([store, records]) => [store, [...(records as unknown[])].sort(byId)]));
 };
 const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
 
