@@ -47,6 +47,13 @@ const frameReady = (page) => page.waitForSelector("main[data-frame-content]");
 const contentFilled = (page) =>
   page.waitForFunction(() => document.querySelector("main[data-frame-content]")?.childElementCount > 0);
 
+/** The page's local day, YYYY-MM-DD. */
+const localToday = (page) =>
+  page.evaluate(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+  });
+
 test("every route loads its own view chunk in place, without reloading the page", async ({ newContext }) => {
   const { page, errors, scripts } = await openPage(await newContext());
   await page.goto("/");
@@ -92,7 +99,9 @@ test("a deep link reloads into the same view and address", async ({ newContext }
     await page.reload();
     await frameReady(page);
     await contentFilled(page);
-    assertEqual(await page.evaluate(() => location.pathname + location.search), address, "address after reload");
+    // The calendar adds the day it shows to its address.
+    const expected = address.startsWith("/calendar") ? `${address}&date=${await localToday(page)}` : address;
+    assertEqual(await page.evaluate(() => location.pathname + location.search), expected, "address after reload");
     assert(scripts.slice(before).includes(chunkOf(src)), `${src} loaded again for ${address}`);
   }
 });
@@ -148,7 +157,7 @@ test("in a browser the worker installs, and the page reloads offline", async ({ 
   await page.goto("/calendar?view=day");
   await frameReady(page);
   await contentFilled(page);
-  assertEqual(await page.evaluate(() => location.pathname + location.search), "/calendar?view=day", "offline deep link");
+  assertEqual(await page.evaluate(() => location.pathname + location.search), `/calendar?view=day&date=${await localToday(page)}`, "offline deep link");
   await ctx.setOffline(false);
 });
 

@@ -2,7 +2,7 @@
 import { createSignal, Show, type Component } from "solid-js";
 import Pin from "lucide-solid/icons/pin";
 import type { Note } from "../../core/records";
-import { markdownExcerpt } from "./excerpt";
+import { markdownExcerpt } from "../../components/text/excerpt";
 import { relativeTime } from "./relative-time";
 
 /** Properties of `NoteRow`. */
