@@ -26,7 +26,8 @@ export const cases = [];
 
 /**
  * Registers an end-to-end case. `fn` receives `{ browser, baseURL, newContext }`;
- * `newContext(options)` gives a fresh profile that is closed after the case.
+ * `newContext(options)` gives a fresh profile that is closed after the case, with the
+ * first-run welcome marked done unless `options.freshProfile` is true.
  */
 export function test(name, fn) {
   cases.push({ name, fn });
