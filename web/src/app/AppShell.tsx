@@ -6,8 +6,8 @@ import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FloatingTimer } from "../views/timer/FloatingTimer";
 import { onWindowEvent, sendEvent } from "./events";
-import { CommandPaletteSlot } from "./frame-slots";
 import { createNarrowWindow } from "./layout";
+import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
 
@@ -56,7 +56,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
           <Suspense>{props.children}</Suspense>
         </main>
       </div>
-      <CommandPaletteSlot />
+      <CommandPalette />
       <FloatingTimer />
       <Show when={narrow() && !focusMode()}>
         <MobileNav onMore={() => sendEvent("qm:toggle-sidebar")} />

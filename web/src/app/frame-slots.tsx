@@ -3,11 +3,6 @@
 // where App or AppShell uses it.
 import type { JSX } from "solid-js";
 
-/** Place of the command palette, floating above the frame. */
-export function CommandPaletteSlot(): JSX.Element {
-  return null;
-}
-
 /** Place of the first-run onboarding overlay, laid over the routed views. */
 export function OnboardingSlot(_props: { onComplete: () => void }): JSX.Element {
   return null;
