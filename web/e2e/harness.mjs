@@ -114,3 +114,19 @@ export async function waitForAsync(page, fn, arg, { timeout = 10_000, interval =
     await new Promise((r) => setTimeout(r, interval));
   }
 }
+
+/** Whether the element under the centre of every element matching `selector` belongs to `layer`. */
+export const coveredBy = (page, layer, selector) =>
+  page.evaluate(
+    ([l, s]) => {
+      const targets = [...document.querySelectorAll(s)].filter((e) => e.getBoundingClientRect().width > 0);
+      return (
+        targets.length > 0 &&
+        targets.every((e) => {
+          const r = e.getBoundingClientRect();
+          return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest(l) != null;
+        })
+      );
+    },
+    [layer, selector],
+  );

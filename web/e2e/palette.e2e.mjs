@@ -1,7 +1,7 @@
 // The command palette in Chromium against the built page: opening and closing
 // with Ctrl+K, the recent notes and the search, New Note from another view,
 // Ctrl+K inside the editor, and the overlay above everything beneath it.
-import { test, assert, assertEqual } from "./harness.mjs";
+import { test, assert, assertEqual, coveredBy } from "./harness.mjs";
 
 async function open(newContext, path) {
   const ctx = await newContext({ viewport: { width: 1200, height: 800 } });
@@ -16,22 +16,6 @@ async function open(newContext, path) {
 const labels = (page) => page.getByTestId("palette-label").allTextContents();
 const searchBox = (page) => page.getByPlaceholder("Type a command or search notes...");
 const COMMANDS = ["New Note", "Go to Notes", "Go to Tasks", "Import Notes", "Settings", "Toggle Sidebar"];
-
-/** Whether the element under the centre of every element matching `selector` belongs to `layer`. */
-export const coveredBy = (page, layer, selector) =>
-  page.evaluate(
-    ([l, s]) => {
-      const targets = [...document.querySelectorAll(s)].filter((e) => e.getBoundingClientRect().width > 0);
-      return (
-        targets.length > 0 &&
-        targets.every((e) => {
-          const r = e.getBoundingClientRect();
-          return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest(l) != null;
-        })
-      );
-    },
-    [layer, selector],
-  );
 
 test("Ctrl+K toggles the palette; two letters find Settings and a note by its title only", async ({ newContext }) => {
   const page = await open(newContext, "/tasks?devapi");

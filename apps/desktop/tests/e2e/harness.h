@@ -21,7 +21,8 @@ struct TestHome {
 /// records every address the system handler receives. Exports the XDG variables.
 TestHome make_test_home(const std::string& root);
 
-/// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them.
+/// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them. Its page
+/// has the first-run welcome marked done.
 class Host {
  public:
   Host();
