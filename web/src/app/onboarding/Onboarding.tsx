@@ -251,7 +251,7 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
         </div>
       </div>
       <div class="flex w-full max-w-[672px] shrink-0 items-center justify-between px-6 pb-8">
-        <div class="w-20">
+        <div class="min-w-20">
           <Show when={step() > 0}>
             <button type="button" class="text-sm text-qm-fg-secondary hover:text-qm-fg-primary" onClick={() => go(step() - 1)}>
               Back
@@ -275,10 +275,10 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
             )}
           </For>
         </div>
-        <div class="flex w-20 justify-end">
+        <div class="flex min-w-20 justify-end">
           <button
             type="button"
-            class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover"
+            class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium whitespace-nowrap text-white hover:bg-qm-accent-hover"
             onClick={() => (step() < STEP_COUNT - 1 ? go(step() + 1) : finish())}
           >
             {step() < STEP_COUNT - 1 ? "Next" : "Let's go"}

@@ -114,7 +114,7 @@ const Trash: Component = () => {
                   </Show>
                   <p class="mt-0.5 text-[11px] text-qm-fg-muted">{`Deleted ${relativeTime(note.updatedAt)}`}</p>
                 </div>
-                <div class="flex shrink-0 gap-1 opacity-0 group-hover:opacity-100 group-focus-within:opacity-100">
+                <div class="flex shrink-0 gap-1 pointer-fine:opacity-0 pointer-fine:group-hover:opacity-100 pointer-fine:group-focus-within:opacity-100">
                   <button
                     type="button"
                     class="rounded-md px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary"
