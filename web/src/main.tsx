@@ -4,7 +4,7 @@ import { render } from "solid-js/web";
 import "./theme/styles.css";
 import { App } from "./app/App";
 import { startPlatformPath } from "./app/bootstrap";
-import { isDesktopMode } from "./app/desktop-mode";
+import { isDesktopMode } from "./host/desktop-mode";
 import "./app/page-state"; // takes the page-load defaults of the view state now
 
 const root = document.getElementById("root");

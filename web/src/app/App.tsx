@@ -5,13 +5,13 @@ import { Router, type RouteSectionProps } from "@solidjs/router";
 import { createSignal, Show, type JSX } from "solid-js";
 import { StoreProvider } from "../core/store-context";
 import { ThemeProvider } from "../theme/ThemeProvider";
-import { TimerProvider } from "../views/timer/TimerProvider";
+import { TimerProvider } from "../timer/TimerProvider";
 import { AppShell } from "./AppShell";
 import { Onboarding } from "./onboarding/Onboarding";
 import { needsOnboarding } from "./onboarding/onboarding-answers";
 import { PageStateProvider } from "./page-state";
 import { ROUTES } from "./routes";
-import { SchemeLinks } from "./scheme-links";
+import { SchemeLinks } from "../host/scheme-links";
 import { ShortcutProvider } from "./ShortcutProvider";
 
 /** The router's root: the frame stays mounted while only the matched view changes. */

@@ -4,9 +4,9 @@ import { describe, expect, it } from "vitest";
 import { StoreProvider, useStore, type StoreContextValue } from "../core/store-context";
 import { useFreshShellPage } from "../test-kit/shell-page";
 import { ThemeProvider } from "../theme/ThemeProvider";
-import { TimerProvider } from "../views/timer/TimerProvider";
+import { TimerProvider } from "../timer/TimerProvider";
 import { AppRoot } from "./App";
-import { sendEvent } from "./events";
+import { sendEvent } from "../core/events";
 import { PageStateProvider } from "./page-state";
 import { ROUTES } from "./routes";
 

@@ -4,8 +4,8 @@
 import { createEffect, createSignal, Show, Suspense, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
-import { FloatingTimer } from "../views/timer/FloatingTimer";
-import { onWindowEvent, sendEvent } from "./events";
+import { FloatingTimer } from "../timer/FloatingTimer";
+import { onWindowEvent, sendEvent } from "../core/events";
 import { createNarrowWindow } from "./layout";
 import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";

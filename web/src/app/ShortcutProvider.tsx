@@ -2,7 +2,7 @@
 // frame, under the router's root, so it can navigate.
 import { useNavigate } from "@solidjs/router";
 import { onCleanup, type JSX } from "solid-js";
-import { sendEvent } from "./events";
+import { sendEvent } from "../core/events";
 import { requestNewNote } from "./new-note-request";
 import { shortcutsBlocked } from "./shortcut-gate";
 import { matchGlobalShortcut } from "./shortcuts";

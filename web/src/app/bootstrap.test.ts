@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DesktopBootstrap, registerServiceWorker, startPlatformPath, type UpdaterClient } from "./bootstrap";
-import { BRIDGE_GLOBAL } from "./host";
+import { BRIDGE_GLOBAL } from "../host/host";
 
 function fakeLog() {
   const lines: unknown[][] = [];

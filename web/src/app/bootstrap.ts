@@ -1,6 +1,6 @@
 // The two start-up paths taken after the page has rendered: the update check
 // in the desktop window, the offline service worker in a browser.
-import type { Update } from "./updater";
+import type { Update } from "../host/updater";
 
 /** The updater client as the desktop path uses it. */
 export interface UpdaterClient {
@@ -10,7 +10,7 @@ export interface UpdaterClient {
 /** Where the start-up paths write their console lines. */
 export type StartupLog = Pick<Console, "info" | "debug">;
 
-const loadUpdater = (): Promise<UpdaterClient> => import("./updater");
+const loadUpdater = (): Promise<UpdaterClient> => import("../host/updater");
 
 /**
  * The desktop path: announce desktop mode, then ask the host's updater for a

@@ -1,7 +1,7 @@
 // "New note" asked for from anywhere (Mod+N, the command palette) must reach
 // the notes list's new-note flow even when the list is not mounted yet: the
 // request waits here until the list takes it.
-import { sendEvent } from "./events";
+import { sendEvent } from "../core/events";
 
 let pending = false;
 

@@ -1,7 +1,7 @@
 // View state that outlives navigation between views but not a reload.
 import { createContext, useContext, type JSX } from "solid-js";
 import { createStore } from "solid-js/store";
-import { toDateKey, type DateKey } from "../core/records";
+import { toDateKey, type DateKey } from "../core/ids";
 
 /** The notes list's remembered filters and order. */
 export interface NotesPageState {

@@ -1,5 +1,5 @@
 // The global keyboard shortcuts as data, and the rule that matches a key press.
-import type { QmEventName } from "./events";
+import type { QmEventName } from "../core/events";
 
 /** What a global shortcut does: send an event, then navigate (either may be absent). */
 export interface GlobalShortcut {

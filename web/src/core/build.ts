@@ -2,28 +2,9 @@
 // Shared by both providers so their records have the same fields, defaults
 // and field order.
 import { ACTIVITY_POINTS } from "./activity";
-import {
-  countWords,
-  createId,
-  DEFAULT_PRIORITY,
-  type ActivityEvent,
-  type ActivityMetadata,
-  type ActivityType,
-  type CalendarEvent,
-  type CrossLink,
-  type EventInput,
-  type EventPatch,
-  type Folder,
-  type LinkInput,
-  type Note,
-  type NoteInput,
-  type NotePatch,
-  type Tag,
-  type TagPatch,
-  type Task,
-  type TaskInput,
-  type TaskPatch,
-} from "./records";
+import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
+import { countWords } from "./text-measures";
+import { createId } from "./ids";
 
 /** The fields of a patch that it really carries (an `undefined` value carries nothing, so nothing is wiped by accident). */
 export function carried<T extends object>(patch: T | null | undefined): Partial<T> {

@@ -1,37 +1,6 @@
 // The one storage interface. Views reach records through nothing else.
-import type {
-  ActivityEvent,
-  ActivityFilter,
-  ActivityMetadata,
-  ActivityStats,
-  ActivityType,
-  CalendarEvent,
-  CrossLink,
-  DateKey,
-  EventFilter,
-  EventInput,
-  EventPatch,
-  Folder,
-  LinkInput,
-  Note,
-  NoteFilter,
-  NoteInput,
-  NotePatch,
-  NoteTemplate,
-  NoteTemplateInput,
-  NoteTemplatePatch,
-  SearchResult,
-  Tag,
-  TagPatch,
-  Task,
-  TaskFilter,
-  TaskInput,
-  TaskPatch,
-  TaskTemplate,
-  TaskTemplateInput,
-  WorkflowTemplate,
-  WorkflowTemplateInput,
-} from "./records";
+import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, Folder, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
+import type { DateKey } from "./ids";
 
 /**
  * Asynchronous access to every record of the user. Implemented by

@@ -5,6 +5,7 @@ import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { Annotation, EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap, type ViewUpdate } from "@codemirror/view";
 import { markdownFormatKeymap } from "./format-commands";
+import { linkOpener, type LinkOpener } from "./links";
 import { listMarkHighlighting } from "./markdown-tags";
 
 /** Options of `createEditor`. */
@@ -19,8 +20,9 @@ export interface EditorOptions {
   extensions?: Extension[];
   /** When true, typing and editing commands change nothing. */
   readOnly?: boolean;
+  /** Opens the address of a clicked link; without it link clicks are left to the browser. */
+  openLink?: LinkOpener;
 }
-
 
 /**
  * Marks a transaction that puts stored text into an editor rather than
@@ -57,7 +59,7 @@ export function loadDocument(view: EditorView, text: string): void {
 
 /** The Markdown editor factory behind every editor of the product. */
 export function createEditor(options: EditorOptions): EditorView {
-  const { parent, content = "", onChange, extensions = [], readOnly = false } = options;
+  const { parent, content = "", onChange, extensions = [], readOnly = false, openLink } = options;
   const base: Extension[] = [
     history(),
     keymap.of([...markdownFormatKeymap, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
@@ -74,6 +76,7 @@ export function createEditor(options: EditorOptions): EditorView {
     ...extensions,
   ];
   if (readOnly) base.push(EditorState.readOnly.of(true));
+  if (openLink) base.push(linkOpener.of(openLink));
   const view = new EditorView({ state: EditorState.create({ doc: content, extensions: base }), parent });
   configs.set(view, base);
   return view;

@@ -3,12 +3,13 @@ import { EditorSelection } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { livePreview } from "./live-preview";
-import { findLinkUrl, normalizeLinkUrl } from "./links";
+import { openExternalUrl } from "../host/links";
+import { findLinkUrl, linkOpener } from "./links";
 import { mountEditor, parseMarked } from "./test-support";
 import { extractWikiLinks, wikiLinks } from "./wiki-links";
 
 let views: EditorView[] = [];
-const mount = (marked: string, ext: Extension[] = [livePreview()]) => {
+const mount = (marked: string, ext: Extension[] = [livePreview(), linkOpener.of(openExternalUrl)]) => {
   const v = mountEditor(marked, ext);
   views.push(v);
   return v;
@@ -71,25 +72,6 @@ describe("findLinkUrl", () => {
   });
 });
 
-describe("normalizeLinkUrl", () => {
-  it.each<[string, string | null]>([
-    ["https://a.b", "https://a.b"],
-    ["http://a.b", "http://a.b"],
-    ["mailto:me@x.y", "mailto:me@x.y"],
-    ["tel:+123", "tel:+123"],
-    ["www.a.b", "https://www.a.b"],
-    ["example.com/x", "https://example.com/x"],
-    ["localhost:3000/x", "https://localhost:3000/x"],
-    ["javascript:alert(1)", null],
-    ["JavaScript:alert(1)", null],
-    ["data:text/html,hi", null],
-    ["file:///etc/passwd", null],
-    ["  ", null],
-  ])("%j opens as %j", (url, expected) => {
-    expect(normalizeLinkUrl(url)).toBe(expected);
-  });
-});
-
 describe("task boxes", () => {
   it.each<[string, string, boolean[]]>([
     ["open and done boxes", "- [ ] a\n  - [x] b\n‸", [false, true]],
@@ -135,19 +117,14 @@ describe("link clicks", () => {
     const view = mount(marked);
     click(view, view.state.doc.line(2).from + 1, init);
     if (opened == null) expect(open).not.toHaveBeenCalled();
-    else expect(open).toHaveBeenCalledWith(opened, "_blank", "noopener");
+    else expect(open).toHaveBeenCalledWith(opened, "_blank", "noopener,noreferrer");
   });
-});
 
-describe("opening in the desktop window", () => {
-  it("hands the address to the host's links plug-in instead of a new window", async () => {
-    const hostInvoke = vi.fn().mockResolvedValue(null);
-    vi.stubGlobal("__QUILLMOOR__", { invoke: hostInvoke });
+  it("leaves the click to the browser in an editor given no opener", () => {
     const open = vi.spyOn(window, "open").mockReturnValue(null);
-    const { openExternalUrl } = await import("./links");
-    expect(openExternalUrl("www.a.b")).toBe(true);
-    expect(hostInvoke).toHaveBeenCalledWith("plugin:links|open", { path: "https://www.a.b" });
+    const view = mount("‸x\n[a](https://a.b)", [livePreview()]);
+    const ev = click(view, view.state.doc.line(2).from + 1, { ctrlKey: true });
+    expect(ev.defaultPrevented).toBe(false);
     expect(open).not.toHaveBeenCalled();
-    vi.unstubAllGlobals();
   });
 });

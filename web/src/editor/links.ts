@@ -1,7 +1,6 @@
 import { syntaxTree } from "@codemirror/language";
-import type { EditorState, Range } from "@codemirror/state";
-import { Decoration, type DecorationSet } from "@codemirror/view";
-import { getBridge, invoke, pluginCommand } from "../app/host";
+import { Facet, type EditorState, type Range } from "@codemirror/state";
+import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
 import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, type DocRanges } from "./visible-decorations";
 
 /** A plain web address in text: starts with http://, https:// or www. and runs to a delimiter. */
@@ -10,45 +9,26 @@ export const AUTO_LINK_RE = /(?<![([])(?:https?:\/\/|www\.)[^\s<>)\]"'`]+/g;
 /** How far around a position `findLinkUrl` looks for an enclosing Markdown link. */
 const LINK_SEARCH_RADIUS = 200;
 const TRAILING_PUNCTUATION = /[.,;:!?)}\]>]+$/;
-const SCHEME = /^([a-z][a-z0-9+.-]*):/i;
-/** Schemes a click may open; anything else (javascript:, data:, file:) could run code or reach local files. */
-const OPENABLE_SCHEMES = new Set(["http", "https", "mailto", "tel"]);
+
+/** Opens an address a click in a note asks for, as the page decides (the desktop host or a new window). */
+export type LinkOpener = (url: string) => void;
+
+/** The opener an editor was given; without one, link clicks are left to the browser. */
+export const linkOpener = Facet.define<LinkOpener, LinkOpener | null>({
+  combine: (openers) => openers[0] ?? null,
+});
+
+/** Hands `url` to the editor's opener; false when the editor has none. */
+export function openLinkFrom(view: EditorView, url: string): boolean {
+  const open = view.state.facet(linkOpener);
+  if (!open) return false;
+  open(url);
+  return true;
+}
 
 /** A web address with the punctuation that usually ends a sentence cut off its end. */
 export function trimAutoLink(url: string): string {
   return url.replace(TRAILING_PUNCTUATION, "");
-}
-
-/**
- * The address a click should open: an address with a scheme as it is, a bare
- * one ("example.com", "www.example.com") with "https://" in front. Null for
- * schemes that a note has no business opening.
- */
-export function normalizeLinkUrl(url: string): string | null {
-  const trimmed = url.trim();
-  if (!trimmed) return null;
-  const scheme = SCHEME.exec(trimmed);
-  // "localhost:3000" is a host and port, not a scheme.
-  if (scheme && !/^\d/.test(trimmed.slice(scheme[0].length))) {
-    return OPENABLE_SCHEMES.has(scheme[1].toLowerCase()) ? trimmed : null;
-  }
-  return "https://" + trimmed;
-}
-
-/**
- * Opens an address from a note: in the desktop window through the host's
- * links plug-in (the system's browser or mail program), in a browser in a new
- * window that cannot reach back to this page.
- */
-export function openExternalUrl(url: string, features = "noopener"): boolean {
-  const target = normalizeLinkUrl(url);
-  if (!target) return false;
-  if (getBridge()) {
-    invoke(pluginCommand("links", "open"), { path: target }).catch(() => {});
-  } else {
-    window.open(target, "_blank", features);
-  }
-  return true;
 }
 
 /** The address of the Markdown link or plain http(s) address at a document position, or null. */
@@ -146,8 +126,8 @@ export function autoLinks() {
           const column = pos - line.from;
           for (const [start, end, url] of scanAutoLinks(line.text)) {
             if (start <= column && column <= end) {
+              if (!openLinkFrom(view, autoLinkHref(url))) return false;
               event.preventDefault();
-              openExternalUrl(autoLinkHref(url), "noopener,noreferrer");
               return true;
             }
           }

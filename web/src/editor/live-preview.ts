@@ -1,6 +1,6 @@
 import type { EditorState, Extension, Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
-import { findLinkUrl, openExternalUrl } from "./links";
+import { findLinkUrl, openLinkFrom } from "./links";
 import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 const TASK_LINE = /^(\s*)- \[( |x)\] /;
@@ -149,8 +149,8 @@ export const linkClicks = EditorView.domEventHandlers({
     const clickedLine = view.state.doc.lineAt(pos).number;
     const onActive = activeLines(view.state, true).has(clickedLine);
     if (onActive && view.hasFocus && !event.metaKey && !event.ctrlKey) return false;
+    if (!openLinkFrom(view, url)) return false;
     event.preventDefault();
-    openExternalUrl(url, "noopener");
     return true;
   },
 });

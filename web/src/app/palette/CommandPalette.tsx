@@ -4,7 +4,7 @@ import { useNavigate } from "@solidjs/router";
 import { createEffect, createMemo, createSignal, For, on, onCleanup, Show, type JSX } from "solid-js";
 import type { SearchResult } from "../../core/records";
 import { useStore } from "../../core/store-context";
-import { onWindowEvent, sendEvent } from "../events";
+import { onWindowEvent, sendEvent } from "../../core/events";
 import { requestNewNote } from "../new-note-request";
 import { shortcutsBlocked } from "../shortcut-gate";
 import { fromEditor, matchGlobalShortcut } from "../shortcuts";

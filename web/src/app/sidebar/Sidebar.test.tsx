@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
 import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import { ThemeProvider } from "../../theme/ThemeProvider";
-import { sendEvent } from "../events";
+import { sendEvent } from "../../core/events";
 import { BACKUP_NUDGE_DISMISSED_KEY } from "./backup-reminder";
 import { Sidebar } from "./Sidebar";
 

@@ -1,7 +1,7 @@
 import { describe, it, expect, vi, afterEach } from "vitest";
 import { cleanup, fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { createSignal } from "solid-js";
-import { renderOverStore } from "../../views/notes/notes-test-kit";
+import { renderOverStore } from "../../test-kit/notes-test-kit";
 import { TagBar } from "./TagBar";
 import { TagPicker } from "./TagPicker";
 

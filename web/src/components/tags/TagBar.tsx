@@ -2,7 +2,7 @@
 import { createEffect, createSignal, For, on, Show, type Component } from "solid-js";
 import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../../core/events";
 import { nextTagColor, tagChipColors } from "./tag-colors";
 
 /** Properties of `TagBar`. */

@@ -3,6 +3,7 @@
 import type { EditorView } from "@codemirror/view";
 import { createSignal, For, onCleanup, onMount, type Component } from "solid-js";
 import { createEditor } from "../../editor/create-editor";
+import { openExternalUrl } from "../../host/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { GALLERY_CATEGORIES, galleryEntries, gallerySections, type GalleryEntry, type GalleryFilter } from "./gallery-entries";
@@ -12,7 +13,7 @@ const TemplatePreview: Component<{ text: string }> = (props) => {
   let area!: HTMLDivElement;
   let view: EditorView | undefined;
   onMount(() => {
-    view = createEditor({ parent: area, content: props.text, readOnly: true, extensions: [markdownStyling(), livePreview()] });
+    view = createEditor({ parent: area, content: props.text, readOnly: true, openLink: openExternalUrl, extensions: [markdownStyling(), livePreview()] });
   });
   onCleanup(() => view?.destroy());
   return <div ref={area} class="editor-container max-h-[500px] overflow-y-auto px-4 py-3" data-testid="template-preview" />;

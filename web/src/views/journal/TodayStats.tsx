@@ -3,7 +3,7 @@ import CircleCheck from "lucide-solid/icons/circle-check";
 import Flame from "lucide-solid/icons/flame";
 import Timer from "lucide-solid/icons/timer";
 import { createEffect, createSignal, on, Show, type Component } from "solid-js";
-import { onWindowEvent } from "../../app/events";
+import { onWindowEvent } from "../../core/events";
 import { useStore } from "../../core/store-context";
 import { focusMinutes, loadDayCounts, type DayCounts } from "./day-counts";
 

@@ -4,10 +4,12 @@
 import type { Extension } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { createSignal, type Accessor } from "solid-js";
-import { guardUnsavedWork } from "../../app/close-guard";
+import { guardUnsavedWork } from "../../host/close-guard";
 import type { DataProvider } from "../../core/provider";
-import { countWords, type Note } from "../../core/records";
+import { type Note } from "../../core/records";
+import { countWords } from "../../core/text-measures";
 import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-editor";
+import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
@@ -89,6 +91,7 @@ export function createJournal(options: JournalOptions): Journal {
         parent,
         content: note()?.content ?? "",
         extensions: journalExtensions(),
+        openLink: openExternalUrl,
         onChange: (text, update) => {
           setWordCount(countWords(text));
           if (!isDocumentLoad(update)) saver.changed();

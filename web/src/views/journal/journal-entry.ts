@@ -1,6 +1,7 @@
 // Finding and creating the journal note of a day.
 import type { DataProvider } from "../../core/provider";
-import type { DateKey, Note, Tag } from "../../core/records";
+import type { Note, Tag } from "../../core/records";
+import type { DateKey } from "../../core/ids";
 import { getPersonalTag } from "../../core/system-tags";
 import { getDailyTemplateContent } from "../../core/templates";
 import type { SelectedDay } from "./today-date";

@@ -4,9 +4,9 @@ import { EditorView } from "@codemirror/view";
 import { MemoryRouter, Route } from "@solidjs/router";
 import type { DataProvider } from "../../core/provider";
 import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
-import { useTimerContext, TimerProvider } from "../timer/TimerProvider";
-import type { FocusTimer } from "../timer/focus-timer";
-import { memoryStorage } from "../timer/timer-test-kit";
+import { useTimerContext, TimerProvider } from "../../timer/TimerProvider";
+import type { FocusTimer } from "../../timer/focus-timer";
+import { memoryStorage } from "../../timer/timer-test-kit";
 import Today from "./Today";
 
 /** What `renderToday` gives back. */

@@ -1,6 +1,7 @@
 // The day Today shows, taken from the page address, and the plain rules about
 // it: its long and short forms, the end of the day, overdue, the greeting.
-import { parseDateKey, toDateKey, type DateKey, type Task } from "../../core/records";
+import { type Task } from "../../core/records";
+import { parseDateKey, toDateKey, type DateKey } from "../../core/ids";
 
 /** The day Today shows, fixed when the view is created or the `date` parameter changes. */
 export interface SelectedDay {

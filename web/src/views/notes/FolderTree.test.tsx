@@ -2,7 +2,7 @@ import { describe, it, expect, vi, afterEach } from "vitest";
 import { cleanup, fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { createSignal } from "solid-js";
 import type { DataProvider } from "../../core/provider";
-import { renderOverStore } from "./notes-test-kit";
+import { renderOverStore } from "../../test-kit/notes-test-kit";
 import { FOLDER_DRAG_TYPE, FolderTree } from "./FolderTree";
 
 afterEach(() => {

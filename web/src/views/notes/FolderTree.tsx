@@ -5,7 +5,7 @@ import FolderIcon from "lucide-solid/icons/folder";
 import Menu from "lucide-solid/icons/menu";
 import { useStore } from "../../core/store-context";
 import type { Folder } from "../../core/records";
-import { confirmDestructive } from "../../app/confirm";
+import { confirmDestructive } from "../../host/confirm";
 import { buildFolderTree, descendantIds, hasSubfolders, type FolderNode } from "./folder-tree";
 import { deleteFolderTree, moveFolder } from "./folder-ops";
 

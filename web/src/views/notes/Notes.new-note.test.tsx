@@ -1,7 +1,7 @@
 import { cleanup, fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { requestNewNote, takeNewNoteRequest } from "../../app/new-note-request";
-import { renderOverStore } from "./notes-test-kit";
+import { renderOverStore } from "../../test-kit/notes-test-kit";
 import Notes from "./Notes";
 
 afterEach(() => {

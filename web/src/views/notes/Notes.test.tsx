@@ -2,7 +2,7 @@ import { describe, it, expect, vi, afterEach } from "vitest";
 import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
 import type { DataProvider } from "../../core/provider";
 import type { Note, NoteFilter } from "../../core/records";
-import { renderOverStore } from "./notes-test-kit";
+import { renderOverStore } from "../../test-kit/notes-test-kit";
 import Notes from "./Notes";
 
 afterEach(() => {

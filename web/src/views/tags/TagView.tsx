@@ -5,7 +5,7 @@ import Inbox from "lucide-solid/icons/inbox";
 import Plus from "lucide-solid/icons/plus";
 import TagIcon from "lucide-solid/icons/tag";
 import { batch, createEffect, createMemo, createSignal, For, on, Show, type Component } from "solid-js";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../../core/events";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, Note, Tag, Task } from "../../core/records";
 import { useStore } from "../../core/store-context";

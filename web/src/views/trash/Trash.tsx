@@ -2,7 +2,7 @@
 // restored or deleted for good, or all of them at once.
 import Trash2 from "lucide-solid/icons/trash";
 import { createEffect, createSignal, For, on, Show, type Component } from "solid-js";
-import { confirmDestructive } from "../../app/confirm";
+import { confirmDestructive } from "../../host/confirm";
 import type { Note } from "../../core/records";
 import { useStore } from "../../core/store-context";
 import { relativeTime } from "../../components/text/relative-time";

@@ -2,6 +2,7 @@
 // in their order. Kept apart from the page so the benchmark opens the same editor.
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { createEditor } from "../../../editor/create-editor";
+import { openExternalUrl } from "../../../host/links";
 import { isInTable } from "../../../editor/format-commands";
 import { autoLinks } from "../../../editor/links";
 import { livePreview } from "../../../editor/live-preview";
@@ -29,6 +30,7 @@ export function createNoteEditor(options: NoteEditorOptions): EditorView {
   return createEditor({
     parent: options.parent,
     content: options.content,
+    openLink: openExternalUrl,
     extensions: [
       wikiLinks({ onLinkClick: options.onLinkClick }),
       markdownStyling(),

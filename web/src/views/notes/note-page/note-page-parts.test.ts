@@ -3,7 +3,8 @@ import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryProvider } from "../../../core/memory-provider";
 import type { Note } from "../../../core/records";
 import { syncLinks } from "./link-sync";
-import { backlinkLabel, backlinksTo, countsLabel, countWords, findByTitle, wordCountDelta } from "./note-text";
+import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta } from "./note-text";
+import { countWords } from "../../../core/text-measures";
 import { templateFromNote } from "./TemplatePopover";
 
 describe("counts", () => {

@@ -1,47 +1,8 @@
 // Counting and matching done on note text, kept apart from the page so it can be tested alone.
 import type { Text } from "@codemirror/state";
 import type { Note } from "../../../core/records";
+import { countWords, readingMinutes } from "../../../core/text-measures";
 import { extractWikiLinks } from "../../../editor/wiki-links";
-
-/** Words a minute the reading-time estimate assumes. */
-const WORDS_PER_MINUTE = 200;
-
-function isWhiteSpace(code: number): boolean {
-  return (
-    (code >= 9 && code <= 13) ||
-    code === 32 ||
-    code === 0xa0 ||
-    code === 0x1680 ||
-    (code >= 0x2000 && code <= 0x200a) ||
-    code === 0x2028 ||
-    code === 0x2029 ||
-    code === 0x202f ||
-    code === 0x205f ||
-    code === 0x3000 ||
-    code === 0xfeff
-  );
-}
-
-/**
- * The number of non-empty pieces of the text split at runs of white space.
- * A plain loop: the page counts on every keystroke, and long notes must not
- * pay for an array of every word.
- */
-export function countWords(text: string): number {
-  let words = 0;
-  let inWord = false;
-  for (let i = 0; i < text.length; i++) {
-    const space = isWhiteSpace(text.charCodeAt(i));
-    if (!space && !inWord) words++;
-    inWord = !space;
-  }
-  return words;
-}
-
-/** Minutes to read n words: at least 1, rounded up. */
-export function readingMinutes(words: number): number {
-  return Math.max(1, Math.ceil(words / WORDS_PER_MINUTE));
-}
 
 /** The header's counts: "<n> words · ~<m> min". */
 export function countsLabel(words: number): string {

@@ -2,7 +2,7 @@ import { describe, it, expect, vi, afterEach } from "vitest";
 import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
 import { createSignal } from "solid-js";
 import type { DataProvider } from "../../core/provider";
-import { renderOverStore } from "../../views/notes/notes-test-kit";
+import { renderOverStore } from "../../test-kit/notes-test-kit";
 import { NewFromTemplateModal } from "./NewFromTemplateModal";
 import type { TemplateChoice } from "./template-choice";
 

@@ -2,9 +2,9 @@
 // a memory router, for component tests.
 import { MemoryRouter, Route } from "@solidjs/router";
 import type { JSX } from "solid-js";
-import type { DataProvider } from "../../core/provider";
-import { PageStateProvider, usePageState, type PageState, type PageStateSetters } from "../../app/page-state";
-import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
+import type { DataProvider } from "../core/provider";
+import { PageStateProvider, usePageState, type PageState, type PageStateSetters } from "../app/page-state";
+import { renderOverMemoryStore, type MemoryHistory } from "./memory-store-render";
 
 /** What `renderOverStore` gives back. */
 export interface RenderedOverStore {

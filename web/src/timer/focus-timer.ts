@@ -1,7 +1,7 @@
 // The timer model: reactive state over the pure transitions, the one ticker,
 // persistence of every change, and the side effects of a period's end.
 import { createSignal, type Accessor } from "solid-js";
-import { sendEvent } from "../../app/events";
+import { sendEvent } from "../core/events";
 import {
   completePeriod,
   formatDisplay,

@@ -1,7 +1,7 @@
 // The focus timer's state and its pure transitions. Everything here is a plain
 // function of (state, now) so the model, the widget and the tests share one
 // definition of what each control does.
-import type { FocusCompleteDetail } from "../../app/events";
+import type { FocusCompleteDetail } from "../core/events";
 
 /** Where the timer is in its cycle. */
 export type TimerStatus = "idle" | "running" | "paused" | "completed";
@@ -36,7 +36,7 @@ export interface TimerState {
 }
 
 /** Detail of the `qm:focus-complete` window event, sent for each completed focus period. */
-export type { FocusCompleteDetail } from "../../app/events";
+export type { FocusCompleteDetail } from "../core/events";
 
 /** Settings of a timer that was never configured. */
 export const DEFAULT_TIMER_SETTINGS: Readonly<TimerSettings> = Object.freeze({

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { cleanup, fireEvent, render, screen } from "@solidjs/testing-library";
 import { createRoot, type JSX } from "solid-js";
-import { StoreProvider, useStore } from "../../core/store-context";
-import { useActivityLogger } from "../../core/activity-logger";
-import { onWindowEvent } from "../../app/events";
-import type { DataProvider } from "../../core/provider";
+import { StoreProvider, useStore } from "../core/store-context";
+import { useActivityLogger } from "../core/activity-logger";
+import { onWindowEvent } from "../core/events";
+import type { DataProvider } from "../core/provider";
 import { FloatingTimer } from "./FloatingTimer";
 import { TimerProvider, useTimerContext } from "./TimerProvider";
 import type { FocusTimer } from "./focus-timer";

@@ -1,6 +1,6 @@
 // The page's one focus timer, shared by the frame and every view.
 import { createContext, onCleanup, useContext, type JSX } from "solid-js";
-import { useStore } from "../../core/store-context";
+import { useStore } from "../core/store-context";
 import { createFocusTimer, type FocusTimer, type FocusTimerOptions } from "./focus-timer";
 import { createFocusCompleteRelay } from "./focus-complete-relay";
 import { requestNotificationPermission } from "./notify";

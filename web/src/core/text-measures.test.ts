@@ -1,0 +1,14 @@
+import { describe, expect, it } from "vitest";
+import { countWords } from "./text-measures";
+
+describe("countWords", () => {
+  it.each<[string, number]>([
+    ["", 0],
+    [" \n\t ", 0],
+    ["one", 1],
+    ["  leading and trailing  ", 3],
+    ["a\u00a0b\u2028c\u3000d\ufeffe", 5],
+  ])("countWords(%j) is %i", (text, n) => {
+    expect(countWords(text)).toBe(n);
+  });
+});
