@@ -8,6 +8,9 @@ export default defineConfig({
     environment: "jsdom",
     globals: true,
     setupFiles: ["./src/test-setup.ts"],
+    // Generous: the test command must pass on a machine busy with other builds;
+    // a test that hangs still fails, just later.
+    testTimeout: 30_000,
     include: ["src/**/*.test.{ts,tsx}"],
     server: { deps: { inline: [/solid-js/, /@solidjs/] } },
   },

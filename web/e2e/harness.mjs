@@ -130,3 +130,17 @@ export const coveredBy = (page, layer, selector) =>
     },
     [layer, selector],
   );
+
+/**
+ * Opens `path` in a new page of a new profile (`options` as for `newContext`, 1200 by 800 unless
+ * given), logging page errors; with `devapi` in the address, resolves once the store's console
+ * interface is there.
+ */
+export async function openPage(newContext, path, options = {}) {
+  const ctx = await newContext({ viewport: { width: 1200, height: 800 }, ...options });
+  const page = await ctx.newPage();
+  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
+  await page.goto(path);
+  if (path.includes("devapi")) await page.waitForFunction(() => window.__qm_store !== undefined);
+  return page;
+}

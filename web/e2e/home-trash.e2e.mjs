@@ -1,15 +1,6 @@
 // Home and the Trash in Chromium against the built page: the welcome's answers,
 // and notes trashed from the editor restored, deleted after a question, or emptied.
-import { test, assert, assertEqual } from "./harness.mjs";
-
-async function open(newContext, path) {
-  const ctx = await newContext({ viewport: { width: 1200, height: 800 } });
-  const page = await ctx.newPage();
-  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
-  await page.goto(path);
-  await page.waitForFunction(() => window.__qm_store !== undefined);
-  return page;
-}
+import { test, assert, assertEqual, openPage } from "./harness.mjs";
 
 const trashTitles = (page) => page.getByTestId("trash-title").allTextContents();
 
@@ -28,7 +19,7 @@ async function openTrash(page) {
 }
 
 test("a note trashed in the editor is restored first under Recent, deleted only after a yes", async ({ newContext }) => {
-  const page = await open(newContext, "/notes?devapi");
+  const page = await openPage(newContext, "/notes?devapi");
   await page.evaluate(() => window.__qm_store.createNote({ title: "Older note" }));
   const id = await trashFromEditor(page, "Seneca");
   await openTrash(page);
@@ -65,7 +56,7 @@ test("a note trashed in the editor is restored first under Recent, deleted only 
 });
 
 test("Empty Trash with one note asks in the plural form", async ({ newContext }) => {
-  const page = await open(newContext, "/notes?devapi");
+  const page = await openPage(newContext, "/notes?devapi");
   await trashFromEditor(page, "Lonely");
   await openTrash(page);
   const questions = [];
@@ -80,7 +71,7 @@ test("Empty Trash with one note asks in the plural form", async ({ newContext })
 });
 
 test("Home on an empty store switches to dark at once, and Start writing greets by name", async ({ newContext }) => {
-  const page = await open(newContext, "/home?devapi");
+  const page = await openPage(newContext, "/home?devapi");
   await page.getByRole("heading", { name: "quillmoor." }).waitFor();
   await page.getByRole("button", { name: "Dark" }).click();
   assert(await page.evaluate(() => document.documentElement.classList.contains("dark")), "dark at once");

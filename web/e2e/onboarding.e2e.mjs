@@ -1,20 +1,14 @@
 // The first-run welcome in Chromium on a fresh profile: its answers, the dark
 // cards under a dark system scheme, and the overlay above everything beneath it.
-import { test, assert, assertEqual, coveredBy } from "./harness.mjs";
+import { test, assert, assertEqual, coveredBy, openPage } from "./harness.mjs";
 
-async function freshPage(newContext, options = {}) {
-  const ctx = await newContext({ viewport: { width: 1200, height: 800 }, freshProfile: true, ...options });
-  const page = await ctx.newPage();
-  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
-  return page;
-}
+const freshPage = (newContext, path, options = {}) => openPage(newContext, path, { freshProfile: true, ...options });
 
 const stored = (page) =>
   page.evaluate(() => [localStorage.getItem("qm_user_name"), localStorage.getItem("qm_has_onboarded")]);
 
 test("a fresh profile is welcomed; Skip stores the trimmed name and the welcome stays away", async ({ newContext }) => {
-  const page = await freshPage(newContext);
-  await page.goto("/");
+  const page = await freshPage(newContext, "/");
   await page.getByTestId("onboarding").waitFor();
   await page.waitForFunction(() => document.activeElement?.placeholder === "Your name (optional)");
   await page.keyboard.type("  Ada  ");
@@ -29,8 +23,7 @@ test("a fresh profile is welcomed; Skip stores the trimmed name and the welcome 
 });
 
 test("a name of spaces stores none", async ({ newContext }) => {
-  const page = await freshPage(newContext);
-  await page.goto("/");
+  const page = await freshPage(newContext, "/");
   await page.getByPlaceholder("Your name (optional)").fill("   ");
   await page.getByRole("button", { name: "Step 4" }).click();
   await page.getByRole("button", { name: "Let's go" }).click();
@@ -39,8 +32,7 @@ test("a name of spaces stores none", async ({ newContext }) => {
 });
 
 test("under a dark system scheme step 1 lists the dark themes in order", async ({ newContext }) => {
-  const page = await freshPage(newContext, { colorScheme: "dark" });
-  await page.goto("/");
+  const page = await freshPage(newContext, "/", { colorScheme: "dark" });
   await page.getByPlaceholder("Your name (optional)").press("Enter");
   await page.getByText("Pick your vibe").waitFor();
   const names = await page.$$eval("[data-theme-card]", (cards) => cards.map((c) => c.textContent));
@@ -48,9 +40,7 @@ test("under a dark system scheme step 1 lists the dark themes in order", async (
 });
 
 test("the welcome covers the sidebar, the format bar and the timer, and their shortcuts do nothing", async ({ newContext }) => {
-  const page = await freshPage(newContext);
-  await page.goto("/notes?devapi");
-  await page.waitForFunction(() => window.__qm_store !== undefined);
+  const page = await freshPage(newContext, "/notes?devapi");
   const id = await page.evaluate(() => window.__qm_store.createNote({ title: "Under", content: "text" }).then((n) => n.id));
   await page.goto(`/notes/${id}?devapi`);
   await page.getByTestId("onboarding").waitFor();

@@ -1,14 +1,10 @@
 // The command palette in Chromium against the built page: opening and closing
 // with Ctrl+K, the recent notes and the search, New Note from another view,
 // Ctrl+K inside the editor, and the overlay above everything beneath it.
-import { test, assert, assertEqual, coveredBy } from "./harness.mjs";
+import { test, assert, assertEqual, coveredBy, openPage } from "./harness.mjs";
 
 async function open(newContext, path) {
-  const ctx = await newContext({ viewport: { width: 1200, height: 800 } });
-  const page = await ctx.newPage();
-  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
-  await page.goto(path);
-  await page.waitForFunction(() => window.__qm_store !== undefined);
+  const page = await openPage(newContext, path);
   await page.waitForSelector('[data-testid="sidebar"]');
   return page;
 }

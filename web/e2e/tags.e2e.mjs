@@ -1,17 +1,13 @@
 // The tag page in Chromium against the built page: the tree's counts and the
 // selection, rename with the sidebar following, colours, and tasks done in place.
-import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
+import { test, assert, assertEqual, openPage, waitForAsync } from "./harness.mjs";
 
 /** Runs `fn(store, arg)` in the page against the live store. */
 const inStore = (page, fn, arg) =>
   page.evaluate(([src, a]) => new Function("store", "arg", `return (${src})(store, arg)`)(window.__qm_store, a), [fn.toString(), arg]);
 
 async function open(newContext, seed) {
-  const ctx = await newContext({ viewport: { width: 1280, height: 800 } });
-  const page = await ctx.newPage();
-  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
-  await page.goto("/notes?devapi");
-  await page.waitForFunction(() => window.__qm_store !== undefined);
+  const page = await openPage(newContext, "/notes?devapi", { viewport: { width: 1280, height: 800 } });
   await inStore(page, seed);
   return page;
 }

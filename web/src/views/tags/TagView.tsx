@@ -6,6 +6,7 @@ import Plus from "lucide-solid/icons/plus";
 import TagIcon from "lucide-solid/icons/tag";
 import { batch, createEffect, createMemo, createSignal, For, on, Show, type Component } from "solid-js";
 import { sendEvent } from "../../core/events";
+import { FailureNotice } from "../../components/FailureNotice";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, Note, Tag, Task } from "../../core/records";
 import { useStore } from "../../core/store-context";
@@ -177,13 +178,7 @@ const TagView: Component = () => {
           {(current) => (
             <>
               <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={selectionCountsLine(current())} onRename={rename} onColor={recolor} />
-              <Show when={failure()}>
-                {(message) => (
-                  <p role="alert" class="shrink-0 border-b border-qm-border-subtle bg-red-500/10 px-4 py-2 text-sm text-red-600">
-                    {message()}
-                  </p>
-                )}
-              </Show>
+              <FailureNotice message={failure()} />
               <div class="min-h-0 flex-1 overflow-y-auto p-4">
                 <Show when={current().notes.length + current().tasks.length + current().events.length === 0}>
                   <div class="flex flex-col items-center gap-2 py-10 text-qm-fg-muted">

@@ -6,6 +6,7 @@ import { confirmDestructive } from "../../host/confirm";
 import type { Note } from "../../core/records";
 import { useStore } from "../../core/store-context";
 import { relativeTime } from "../../components/text/relative-time";
+import { FailureNotice } from "../../components/FailureNotice";
 import { deleteAllInOrder, DELETE_QUESTION, emptyTrashQuestion, loadTrash } from "./trash-actions";
 
 /** How much of a note's stored text its row shows. */
@@ -84,13 +85,7 @@ const Trash: Component = () => {
           </button>
         </Show>
       </header>
-      <Show when={failure()}>
-        {(message) => (
-          <p role="alert" class="shrink-0 border-b border-qm-border-subtle bg-red-500/10 px-4 py-2 text-sm text-red-600">
-            {message()}
-          </p>
-        )}
-      </Show>
+      <FailureNotice message={failure()} />
       <div class="min-h-0 flex-1 overflow-y-auto">
         <Show
           when={notes().length > 0}
