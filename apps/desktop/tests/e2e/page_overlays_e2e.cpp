@@ -29,8 +29,9 @@ TEST(PageOverlays, AFreshProfileIsWelcomedAndSkippingKeepsTheWelcomeAway) {
   page::type_text(host, "  Ada  ");
   ASSERT_TRUE(page::click_text(host, "[data-testid=onboarding] button", "Skip"));
   EXPECT_TRUE(wait_for(host, "document.querySelector('[data-testid=onboarding]') === null"));
-  EXPECT_EQ(host.eval("return [localStorage.getItem('qm_user_name'), localStorage.getItem('qm_has_onboarded')];"),
-            nlohmann::json::array({"Ada", "true"}));
+  EXPECT_EQ(
+      host.eval("return [localStorage.getItem('qm_user_name'), localStorage.getItem('qm_has_onboarded')];"),
+      nlohmann::json::array({"Ada", "true"}));
 
   webkit_web_view_reload(host.main().view());
   host.pump_for(100);

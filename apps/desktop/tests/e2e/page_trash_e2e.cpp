@@ -33,7 +33,8 @@ TEST(PageTrash, DeleteGoesOnlyAfterYes) {
   ASSERT_TRUE(id.is_string()) << id.dump();
   ASSERT_TRUE(host.load("quillmoor://app/trash"));
   const std::string row = "[data-testid=trash-row]";
-  ASSERT_TRUE(wait_for(host, "document.querySelector('[data-testid=trash-title]')?.textContent === 'Doomed'"));
+  ASSERT_TRUE(
+      wait_for(host, "document.querySelector('[data-testid=trash-title]')?.textContent === 'Doomed'"));
 
   for (const auto& [answer, gone] : {std::pair{GTK_RESPONSE_NO, false}, std::pair{GTK_RESPONSE_YES, true}}) {
     ASSERT_TRUE(page::hover(host, row)) << gone;
