@@ -19,7 +19,7 @@ import {
   withIdAndCreatedAt,
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
-import { notFound, type DataProvider } from "./provider";
+import { notFound, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -106,6 +106,10 @@ export class MemoryProvider implements DataProvider {
   async createNote(input: NoteInput): Promise<Note> {
     return this.store(this.notes, buildNote(input, new Date()));
   }
+  async createNotes(inputs: readonly NoteInput[]): Promise<Note[]> {
+    const at = new Date();
+    return inputs.map((input) => this.store(this.notes, buildNote(input, at)));
+  }
   async updateNote(id: string, patch: NotePatch): Promise<Note> {
     return this.update(this.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
   }
@@ -163,6 +167,10 @@ export class MemoryProvider implements DataProvider {
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
     return this.store(this.links, buildLink(input, new Date()));
+  }
+  async createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]> {
+    const at = new Date();
+    return inputs.map((input) => this.store(this.links, buildLink(input, at)));
   }
   async deleteLink(id: string): Promise<void> {
     this.links.delete(id);
@@ -239,5 +247,16 @@ export class MemoryProvider implements DataProvider {
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     this.store(this.activity, event);
+  }
+
+  async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
+    const map = this[store] as Map<string, RecordsByStore[K]>;
+    let added = 0;
+    for (const record of records) {
+      if (map.has(record.id)) continue;
+      this.store(map, record);
+      added++;
+    }
+    return added;
   }
 }

@@ -31,6 +31,11 @@ export interface DataProvider {
   updateNote(id: string, patch: NotePatch): Promise<Note>;
   /** Deletes a note for good. */
   deleteNote(id: string): Promise<void>;
+  /**
+   * Creates many notes in one write, all or none (an import): the notes in the order given,
+   * built as `createNote` builds each.
+   */
+  createNotes(inputs: readonly NoteInput[]): Promise<Note[]>;
 
   /** Tasks, filtered, by `sortOrder` ascending, sliced. */
   getTasks(filter?: TaskFilter): Promise<Task[]>;
@@ -65,6 +70,8 @@ export interface DataProvider {
   getLinks(sourceType: string, sourceId: string): Promise<CrossLink[]>;
   /** Creates a link: the input plus `id` and `createdAt`. */
   createLink(input: LinkInput): Promise<CrossLink>;
+  /** Creates many links in one write, all or none. */
+  createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]>;
   /** Deletes a link. */
   deleteLink(id: string): Promise<void>;
 
@@ -120,7 +127,30 @@ export interface DataProvider {
 
   /** The notes in the Trash, most recently updated first (what the Trash view lists). */
   getArchivedNotes(): Promise<Note[]>;
+
+  /**
+   * Stores, unchanged and under their own ids, the records whose id the store
+   * does not hold yet; a record that exists is never touched. Answers how many
+   * were added. Restoring a backup is its one use.
+   */
+  addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number>;
 }
+
+/** The record type kept in each store that a backup carries. */
+export interface RecordsByStore {
+  notes: Note;
+  tasks: Task;
+  tags: Tag;
+  folders: Folder;
+  links: CrossLink;
+  noteTemplates: NoteTemplate;
+  taskTemplates: TaskTemplate;
+  workflowTemplates: WorkflowTemplate;
+  events: CalendarEvent;
+}
+
+/** A store that a backup carries and a restore may add to. */
+export type RestorableStore = keyof RecordsByStore;
 
 /** The error an update of a missing record fails with: "Note abc not found". */
 export function notFound(kind: "Note" | "Task" | "Tag" | "Folder" | "Template" | "Event", id: string): Error {

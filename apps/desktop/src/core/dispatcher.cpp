@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kGetDataDir = "get_data_dir";
 constexpr std::string_view kCheckForUpdates = "check_for_updates";
+constexpr std::string_view kWatchDownload = "watch_download";
 
 /// Keeps valid UTF-8 and replaces each invalid byte with U+FFFD, so the path always travels as JSON text.
 std::string to_utf8_lossy(std::string_view in) {
@@ -54,16 +55,26 @@ CommandResult check_for_updates(const HostInfo& info) {
   return CommandResult::ok("Current version: " + text);
 }
 
-Dispatcher::Dispatcher(HostInfo info, WorkerPool& pool) : info_(std::move(info)), pool_(pool) {}
+Dispatcher::Dispatcher(HostInfo info, WorkerPool& pool, DownloadWatch& downloads)
+    : info_(std::move(info)), pool_(pool), downloads_(downloads) {}
 
-bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& /*args: none taken*/,
-                          CommandReply reply) const {
+bool Dispatcher::dispatch(std::string_view name, const nlohmann::json& args, CommandReply reply) const {
   if (name == kGetDataDir) {
     reply(get_data_dir(info_));
     return true;
   }
   if (name == kCheckForUpdates) {
     pool_.submit([info = info_, reply = std::move(reply)] { reply(check_for_updates(info)); });
+    return true;
+  }
+  if (name == kWatchDownload) {
+    const auto url = args.find("url");  // end() for anything but an object
+    if (url == args.end() || !url->is_string() || url->get<std::string>().empty()) {
+      reply(CommandResult::error(
+          "invalid args `url` for command `watch_download`: expected the download's address"));
+      return true;
+    }
+    downloads_.wait(url->get<std::string>(), std::move(reply));
     return true;
   }
   return false;

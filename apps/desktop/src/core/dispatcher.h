@@ -1,4 +1,4 @@
-// The dispatcher of the host's own commands, `get_data_dir` and `check_for_updates`.
+// The dispatcher of the host's own commands: `get_data_dir`, `check_for_updates` and `watch_download`.
 #pragma once
 
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "core/command.h"
 #include "core/dispatcher_worker_pool.h"
+#include "core/download_watch.h"
 #include "core/path_scope_folders.h"
 
 namespace qm {
@@ -32,7 +33,9 @@ struct HostInfo {
 /// Routes host command names to their bodies. Names match exactly, byte for byte.
 class Dispatcher {
  public:
-  Dispatcher(HostInfo info, WorkerPool& pool);
+  /// `watch_download` ({url}) answers the saved file's path once the page's download of `url` has
+  /// ended, or fails with the web view's reason; the page cannot learn that otherwise.
+  Dispatcher(HostInfo info, WorkerPool& pool, DownloadWatch& downloads = DownloadWatch::shared());
 
   /// Answers `name` through `reply` and returns true when it is a host command;
   /// false, without calling `reply`, when the name is not its own.
@@ -44,6 +47,7 @@ class Dispatcher {
  private:
   HostInfo info_;
   WorkerPool& pool_;
+  DownloadWatch& downloads_;
 };
 
 }  // namespace qm

@@ -36,6 +36,7 @@ struct WindowConfig {
 struct UpdaterConfig {
   std::vector<std::string> endpoints;  ///< address patterns with {{target}}, {{arch}}, {{current_version}}
   std::string pubkey;                  ///< base64 of the minisign public-key file
+  std::string ca_file;  ///< trust anchors (PEM) in place of the system's; only test builds set it
 };
 
 /// What the package says about itself.

@@ -20,6 +20,7 @@ Plugin make_updater_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwner
     UpdateCheckConfig config;
     config.endpoints = manifest.updater.endpoints;
     config.pubkey = manifest.updater.pubkey;
+    config.ca_file = manifest.updater.ca_file;
     config.current_version = manifest.version;
     config.arch = std::string(build_architecture());
     const auto env = process_environment();

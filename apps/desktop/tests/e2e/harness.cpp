@@ -55,8 +55,17 @@ TestHome make_test_home(const std::string& root) {
   return home;
 }
 
-Host::Host() : platform_(std::make_unique<gtk::GtkPlatform>()) {
-  assembled_ = assemble_host(*platform_, app_startup_steps());
+Host::Host() : Host([](AppManifest&) {}) {}
+
+Host::Host(const std::function<void(AppManifest&)>& adjust)
+    : platform_(std::make_unique<gtk::GtkPlatform>()) {
+  StartupSteps steps = app_startup_steps();
+  steps.build_manifest = [build = steps.build_manifest, adjust] {
+    AppManifest manifest = build();
+    adjust(manifest);
+    return manifest;
+  };
+  assembled_ = assemble_host(*platform_, steps);
   if (auto error = platform_->open(assembled_->wiring))
     throw std::runtime_error("cannot open the host: " + *error);
   if (!wait_ready()) throw std::runtime_error("the page did not load");

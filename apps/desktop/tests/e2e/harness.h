@@ -30,6 +30,8 @@ TestHome make_test_home(const std::string& root);
 class Host {
  public:
   Host();
+  /// The same host with its manifest changed by `adjust` once built (a test's update service, say).
+  explicit Host(const std::function<void(AppManifest&)>& adjust);
   ~Host();
 
   [[nodiscard]] gtk::WebWindow& main() const;

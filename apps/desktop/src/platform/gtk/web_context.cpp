@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/download_name.h"
+#include "core/download_watch.h"
 #include "core/origin.h"
+#include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
 namespace {
@@ -62,8 +64,30 @@ gboolean decide_download_destination(WebKitDownload* download, gchar* suggested,
   return TRUE;
 }
 
+constexpr const char* kDownloadFailedKey = "qm-download-failed";
+
+std::string download_uri(WebKitDownload* download) {
+  const char* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  return uri != nullptr ? uri : "";
+}
+
+void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  // "finished" follows a failure too; the mark keeps it from being told as a success.
+  g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
+  DownloadWatch::shared().failed(download_uri(download),
+                                 error != nullptr ? error->message : "the download failed");
+}
+
+void on_download_finished(WebKitDownload* download, gpointer) {
+  if (g_object_get_data(G_OBJECT(download), kDownloadFailedKey) != nullptr) return;
+  const char* destination = webkit_download_get_destination(download);
+  DownloadWatch::shared().saved(download_uri(download), destination != nullptr ? destination : "");
+}
+
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   g_signal_connect(download, "decide-destination", G_CALLBACK(decide_download_destination), nullptr);
+  g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), nullptr);
+  g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), nullptr);
 }
 
 }  // namespace
@@ -86,6 +110,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   // The page is served locally and changes only with the program: keep the caches small.
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  prepare_folder_pick_mirror(ctx, folder_pick_mirror(folders));
 
   const std::string scheme(kAppScheme);
   webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), serve_app_scheme,

@@ -1,0 +1,104 @@
+import { describe, expect, it } from "vitest";
+import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
+import { backupToJSON, exportAllData } from "./backup";
+import { MemoryProvider } from "./memory-provider";
+import type { DataProvider } from "./provider";
+import { BackupFileError, describeRestore, NOT_A_BACKUP, restoreFromText, RESTORE_ORDER, unsupportedFormatMessage } from "./restore";
+
+const NOW = new Date("2025-04-01T10:00:00.000Z");
+
+/** A store with one record of every kind a backup carries; the tag "Personal" is on the note, task and event. */
+async function sourceStore(): Promise<DataProvider> {
+  const p = new MemoryProvider();
+  await p.init();
+  const personal = await p.createTag("Personal", "#228be6");
+  const work = await p.createTag("work");
+  const folder = await p.createFolder("Projects");
+  const note = await p.createNote({ title: "Plan", content: "one two", folderId: folder.id, tagIds: [personal.id, work.id] });
+  const task = await p.createTask({ title: "Ship", dueDate: new Date("2025-04-03T00:00:00.000Z"), tagIds: [personal.id] });
+  await p.updateTask(task.id, { completed: true });
+  await p.createLink({ sourceType: "note", sourceId: note.id, targetType: "task", targetId: task.id, label: null });
+  await p.createNoteTemplate({ name: "Mine", description: "", content: "# {{title}}", category: "custom", tagNames: [], builtIn: false, sortOrder: 0 });
+  await p.createTaskTemplate({ name: "Steps", description: "", tasks: [], builtIn: false, sortOrder: 0 });
+  await p.createWorkflowTemplate({
+    name: "Flow",
+    description: "",
+    noteTemplate: { name: "N", description: "", content: "", category: "note", tagNames: [] },
+    taskTemplate: { name: "T", description: "", tasks: [] },
+    builtIn: false,
+    sortOrder: 0,
+  });
+  await p.createEvent({ title: "Call", startTime: new Date("2025-04-02T09:00:00.000Z"), endTime: new Date("2025-04-02T10:00:00.000Z"), tagIds: [personal.id] });
+  return p;
+}
+
+const backupText = async (p: DataProvider) => backupToJSON(await exportAllData(p));
+const everything = async (p: DataProvider) => {
+  const file = await exportAllData(p);
+  return file.stores;
+};
+const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
+
+describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
+  let target: DataProvider;
+  freshProviderEachTest(make, NOW, (made) => (target = made));
+
+  it("gives back every record of an empty store, dates as dates, and a second run adds nothing", async () => {
+    const source = await sourceStore();
+    const text = await backupText(source);
+
+    const first = await restoreFromText(target, text);
+    expect(added(first)).toEqual([2, 1, 1, 1, 1, 1, 1, 1, 1]);
+    expect(await everything(target)).toEqual(await everything(source));
+    const [task] = await target.getTasks();
+    expect(task.dueDate).toBeInstanceOf(Date);
+    expect(task.completedAt).toBeInstanceOf(Date);
+    expect((await target.getEvents())[0].startTime).toEqual(new Date("2025-04-02T09:00:00.000Z"));
+
+    const second = await restoreFromText(target, text);
+    expect(added(second)).toEqual([0, 0, 0, 0, 0, 0, 0, 0, 0]);
+    expect(second.notes.present).toBe(1);
+    expect(await everything(target)).toEqual(await everything(source));
+  });
+
+  it("leaves records with the same id untouched and maps a tag onto the existing one of that name, ignoring case", async () => {
+    const source = await sourceStore();
+    const [sourceNote] = await source.getNotes();
+    const sourcePersonal = (await source.getTags()).find((t) => t.name === "Personal")!;
+    // The user's own store: the same note, edited since, and their own "personal" tag.
+    const mine = { ...sourceNote, title: "Edited since", tagIds: [] };
+    await target.addMissing("notes", [mine]);
+    const personal = await target.createTag("personal", "#ff0000", true);
+
+    const counts = await restoreFromText(target, await backupText(source));
+    expect([counts.notes, counts.tags]).toEqual([
+      { added: 0, present: 1 },
+      { added: 1, present: 1 },
+    ]);
+    expect(await target.getNote(sourceNote.id)).toEqual(mine);
+    const tags = await target.getTags();
+    expect(tags.map((t) => t.name).sort()).toEqual(["personal", "work"]);
+    expect(tags.find((t) => t.name === "personal")).toEqual(personal);
+    expect(tags.some((t) => t.id === sourcePersonal.id)).toBe(false);
+    expect((await target.getTasks())[0].tagIds).toEqual([personal.id]);
+    expect((await target.getEvents())[0].tagIds).toEqual([personal.id]);
+    expect(describeRestore(counts)).toBe("Added 1 task, 1 tag, 1 folder, 1 link, 3 templates, 1 event. Already there: 1 note, 1 tag.");
+  });
+
+  it.each<[string, (text: string) => string, string]>([
+    ["text that is not JSON", () => "quillmoor", `${NOT_A_BACKUP} It is not JSON text.`],
+    ["JSON that is not a backup", () => '{"title":"x"}', NOT_A_BACKUP],
+    ["a list", () => "[]", NOT_A_BACKUP],
+    ["another format version", (t) => t.replace('"formatVersion": 1', '"formatVersion": 2'), unsupportedFormatMessage(2)],
+    ["a backup missing a list", (t) => t.replace('"events": [', '"evts": ['), `${NOT_A_BACKUP} Its "events" list is missing.`],
+    ["a record without an id", (t) => t.replace(/"id": "[0-9a-f]+",\n\s*"title": "Call"/, '"title": "Call"'), `${NOT_A_BACKUP} events[0] has no id.`],
+    ["a date that is not one", (t) => t.replace('"startTime": "2025-04-02T09:00:00.000Z"', '"startTime": "soon"'), `${NOT_A_BACKUP} events[0].startTime is not a date: "soon"`],
+  ])("refuses %s and writes nothing", async (_name, spoil, message) => {
+    const text = spoil(await backupText(await sourceStore()));
+    const before = await everything(target);
+    const refusal = await restoreFromText(target, text).catch((e: unknown) => e);
+    expect(refusal).toBeInstanceOf(BackupFileError);
+    expect((refusal as Error).message).toBe(message);
+    expect(await everything(target)).toEqual(before);
+  });
+});

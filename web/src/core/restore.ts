@@ -1,0 +1,182 @@
+// Restoring a JSON backup: a merge that adds what the store lacks and never
+// changes a record that is already there.
+import { BACKUP_FORMAT_VERSION, type BackupFile } from "./backup";
+import type { DataProvider, RecordsByStore, RestorableStore } from "./provider";
+
+/** Why a file cannot be restored; nothing has been written when it is thrown. */
+export class BackupFileError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "BackupFileError";
+  }
+}
+
+/** The refusal of a file that is not a backup at all. */
+export const NOT_A_BACKUP = "This file is not a quillmoor backup.";
+
+/** The refusal of a backup in a layout this version does not read. */
+export function unsupportedFormatMessage(found: unknown): string {
+  return `This backup has format version ${JSON.stringify(found)}; this version of quillmoor restores format version ${BACKUP_FORMAT_VERSION} only.`;
+}
+
+/** The stores a restore writes, in the order it writes them (tags first: the others refer to them). */
+export const RESTORE_ORDER: readonly RestorableStore[] = [
+  "tags",
+  "folders",
+  "notes",
+  "tasks",
+  "links",
+  "noteTemplates",
+  "taskTemplates",
+  "workflowTemplates",
+  "events",
+];
+
+// The date fields of each store; the backup holds them as ISO text.
+const DATE_FIELDS: Record<RestorableStore, { required: string[]; nullable: string[] }> = {
+  notes: { required: ["createdAt", "updatedAt"], nullable: [] },
+  tasks: { required: ["createdAt", "updatedAt"], nullable: ["completedAt", "dueDate"] },
+  tags: { required: ["createdAt"], nullable: [] },
+  folders: { required: ["createdAt"], nullable: [] },
+  links: { required: ["createdAt"], nullable: [] },
+  noteTemplates: { required: ["createdAt"], nullable: [] },
+  taskTemplates: { required: ["createdAt"], nullable: [] },
+  workflowTemplates: { required: ["createdAt"], nullable: [] },
+  events: { required: ["startTime", "endTime", "createdAt", "updatedAt"], nullable: [] },
+};
+
+/** The records of a backup, dates as date values, by store. */
+export type RestorableRecords = { [K in RestorableStore]: RecordsByStore[K][] };
+
+/** How many records of one store a restore added, and how many were there already. */
+export interface RestoreCount {
+  added: number;
+  present: number;
+}
+
+/** The outcome of a restore, by store. */
+export type RestoreCounts = Record<RestorableStore, RestoreCount>;
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+function readDate(text: unknown, where: string): Date {
+  const date = typeof text === "string" ? new Date(text) : null;
+  if (!date || Number.isNaN(date.getTime())) {
+    throw new BackupFileError(`${NOT_A_BACKUP} ${where} is not a date: ${JSON.stringify(text)}`);
+  }
+  return date;
+}
+
+function readStore<K extends RestorableStore>(store: K, value: unknown): RecordsByStore[K][] {
+  if (!Array.isArray(value)) throw new BackupFileError(`${NOT_A_BACKUP} Its "${store}" list is missing.`);
+  const { required, nullable } = DATE_FIELDS[store];
+  return value.map((item, index) => {
+    const where = `${store}[${index}]`;
+    if (!isPlainObject(item) || typeof item.id !== "string" || item.id === "") {
+      throw new BackupFileError(`${NOT_A_BACKUP} ${where} has no id.`);
+    }
+    const record: Record<string, unknown> = { ...item };
+    for (const field of required) record[field] = readDate(item[field], `${where}.${field}`);
+    for (const field of nullable) {
+      if (item[field] !== null && item[field] !== undefined) record[field] = readDate(item[field], `${where}.${field}`);
+    }
+    if ("tagIds" in item && !(Array.isArray(item.tagIds) && item.tagIds.every((x) => typeof x === "string"))) {
+      throw new BackupFileError(`${NOT_A_BACKUP} ${where}.tagIds is not a list of ids.`);
+    }
+    return record as unknown as RecordsByStore[K];
+  });
+}
+
+/**
+ * Reads a backup file's text: its records with dates as date values. Throws
+ * `BackupFileError` for text that is not a backup of format version 1.
+ */
+export function parseBackup(text: string): RestorableRecords {
+  let file: unknown;
+  try {
+    file = JSON.parse(text);
+  } catch {
+    throw new BackupFileError(`${NOT_A_BACKUP} It is not JSON text.`);
+  }
+  if (!isPlainObject(file) || !("formatVersion" in file) || !isPlainObject(file.stores)) {
+    throw new BackupFileError(NOT_A_BACKUP);
+  }
+  if ((file as Partial<BackupFile>).formatVersion !== BACKUP_FORMAT_VERSION) {
+    throw new BackupFileError(unsupportedFormatMessage(file.formatVersion));
+  }
+  const stores = file.stores;
+  const records = {} as RestorableRecords;
+  for (const store of RESTORE_ORDER) (records as Record<string, unknown>)[store] = readStore(store, stores[store]);
+  return records;
+}
+
+const withTags = <T extends { tagIds?: string[] }>(record: T, mapped: ReadonlyMap<string, string>): T => {
+  if (!Array.isArray(record.tagIds) || !record.tagIds.some((id) => mapped.has(id))) return record;
+  return { ...record, tagIds: [...new Set(record.tagIds.map((id) => mapped.get(id) ?? id))] };
+};
+
+/**
+ * Adds every record of the backup whose id the store does not hold. A tag
+ * whose name an existing tag already has (ignoring case) is not added: the
+ * restored notes, tasks and events point at the existing tag instead.
+ */
+export async function restoreBackup(provider: DataProvider, records: RestorableRecords): Promise<RestoreCounts> {
+  const existingTags = await provider.getTags();
+  const existingIds = new Set(existingTags.map((t) => t.id));
+  const idByName = new Map(existingTags.map((t) => [t.name.toLowerCase(), t.id]));
+  const mapped = new Map<string, string>();
+  const newTags: RecordsByStore["tags"][] = [];
+  for (const tag of records.tags) {
+    if (existingIds.has(tag.id)) continue;
+    const same = idByName.get(String(tag.name).toLowerCase());
+    if (same !== undefined) {
+      mapped.set(tag.id, same);
+      continue;
+    }
+    idByName.set(String(tag.name).toLowerCase(), tag.id);
+    newTags.push(tag);
+  }
+  const toWrite: RestorableRecords = {
+    ...records,
+    tags: newTags,
+    notes: records.notes.map((n) => withTags(n, mapped)),
+    tasks: records.tasks.map((t) => withTags(t, mapped)),
+    events: records.events.map((e) => withTags(e, mapped)),
+  };
+  const counts = {} as RestoreCounts;
+  for (const store of RESTORE_ORDER) {
+    const added = await provider.addMissing(store, toWrite[store] as RecordsByStore[typeof store][]);
+    counts[store] = { added, present: records[store].length - added };
+  }
+  return counts;
+}
+
+const KINDS: { stores: RestorableStore[]; one: string; many: string }[] = [
+  { stores: ["notes"], one: "note", many: "notes" },
+  { stores: ["tasks"], one: "task", many: "tasks" },
+  { stores: ["tags"], one: "tag", many: "tags" },
+  { stores: ["folders"], one: "folder", many: "folders" },
+  { stores: ["links"], one: "link", many: "links" },
+  { stores: ["noteTemplates", "taskTemplates", "workflowTemplates"], one: "template", many: "templates" },
+  { stores: ["events"], one: "event", many: "events" },
+];
+
+function listCounts(counts: RestoreCounts, pick: keyof RestoreCount): string {
+  const parts = KINDS.map((kind) => {
+    const n = kind.stores.reduce((sum, s) => sum + counts[s][pick], 0);
+    return n === 0 ? "" : `${n} ${n === 1 ? kind.one : kind.many}`;
+  }).filter(Boolean);
+  return parts.length === 0 ? "nothing" : parts.join(", ");
+}
+
+/** The outcome for the user: "Added 2 notes, 1 tag. Already there: 5 notes." */
+export function describeRestore(counts: RestoreCounts): string {
+  return `Added ${listCounts(counts, "added")}. Already there: ${listCounts(counts, "present")}.`;
+}
+
+/** Reads a backup file's text and restores it; a file that is refused writes nothing. */
+export async function restoreFromText(provider: DataProvider, text: string): Promise<RestoreCounts> {
+  return restoreBackup(provider, parseBackup(text));
+}
