@@ -146,8 +146,8 @@ void seed_old_database(Host& host) {
       request.onerror = () => reject(request.error);
     });
     return true;)");
-  std::cout << kReportPrefix << nlohmann::json({{"seeded", opened && seeded == true}, {"answer", seeded}}).dump()
-            << std::endl;
+  std::cout << kReportPrefix
+            << nlohmann::json({{"seeded", opened && seeded == true}, {"answer", seeded}}).dump() << std::endl;
 }
 
 // The child: the first start after the old database was left, killed while it upgrades.
