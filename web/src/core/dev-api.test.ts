@@ -20,13 +20,12 @@ describe("the console interface", () => {
   it("has its functions in order", () => {
     expect(Object.keys(createDevApi())).toEqual([
       "listNotes", "createNote", "getNote", "deleteNote", "listTasks", "createTask", "completeTask", "deleteTask",
-      "listTags", "createTag", "deleteTag", "listEvents", "createEvent", "deleteEvent", "resetStore", "checkIntegrity",
-      "seedDevData",
+      "listTags", "createTag", "deleteTag", "listEvents", "createEvent", "deleteEvent", "resetStore", "checkIntegrity", "seedDevData",
       "navigate", "getCurrentPath",
     ]);
   });
 
-  it.each(["listNotes", "createNote", "listTasks", "completeTask", "listEvents", "resetStore", "seedDevData"] as const)(
+  it.each(["listNotes", "createNote", "listTasks", "completeTask", "listEvents", "resetStore", "checkIntegrity", "seedDevData"] as const)(
     "%s fails without a store",
     async (name) => {
       const api = createDevApi() as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;
