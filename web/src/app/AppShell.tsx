@@ -7,8 +7,8 @@ import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FailureNotices } from "../components/FailureNotices";
 import { FloatingTimer } from "../timer/FloatingTimer";
 import { onWindowEvent, sendEvent } from "../core/events";
-import { CommandPaletteSlot } from "./frame-slots";
 import { createNarrowWindow } from "./layout";
+import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
 
@@ -57,7 +57,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
           <Suspense>{props.children}</Suspense>
         </main>
       </div>
-      <CommandPaletteSlot />
+      <CommandPalette />
       <FloatingTimer />
       <FailureNotices />
       <Show when={narrow() && !focusMode()}>

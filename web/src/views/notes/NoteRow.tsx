@@ -3,7 +3,7 @@ import { createSignal, Show, type Component } from "solid-js";
 import Pin from "lucide-solid/icons/pin";
 import type { Note } from "../../core/records";
 import { markdownExcerpt } from "../../components/text/excerpt";
-import { relativeTime } from "./relative-time";
+import { relativeTime } from "../../components/text/relative-time";
 
 /** Properties of `NoteRow`. */
 export interface NoteRowProps {

@@ -11,6 +11,7 @@ import type { Note } from "../../core/records";
 import { usePageState } from "../../app/page-state";
 import { onWindowEvent } from "../../core/events";
 import { createNarrowWindow } from "../../app/layout";
+import { takeNewNoteRequest } from "../../app/new-note-request";
 import { NewFromTemplateModal } from "../../components/new-from-template/NewFromTemplateModal";
 import { applyTemplateChoice } from "../../components/new-from-template/apply-template-choice";
 import type { TemplateChoice } from "../../components/new-from-template/template-choice";
@@ -112,7 +113,14 @@ const Notes: Component = () => {
     }
   };
 
-  onWindowEvent("qm:new-note", () => setDialogOpen(true));
+  // A new note asked for elsewhere (Mod+N, the palette) before this list was mounted opens the dialog now.
+  onWindowEvent("qm:new-note", () => {
+    takeNewNoteRequest();
+    setDialogOpen(true);
+  });
+  onMount(() => {
+    if (takeNewNoteRequest()) setDialogOpen(true);
+  });
 
   const closeSortOnOutsideClick = (e: MouseEvent) => {
     const target = e.target as Element | null;
