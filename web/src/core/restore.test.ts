@@ -52,9 +52,12 @@ async function sourceStore(): Promise<DataProvider> {
 }
 
 const backupText = async (p: DataProvider) => backupToJSON(await exportAllData(p));
+// Sorted by id: stores list records in their own order (insertion or key), and ids are random.
 const everything = async (p: DataProvider) => {
   const file = await exportAllData(p);
-  return file.stores;
+  return Object.fromEntries(
+    Object.entries(file.stores).map(([store, records]) => [store, [...(records as { id: string }[])].sort((a, b) => a.id.localeCompare(b.id))]),
+  );
 };
 const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
 
