@@ -17,6 +17,7 @@ import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
+import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { DueTaskRow, UnassignedTaskRow } from "./TaskRows";
 import { TaskSection } from "./TaskSection";
@@ -246,6 +247,7 @@ const Today: Component = () => {
           <For each={tasks.unassigned()}>{(task) => <UnassignedTaskRow task={task} onToggle={() => toggle("unassigned", task)} />}</For>
         </TaskSection>
 
+        <SaveError error={journal.saveError()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}
