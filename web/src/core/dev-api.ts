@@ -3,6 +3,7 @@
 // browser tests.
 import { DB_NAME } from "./schema";
 import type { DataProvider } from "./provider";
+import { checkIntegrity, type IntegrityReport } from "./integrity";
 
 /** The window properties the console interface reads and writes. */
 export interface DevWindow {
@@ -28,6 +29,8 @@ export interface DevApi {
   createEvent(title: string, start: string | number, end: string | number, color?: string | null, allDay?: boolean): ReturnType<DataProvider["createEvent"]>;
   deleteEvent(id: string): Promise<void>;
   resetStore(): Promise<void>;
+  /** Reads the whole store and reports broken records and dangling references. */
+  checkIntegrity(): Promise<IntegrityReport>;
   seedDevData(): Promise<void>;
   navigate(path: string): void;
   getCurrentPath(): string;
@@ -73,6 +76,7 @@ export function createDevApi(): DevApi {
       if (typeof indexedDB !== "undefined") indexedDB.deleteDatabase(DB_NAME);
       await provider.init();
     },
+    checkIntegrity: async () => checkIntegrity(store()),
     seedDevData: async () => {
       const provider = store();
       const seed = devWindow().__qm_seedDevData;

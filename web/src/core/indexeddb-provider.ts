@@ -246,6 +246,25 @@ export class IndexedDbProvider implements DataProvider {
     return record === undefined ? null : (this.deserializeDates([record])[0] as T);
   }
 
+  /**
+   * Writes records in one transaction, all or none; resolves once it has committed. Asks the
+   * engine to commit strictly (to disk, where it can tell): a batch is a whole import.
+   */
+  async putAll<T>(store: string, records: readonly T[]): Promise<T[]> {
+    if (records.length === 0) return [];
+    const tx = this.getDb().transaction(store, "readwrite", { durability: "strict" });
+    const done = transactionDone(tx);
+    const os = tx.objectStore(store);
+    for (const record of records) os.put(record);
+    await done;
+    const cache = this.caches[store];
+    if (cache) {
+      for (const record of records) cache.put(copyRecord(record as { id: string }));
+      this.channel?.postMessage({ store });
+    }
+    return [...records];
+  }
+
   /** Writes a record; resolves with it once the transaction has committed. */
   async put<T>(store: string, record: T): Promise<T> {
     const tx = this.tx(store, "readwrite");
@@ -351,6 +370,10 @@ export class IndexedDbProvider implements DataProvider {
   async createNote(input: NoteInput): Promise<Note> {
     return this.put(STORES.notes, buildNote(input, new Date()));
   }
+  async createNotes(inputs: readonly NoteInput[]): Promise<Note[]> {
+    const at = new Date();
+    return this.putAll(STORES.notes, inputs.map((input) => buildNote(input, at)));
+  }
   async updateNote(id: string, patch: NotePatch): Promise<Note> {
     return this.update<Note>(STORES.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
   }
@@ -416,6 +439,10 @@ export class IndexedDbProvider implements DataProvider {
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
     return this.put(STORES.links, buildLink(input, new Date()));
+  }
+  async createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]> {
+    const at = new Date();
+    return this.putAll(STORES.links, inputs.map((input) => buildLink(input, at)));
   }
   async deleteLink(id: string): Promise<void> {
     return this.del(STORES.links, id);

@@ -106,6 +106,10 @@ export class MemoryProvider implements DataProvider {
   async createNote(input: NoteInput): Promise<Note> {
     return this.store(this.notes, buildNote(input, new Date()));
   }
+  async createNotes(inputs: readonly NoteInput[]): Promise<Note[]> {
+    const at = new Date();
+    return inputs.map((input) => this.store(this.notes, buildNote(input, at)));
+  }
   async updateNote(id: string, patch: NotePatch): Promise<Note> {
     return this.update(this.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
   }
@@ -163,6 +167,10 @@ export class MemoryProvider implements DataProvider {
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
     return this.store(this.links, buildLink(input, new Date()));
+  }
+  async createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]> {
+    const at = new Date();
+    return inputs.map((input) => this.store(this.links, buildLink(input, at)));
   }
   async deleteLink(id: string): Promise<void> {
     this.links.delete(id);

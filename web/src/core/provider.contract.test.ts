@@ -26,6 +26,16 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await p.getNote("nope")).toBeNull();
     });
 
+    it("creates many notes and links in one write, as the single writes build them", async () => {
+      const made = await p.createNotes([{ title: "A", content: "one two", folderId: "f", tagIds: ["t"] }, { title: "B" }]);
+      expect(made.map((n) => [n.title, n.wordCount, n.folderId, n.tagIds])).toEqual([["A", 2, "f", ["t"]], ["B", 0, null, []]]);
+      expect(await p.getNote(made[0].id)).toEqual(made[0]);
+      expect((await p.getNotes()).map((n) => n.id).sort()).toEqual(made.map((n) => n.id).sort());
+      const links = await p.createLinks([{ sourceType: "note", sourceId: made[0].id, targetType: "note", targetId: made[1].id, label: "B" }]);
+      expect(await p.getLinks("note", made[0].id)).toEqual(links);
+      expect(await p.createNotes([])).toEqual([]);
+    });
+
     it.each<[string, Record<string, unknown>, number]>([
       ["title only keeps the count", { title: "T" }, 4],
       ["empty content counts 0", { content: "" }, 0],

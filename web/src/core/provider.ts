@@ -31,6 +31,11 @@ export interface DataProvider {
   updateNote(id: string, patch: NotePatch): Promise<Note>;
   /** Deletes a note for good. */
   deleteNote(id: string): Promise<void>;
+  /**
+   * Creates many notes in one write, all or none (an import): the notes in the order given,
+   * built as `createNote` builds each.
+   */
+  createNotes(inputs: readonly NoteInput[]): Promise<Note[]>;
 
   /** Tasks, filtered, by `sortOrder` ascending, sliced. */
   getTasks(filter?: TaskFilter): Promise<Task[]>;
@@ -65,6 +70,8 @@ export interface DataProvider {
   getLinks(sourceType: string, sourceId: string): Promise<CrossLink[]>;
   /** Creates a link: the input plus `id` and `createdAt`. */
   createLink(input: LinkInput): Promise<CrossLink>;
+  /** Creates many links in one write, all or none. */
+  createLinks(inputs: readonly LinkInput[]): Promise<CrossLink[]>;
   /** Deletes a link. */
   deleteLink(id: string): Promise<void>;
 

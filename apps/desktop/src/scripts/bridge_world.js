@@ -17,4 +17,16 @@
       (error) => respond({ ok: false, error: String((error && error.message) || error) }),
     );
   });
+
+  // Which kind of pick a click on a file input starts: the chooser request itself does not say.
+  // (Inputs outside the document never reach this listener; they get a file chooser.)
+  const picks = handlers.quillmoor_file_pick;
+  if (picks) {
+    document.addEventListener('click', (event) => {
+      const input = event.target;
+      if (input instanceof HTMLInputElement && input.type === 'file') {
+        picks.postMessage(input.webkitdirectory ? 'folder' : 'files');
+      }
+    }, true);
+  }
 })();

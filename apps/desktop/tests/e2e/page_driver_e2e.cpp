@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -206,6 +207,49 @@ bool make_blank_note(const Host& host) {
          wait_for(host,
                   "/^\\/notes\\/[0-9a-f]{21}$/.test(location.pathname) && "
                   "document.querySelector('.cm-editor .cm-line') !== null");
+}
+
+namespace {
+
+GtkFileChooserDialog* open_chooser() {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkFileChooserDialog* found = nullptr;
+  for (GList* it = toplevels; it != nullptr; it = it->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+      found = GTK_FILE_CHOOSER_DIALOG(it->data);
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+}  // namespace
+
+bool import_folder(const Host& host, const std::string& folder) {
+  if (!wait_for(host, "document.querySelector('[data-testid=import-source-obsidian]') !== null") ||
+      !click(host, "[data-testid=import-source-obsidian]") ||
+      !wait_for(host,
+                "document.querySelector('[data-testid=import-pick]')?.textContent === 'Select Folder'") ||
+      !click(host, "[data-testid=import-pick]") ||
+      !host.pump_until([] { return open_chooser() != nullptr; })) {
+    return false;
+  }
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(open_chooser());
+  if (gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) return false;
+  // The user goes to the folder's parent and picks the folder; the parent loads in the background.
+  const std::string parent = std::filesystem::path(folder).parent_path().string();
+  gtk_file_chooser_set_current_folder(chooser, parent.c_str());
+  const bool picked = host.pump_until([&] {
+    gtk_file_chooser_select_filename(chooser, folder.c_str());
+    host.pump_for(50);
+    gtk::GCharPtr name(gtk_file_chooser_get_filename(chooser));
+    return name && folder == name.get();
+  });
+  return picked && host.pump_until([&] {
+    if (GtkFileChooserDialog* open = open_chooser())
+      gtk_dialog_response(GTK_DIALOG(open), GTK_RESPONSE_ACCEPT);
+    host.pump_for(50);
+    return open_chooser() == nullptr;
+  });
 }
 
 std::string js_string(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }

@@ -35,6 +35,9 @@ void type_text(const Host& host, std::string_view text);
 /// From the notes list: "+ New Note", then the dialog's Blank card once the dialog's lists are in
 /// (they arrive later and push the card down); true when the new note's page is open.
 [[nodiscard]] bool make_blank_note(const Host& host);
+/// From the Import page: chooses the Obsidian card, presses "Select Folder" and answers GTK's
+/// folder chooser with `folder`, as the user does; true once the chooser has closed.
+[[nodiscard]] bool import_folder(const Host& host, const std::string& folder);
 /// A JavaScript string literal for `text`.
 [[nodiscard]] std::string js_string(std::string_view text);
 

@@ -1,7 +1,223 @@
-// Placeholder of the Import view until it is built: the route and its chunk exist already.
-import type { Component } from "solid-js";
+// The Import view of the route /import: choose a source, set two options, pick files or a
+// folder, and see what came in.
+import { createSignal, For, Show, type Component, type JSX } from "solid-js";
+import { useNavigate } from "@solidjs/router";
+import FileText from "lucide-solid/icons/file-text";
+import PenTool from "lucide-solid/icons/pen-tool";
+import Gem from "lucide-solid/icons/gem";
+import Apple from "lucide-solid/icons/apple";
+import { useStore } from "../../core/store-context";
+import { sendEvent } from "../../core/events";
+import { IMPORT_SOURCES, parseImport, type ImportSource } from "./formats/parsers";
+import type { ImportResult } from "./formats/import-types";
+import { ImportStoreError, storeImport, type ImportCounts } from "./run-import";
 
-/** The Import view (placeholder: its heading only). */
-const Import: Component = () => <h1 class="p-6 text-xl font-semibold">Import</h1>;
+const SOURCE_ICONS: Record<ImportSource["id"], (props: { size: number }) => JSX.Element> = {
+  markdown: FileText,
+  bear: PenTool,
+  obsidian: Gem,
+  "apple-notes": Apple,
+};
+
+/** What stopped a run, shown in place of the result. */
+interface StoppedRun {
+  created: ImportCounts;
+  notCreated: number;
+  message: string;
+}
+
+/** The Import view. */
+const Import: Component = () => {
+  const store = useStore();
+  const navigate = useNavigate();
+  const [sourceId, setSourceId] = createSignal<ImportSource["id"] | null>(null);
+  const [extractTags, setExtractTags] = createSignal(true);
+  const [preserveFolders, setPreserveFolders] = createSignal(true);
+  const [running, setRunning] = createSignal(false);
+  const [result, setResult] = createSignal<ImportResult | null>(null);
+  const [stopped, setStopped] = createSignal<StoppedRun | null>(null);
+  let input: HTMLInputElement | undefined;
+
+  const source = () => IMPORT_SOURCES.find((s) => s.id === sourceId()) ?? null;
+
+  const choose = (id: ImportSource["id"]) => {
+    setSourceId(id);
+    setResult(null);
+    setStopped(null);
+  };
+
+  const openPicker = () => {
+    const chosen = source();
+    if (!chosen || !input || running()) return;
+    input.accept = chosen.accept;
+    input.webkitdirectory = chosen.directory;
+    input.multiple = true;
+    input.click();
+  };
+
+  const run = async (files: File[]) => {
+    const chosen = source();
+    if (!chosen || files.length === 0) return;
+    setRunning(true);
+    setStopped(null);
+    try {
+      const parsed = await parseImport(chosen.id, files, { extractTags: extractTags() });
+      const counts = await storeImport(store.provider(), parsed, {
+        extractTags: extractTags(),
+        preserveFolders: preserveFolders(),
+      });
+      if (counts.tags > 0) sendEvent("qm:tags-changed");
+      setResult(parsed);
+    } catch (failure) {
+      console.error("Import failed:", failure);
+      if (failure instanceof ImportStoreError) {
+        if (failure.created.tags > 0) sendEvent("qm:tags-changed");
+        setStopped({ created: failure.created, notCreated: failure.notCreated, message: describe(failure.failure) });
+      } else {
+        setStopped({ created: { tags: 0, folders: 0, notes: 0 }, notCreated: 0, message: describe(failure) });
+      }
+    } finally {
+      setRunning(false);
+      if (input) input.value = "";
+    }
+  };
+
+  const importMore = () => {
+    setResult(null);
+    setSourceId(null);
+  };
+
+  return (
+    <div class="mx-auto w-full max-w-2xl px-4 py-8" data-testid="import-view">
+      <h1 class="text-2xl font-semibold">Import</h1>
+      <p class="mt-1 text-sm text-qm-fg-secondary">Bring your notes from another app into quillmoor.</p>
+
+      <input
+        ref={input}
+        type="file"
+        class="hidden"
+        data-testid="import-input"
+        onChange={(e) => void run([...(e.currentTarget.files ?? [])])}
+      />
+
+      <Show
+        when={result()}
+        fallback={
+          <>
+            <div class="mt-6 grid grid-cols-1 gap-3 sm:grid-cols-2">
+              <For each={IMPORT_SOURCES}>
+                {(s) => {
+                  const Icon = SOURCE_ICONS[s.id];
+                  return (
+                    <button
+                      type="button"
+                      data-testid={`import-source-${s.id}`}
+                      aria-pressed={sourceId() === s.id}
+                      class="flex items-start gap-3 rounded-lg border p-4 text-left transition-colors"
+                      classList={{
+                        "border-qm-accent bg-qm-bg-tertiary": sourceId() === s.id,
+                        "border-qm-border hover:bg-qm-bg-secondary": sourceId() !== s.id,
+                      }}
+                      onClick={() => choose(s.id)}
+                    >
+                      <span class="mt-0.5 text-qm-accent">
+                        <Icon size={20} />
+                      </span>
+                      <span>
+                        <span class="block text-sm font-medium">{s.name}</span>
+                        <span class="mt-0.5 block text-xs text-qm-fg-secondary">{s.desc}</span>
+                      </span>
+                    </button>
+                  );
+                }}
+              </For>
+            </div>
+
+            <Show when={source()}>
+              {(chosen) => (
+                <div class="mt-6 flex flex-col gap-3">
+                  <label class="flex items-center gap-2 text-sm">
+                    <input type="checkbox" checked={extractTags()} onChange={(e) => setExtractTags(e.currentTarget.checked)} />
+                    Extract #tags from content
+                  </label>
+                  <label class="flex items-center gap-2 text-sm">
+                    <input type="checkbox" checked={preserveFolders()} onChange={(e) => setPreserveFolders(e.currentTarget.checked)} />
+                    Recreate folder structure
+                  </label>
+                  <div>
+                    <button
+                      type="button"
+                      data-testid="import-pick"
+                      disabled={running()}
+                      class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+                      onClick={openPicker}
+                    >
+                      {running() ? "Importing..." : `Select ${chosen().directory ? "Folder" : "Files"}`}
+                    </button>
+                  </div>
+                </div>
+              )}
+            </Show>
+
+            <Show when={stopped()}>{(s) => <StoppedPanel stopped={s()} />}</Show>
+          </>
+        }
+      >
+        {(done) => (
+          <section class="mt-6 rounded-lg border border-qm-border bg-qm-bg-secondary p-5" data-testid="import-result">
+            <h2 class="text-lg font-semibold">Import Complete</h2>
+            <p class="mt-2 text-sm">✓ {done().notes.length} notes imported</p>
+            <Show when={done().skippedFiles > 0}>
+              <p class="mt-1 text-sm text-qm-fg-secondary">⏭ {done().skippedFiles} files skipped (unsupported format)</p>
+            </Show>
+            <Show when={done().errors.length > 0}>
+              <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>
+              <ul class="mt-1 text-xs text-qm-fg-secondary">
+                <For each={done().errors}>{(e) => <li>· {e.file}: {e.error}</li>}</For>
+              </ul>
+            </Show>
+            <div class="mt-4 flex gap-2">
+              <button
+                type="button"
+                class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover"
+                onClick={() => navigate("/notes")}
+              >
+                View Notes →
+              </button>
+              <button
+                type="button"
+                class="rounded-md border border-qm-border px-4 py-2 text-sm hover:bg-qm-bg-tertiary"
+                onClick={importMore}
+              >
+                Import More
+              </button>
+            </div>
+          </section>
+        )}
+      </Show>
+    </div>
+  );
+};
+
+/** What a run that a storage failure stopped had created, and what it had not. */
+function StoppedPanel(props: { stopped: StoppedRun }) {
+  const c = () => props.stopped.created;
+  return (
+    <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-failed">
+      <h2 class="font-semibold text-red-600 dark:text-red-400">Import failed</h2>
+      <p class="mt-1 text-qm-fg-secondary">{props.stopped.message}</p>
+      <p class="mt-2">
+        Created before the failure: {c().tags} tags, {c().folders} folders, {c().notes} notes.
+      </p>
+      <Show when={props.stopped.notCreated > 0}>
+        <p class="mt-1">Not imported: {props.stopped.notCreated} notes.</p>
+      </Show>
+    </section>
+  );
+}
+
+function describe(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
 
 export default Import;

@@ -7,6 +7,7 @@
 #include "core/download_name.h"
 #include "core/download_watch.h"
 #include "core/origin.h"
+#include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
 namespace {
@@ -109,6 +110,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   // The page is served locally and changes only with the program: keep the caches small.
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
+  prepare_folder_pick_mirror(ctx, folder_pick_mirror(folders));
 
   const std::string scheme(kAppScheme);
   webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), serve_app_scheme,

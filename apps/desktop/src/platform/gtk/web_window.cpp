@@ -5,6 +5,7 @@
 
 #include "core/links_plugin.h"
 #include "core/origin.h"
+#include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
 namespace {
@@ -81,6 +82,8 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  enable_folder_picks(content_.get(), view_,
+                      folder_pick_mirror(profile_folders(wiring.manifest->identifier)));
 
   const std::string page = entry_address(config.url);
   webkit_web_view_load_uri(view_, page.c_str());

@@ -1,0 +1,96 @@
+// Import and export in the real window: a folder picked in GTK's folder chooser reaches the page
+// with every file below it, and exported notes land in Downloads without overwriting each other.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "e2e/page_driver_e2e.h"
+#include "e2e/shared_host.h"
+
+namespace qm::e2e {
+namespace {
+
+using page::click;
+using page::js_string;
+using page::wait_for;
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+TEST(ImportExport, SelectFolderImportsAVaultWithItsFolders) {
+  Host& host = shared_host();
+  const std::filesystem::path vault = std::filesystem::path(current_home().root) / "picked" / "Vault";
+  write_file(vault / "a.md", "# Vault note a\n");
+  write_file(vault / "Projects" / "b.md", "# Vault note b\n");
+  write_file(vault / "Projects" / "2024" / "c.md", "# Vault note c\n");
+  write_file(vault / ".obsidian" / "app.md", "settings");
+
+  ASSERT_TRUE(host.load("quillmoor://app/import"));
+  ASSERT_TRUE(page::import_folder(host, vault.string()));
+
+  ASSERT_TRUE(wait_for(host,
+                       "document.querySelector('[data-testid=import-result]')?.textContent.includes('✓ 3 "
+                       "notes imported') === true"))
+      << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
+  std::map<std::string, nlohmann::json> folders;
+  for (const auto& f : page::stored_records(host, "folders")) folders[f["id"]] = f;
+  std::map<std::string, std::string> place;  // note title → folder path
+  for (const auto& note : page::stored_records(host, "notes")) {
+    const std::string title = note.value("title", "");
+    if (title.rfind("Vault note", 0) != 0) continue;
+    std::string path;
+    for (auto id = note["folderId"]; id.is_string(); id = folders[id]["parentId"])
+      path = "/" + folders[id]["name"].get<std::string>() + path;
+    place[title] = path;
+  }
+  EXPECT_EQ(place,
+            (std::map<std::string, std::string>{
+                {"Vault note a", ""}, {"Vault note b", "/Projects"}, {"Vault note c", "/Projects/2024"}}));
+}
+
+TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
+  Host& host = shared_host();
+  const std::filesystem::path downloads = current_home().downloads;
+  ASSERT_TRUE(host.load("quillmoor://app/export?devapi"));
+  ASSERT_TRUE(wait_for(host, "window.__qm !== undefined"));
+  host.eval(
+      "await window.__qm.createNote('Twin title', 'first twin'); "
+      "await window.__qm.createNote('Twin title', 'second twin'); return null;");
+  // The list is read when the page opens: open it again with both notes stored.
+  ASSERT_TRUE(host.load("quillmoor://app/export"));
+  ASSERT_TRUE(
+      wait_for(host, "document.querySelectorAll('[data-testid=export-list] [role=checkbox]').length >= 2"));
+  ASSERT_TRUE(click(host, "[data-testid=export-frontmatter]"));  // the files then hold the content alone
+  ASSERT_TRUE(click(host, "[data-testid=export-button]"));
+
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // A download's file appears before its content is written: wait for both contents.
+  const std::multiset<std::string> expected{"first twin", "second twin"};
+  std::multiset<std::string> twins;
+  EXPECT_TRUE(host.pump_until(
+      [&] {
+        twins.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind("Twin title", 0) == 0 && entry.path().extension() == ".md")
+            twins.insert(read(entry.path()));
+        }
+        return twins == expected;
+      },
+      20000))
+      << "found " << nlohmann::json(twins).dump();
+  EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title.md"));
+  EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title (1).md"));
+}
+
+}  // namespace
+}  // namespace qm::e2e

@@ -1,0 +1,309 @@
+// Nothing acknowledged is lost when the program is killed: a child process runs the real window
+// and types into a note or into Today, reporting each edit once the store holds it; the test kills
+// the child's whole process group at a seeded random moment, starts the program again and checks
+// that the store opens whole and the text is what was acknowledged, or a later state of the
+// typing, never less and never a mix. QM_KILL_POINTS sets the number of kills per surface (a few
+// by default; 200 for the long run) and QM_KILL_SEED the seed.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "e2e/page_driver_e2e.h"
+
+namespace qm::e2e {
+namespace {
+
+using page::js_string;
+using page::wait_for;
+
+constexpr const char* kStepVariable = "QM_KILL_STEP";
+constexpr const char* kHomeVariable = "QM_KILL_HOME";
+constexpr const char* kSurfaceVariable = "QM_KILL_SURFACE";
+constexpr std::string_view kAckPrefix = "kill-ack: ";
+constexpr std::string_view kReportPrefix = "kill-report: ";
+
+constexpr const char* kTodayKey =
+    "(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-"
+    "${String(d.getDate()).padStart(2, '0')}`; })()";
+
+// The words typed, in order, across every start: each run goes on where the stored text ends.
+std::string word(int n) { return "w" + std::to_string(n) + " "; }
+
+// The stored text of the surface's note: the note titled "Kill test", or today's journal.
+std::string stored_text_expression(const std::string& surface) {
+  const std::string pick =
+      surface == "today" ? "n.dailyDate === " + std::string(kTodayKey) : "n.title === 'Kill test'";
+  return "(await window.__qm_store.getNotes()).find((n) => " + pick + ")?.content ?? null";
+}
+
+// Opens the surface's editor; the note is made on the first start.
+bool open_surface(Host& host, const std::string& surface) {
+  if (!host.load("quillmoor://app/notes?devapi") || !wait_for(host, "window.__qm_store !== undefined"))
+    return false;
+  // Today shows its journal once the day's note is made from the template.
+  if (surface == "today") {
+    return host.load("quillmoor://app/today?devapi") &&
+           wait_for(host, "document.querySelector('.cm-content')?.textContent.includes('grateful') === true");
+  }
+  auto id = host.eval(
+      "return (await window.__qm_store.getNotes()).find((n) => n.title === 'Kill test')?.id ?? "
+      "(await window.__qm_store.createNote({ title: 'Kill test', content: '' })).id;");
+  return id.is_string() && host.load("quillmoor://app/notes/" + id.get<std::string>() + "?devapi") &&
+         wait_for(host, "document.querySelector('.cm-content') !== null");
+}
+
+// The child: types word after word; each word is acknowledged once the stored note holds it.
+void type_until_killed(Host& host, const std::string& surface) {
+  if (!open_surface(host, surface) || !page::focus_editor_end(host)) {
+    std::cout << kReportPrefix << "not opened at " << webkit_web_view_get_uri(host.main().view())
+              << std::endl;
+    return;
+  }
+  const std::string read = "return " + stored_text_expression(surface) + ";";
+  const auto at_start = host.eval(read);
+  std::string stored = at_start.is_string() ? at_start.get<std::string>() : "";
+  int next = 0;
+  while (stored.find(word(next)) != std::string::npos) next++;
+  for (;; next++) {
+    page::type_text(host, word(next));
+    if (!host.pump_until([&] {
+          const auto now = host.eval(read);
+          return now.is_string() && now.get<std::string>().find(word(next)) != std::string::npos;
+        })) {
+      continue;
+    }
+    std::cout << kAckPrefix << nlohmann::json(host.eval(read)).dump() << std::endl;
+  }
+}
+
+// The child: imports the vault below the home; reports once the folder is handed to the page.
+void import_until_killed(Host& host) {
+  const std::string vault = std::string(std::getenv(kHomeVariable)) + "/picked/Vault";
+  if (!host.load("quillmoor://app/import") || !page::import_folder(host, vault)) {
+    std::cout << kReportPrefix << "not picked" << std::endl;
+    return;
+  }
+  std::cout << kAckPrefix << "\"picked\"" << std::endl;
+  host.pump_until([] { return false; }, 60000);
+}
+
+// The next start: the store's integrity report and the surface's stored text.
+void read_back(Host& host, const std::string& surface) {
+  nlohmann::json report;
+  report["opened"] = host.load("quillmoor://app/notes?devapi") && wait_for(host, "window.__qm !== undefined");
+  report["storeError"] = host.eval("return document.body.innerText.includes('could not be opened');");
+  report["integrity"] = host.eval("return await window.__qm.checkIntegrity();");
+  report["text"] = host.eval("return " + stored_text_expression(surface) + ";");
+  report["vaultNotes"] = host.eval(
+      "return (await window.__qm_store.getNotes()).filter((n) => n.title.startsWith('Vault note ')).length;");
+  std::cout << kReportPrefix << report.dump() << std::endl;
+}
+
+class KillStep : public ::testing::Test {
+ public:
+  void TestBody() override {
+    make_test_home(std::getenv(kHomeVariable));
+    const std::string step = std::getenv(kStepVariable);
+    const std::string surface = std::getenv(kSurfaceVariable);
+    Host host;
+    if (step == "type")
+      type_until_killed(host, surface);
+    else if (step == "import")
+      import_until_killed(host);
+    else
+      read_back(host, surface);
+  }
+};
+
+// Registered only in a child started for one step.
+[[maybe_unused]] const bool step_registered = [] {
+  if (std::getenv(kStepVariable) == nullptr) return false;
+  ::testing::RegisterTest("KillStep", "Run", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ::testing::Test* { return new KillStep(); });
+  return true;
+}();
+
+// The words that follow the last one of an acknowledged text ("… w7 " → "w8 w9 …").
+std::string continuation_after(const std::string& acknowledged) {
+  const auto w = acknowledged.rfind('w');
+  const int last = w == std::string::npos ? -1 : std::atoi(acknowledged.c_str() + w + 1);
+  std::string words;
+  for (int n = last + 1; n < last + 200; n++) words += word(n);
+  return words;
+}
+
+struct Child {
+  GPid pid = 0;
+  int out = -1;
+};
+
+Child spawn_step(const std::string& step, const std::string& home, const std::string& surface) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  gchar* argv[] = {const_cast<gchar*>(self.c_str()), const_cast<gchar*>("--gtest_filter=KillStep.Run"),
+                   nullptr};
+  gchar** env = g_get_environ();
+  env = g_environ_setenv(env, kStepVariable, step.c_str(), TRUE);
+  env = g_environ_setenv(env, kHomeVariable, home.c_str(), TRUE);
+  env = g_environ_setenv(env, kSurfaceVariable, surface.c_str(), TRUE);
+  Child child;
+  // A session of its own, so that one kill takes the program with every process it started.
+  const bool spawned = g_spawn_async_with_pipes(
+      nullptr, argv, env, G_SPAWN_DO_NOT_REAP_CHILD, [](gpointer) { setsid(); }, nullptr, &child.pid, nullptr,
+      &child.out, nullptr, nullptr);
+  g_strfreev(env);
+  if (!spawned) child.pid = 0;
+  return child;
+}
+
+// Reads whole lines from the child until `keep_reading` says stop or the child ends.
+template <typename F>
+void read_lines(int fd, F keep_reading) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<size_t>(n));
+    for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (!keep_reading(line)) return;
+    }
+  }
+}
+
+void kill_group(GPid pid) {
+  kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  g_spawn_close_pid(pid);
+}
+
+int setting(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value ? std::atoi(value) : fallback;
+}
+
+// Starts the program again on `home` and gives the read-back report.
+nlohmann::json read_report(const std::string& home, const std::string& surface) {
+  Child reader = spawn_step("read", home, surface);
+  if (reader.pid == 0) return {{"failed", "not started"}};
+  nlohmann::json report;
+  read_lines(reader.out, [&](const std::string& line) {
+    if (line.rfind(kReportPrefix, 0) != 0) return true;
+    report = nlohmann::json::parse(line.substr(kReportPrefix.size()));
+    return false;
+  });
+  kill_group(reader.pid);
+  close(reader.out);
+  return report;
+}
+
+class KillPoints : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qm-e2e-kill-XXXXXX";
+    home_ = g_mkdtemp(pattern);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+  std::string home_;
+};
+
+TEST_P(KillPoints, AcknowledgedTypingSurvivesAKill) {
+  const std::string surface = GetParam();
+  const int kills = setting("QM_KILL_POINTS", 3);
+  std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  int lost = 0;
+  for (int k = 0; k < kills; k++) {
+    // Kill after 1 to 4 acknowledged words, and up to 400 ms into the next.
+    const int acks_before_kill = std::uniform_int_distribution<int>(1, 4)(random);
+    const int extra_ms = std::uniform_int_distribution<int>(0, 400)(random);
+    Child child = spawn_step("type", home_, surface);
+    ASSERT_NE(child.pid, 0);
+    std::string acknowledged;
+    int acks = 0;
+    read_lines(child.out, [&](const std::string& line) {
+      if (line.rfind(kAckPrefix, 0) != 0) return line.rfind(kReportPrefix, 0) != 0;
+      acknowledged = nlohmann::json::parse(line.substr(kAckPrefix.size())).get<std::string>();
+      return ++acks < acks_before_kill;
+    });
+    g_usleep(static_cast<gulong>(extra_ms) * 1000);
+    kill_group(child.pid);
+    close(child.out);
+    ASSERT_EQ(acks, acks_before_kill) << "kill " << k << ": the child stopped before typing";
+
+    const nlohmann::json report = read_report(home_, surface);
+    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
+    EXPECT_EQ(report["storeError"], false) << "kill " << k;
+    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    const std::string text = report["text"].is_string() ? report["text"].get<std::string>() : "";
+    // Typing only appends: a whole state is the acknowledged text followed by the start of the
+    // words typed after it.
+    const bool kept = text.rfind(acknowledged, 0) == 0 &&
+                      continuation_after(acknowledged).rfind(text.substr(acknowledged.size()), 0) == 0;
+    if (!kept) lost++;
+    EXPECT_TRUE(kept) << "kill " << k << ": acknowledged «" << acknowledged << "», stored «" << text << "»";
+    std::cout << "kill " << k << " (" << surface << "): " << acks << " acknowledged, stored " << text.size()
+              << " characters" << std::endl;
+  }
+  std::cout << surface << ": " << kills << " kills, " << kills << " restarts, " << lost
+            << " acknowledged edits lost" << std::endl;
+  EXPECT_EQ(lost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, KillPoints, ::testing::Values("note", "today"));
+
+constexpr int kVaultNotes = 300;
+
+TEST_F(KillPoints, AnImportCutShortLeavesAWholeStore) {
+  const int kills = setting("QM_KILL_POINTS", 3);
+  std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  const std::filesystem::path vault = std::filesystem::path(home_) / "picked" / "Vault";
+  for (int i = 0; i < kVaultNotes; i++) {
+    const auto file = vault / ("Area " + std::to_string(i % 7)) / ("n" + std::to_string(i) + ".md");
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "# Vault note " << i << "\nSee [[Vault note " << (i + 1) % kVaultNotes << "]] #tag"
+                        << i % 11 << "\n";
+  }
+  for (int k = 0; k < kills; k++) {
+    const int after_ms = std::uniform_int_distribution<int>(0, 1500)(random);
+    Child child = spawn_step("import", home_, "import");
+    ASSERT_NE(child.pid, 0);
+    bool picked = false;
+    read_lines(child.out, [&](const std::string& line) {
+      picked = line.rfind(kAckPrefix, 0) == 0;
+      return !picked && line.rfind(kReportPrefix, 0) != 0;
+    });
+    g_usleep(static_cast<gulong>(after_ms) * 1000);
+    kill_group(child.pid);
+    close(child.out);
+    ASSERT_TRUE(picked) << "kill " << k << ": the folder was not picked";
+
+    const nlohmann::json report = read_report(home_, "import");
+    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
+    EXPECT_EQ(report["storeError"], false) << "kill " << k;
+    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    // The notes of one import are written in one piece: every run before this one, whole or not at all.
+    const int notes = report["vaultNotes"].get<int>();
+    EXPECT_EQ(notes % kVaultNotes, 0)
+        << "kill " << k << " after " << after_ms << " ms: " << notes << " notes";
+    std::cout << "import kill " << k << " after " << after_ms << " ms: " << notes << " vault notes stored"
+              << std::endl;
+  }
+}
+
+}  // namespace
+}  // namespace qm::e2e

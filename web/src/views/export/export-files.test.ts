@@ -1,0 +1,98 @@
+import { describe, expect, it } from "vitest";
+import { strFromU8, unzipSync } from "fflate";
+import { buildMemoryNote } from "./export-test-kit";
+import {
+  archiveFileName,
+  buildBackupArchive,
+  buildHtmlPage,
+  buildMarkdownFile,
+  buildPlainTextFile,
+  safeFileName,
+  uniqueNames,
+} from "./export-files";
+
+describe("safeFileName", () => {
+  it.each([
+    ["Plans: Q3/Q4?", ".md", "Plans- Q3-Q4-.md"],
+    ["", ".md", "untitled.md"],
+    ['a\\b%c*d|e"f<g>h', ".txt", "a-b-c-d-e-f-g-h.txt"],
+    ["x".repeat(150), ".html", "x".repeat(100) + ".html"],
+  ])("%j gives %j", (title, ext, name) => {
+    expect(safeFileName(title, ext)).toBe(name);
+  });
+});
+
+describe("buildMarkdownFile", () => {
+  it("writes the title and the moment of writing above the content", () => {
+    const at = new Date("2026-12-14T16:45:07.123Z");
+    expect(buildMarkdownFile({ title: "Trip", content: "Hello" }, true, at)).toBe(
+      "---\ntitle: Trip\ndate: 2026-12-14T16:45:07.123Z\n---\n\nHello",
+    );
+    expect(buildMarkdownFile({ title: "Trip", content: "Hello" }, false, at)).toBe("Hello");
+  });
+});
+
+describe("buildHtmlPage", () => {
+  it("lays out the page line by line with the title escaped and no final line end", () => {
+    const page = buildHtmlPage({ title: "A < B", content: "Some **bold** text" });
+    const lines = page.split("\n");
+    expect(lines.slice(0, 6)).toEqual([
+      "<!DOCTYPE html>",
+      '<html lang="en">',
+      "<head>",
+      '  <meta charset="UTF-8">',
+      '  <meta name="viewport" content="width=device-width, initial-scale=1.0">',
+      "  <title>A &lt; B</title>",
+    ]);
+    expect(page).toContain("  <h1>A &lt; B</h1>\n  <p>Some <strong>bold</strong> text</p>");
+    expect(page.endsWith("</body>\n</html>")).toBe(true);
+  });
+
+  it("keeps no script or event handler of the note", () => {
+    const page = buildHtmlPage({
+      title: "x",
+      content: 'Hi <script>alert(1)</script> <img src="x.png" onerror="alert(2)"> <a href="javascript:alert(3)">l</a>',
+    });
+    expect(page).not.toMatch(/<script>alert|onerror|javascript:/i);
+    expect(page).toContain('<img src="x.png">');
+  });
+});
+
+describe("buildPlainTextFile", () => {
+  it.each([
+    ["## Notes", "Notes"],
+    ["x#y is fine", "x#y is fine"],
+    ["- item\n* star\n+ plus", "• item\n• star\n• plus"],
+    ["> quoted", "quoted"],
+    ["**bold** and *it* and `code`", "bold and it and code"],
+    ["see [the site](https://x.org) ![alt](a.png)", "see the site !alt"],
+  ])("%j becomes %j", (content, body) => {
+    expect(buildPlainTextFile({ title: "T", content })).toBe(`T\n=\n\n${body}`);
+  });
+
+  it("underlines each UTF-16 unit of the title", () => {
+    expect(buildPlainTextFile({ title: "Café", content: "" })).toBe("Café\n====\n\n");
+  });
+});
+
+describe("the full backup archive", () => {
+  it("holds each note as a uniquely named Markdown file and the JSON backup", () => {
+    const at = new Date("2026-03-01T23:30:00.000Z");
+    const notes = [buildMemoryNote("Plan", "one"), buildMemoryNote("Plan", "two"), buildMemoryNote("", "three")];
+    const file = buildBackupArchive(notes, false, "quillmoor-backup-2026-03-01.json", '{"formatVersion":1}', at);
+    expect(file.name).toBe("quillmoor-notes-2026-03-01.zip");
+    const entries = unzipSync(file.data as Uint8Array);
+    const text = Object.fromEntries(Object.entries(entries).map(([name, data]) => [name, strFromU8(data)]));
+    expect(text).toEqual({
+      "notes/Plan.md": "one",
+      "notes/Plan (2).md": "two",
+      "notes/untitled.md": "three",
+      "quillmoor-backup-2026-03-01.json": '{"formatVersion":1}',
+    });
+  });
+
+  it("names archives by the UTC date and repeated names apart", () => {
+    expect(archiveFileName(new Date("2026-01-01T00:30:00+04:00"))).toBe("quillmoor-notes-2025-12-31.zip");
+    expect(uniqueNames(["a.md", "A.md", "a.md", "b"])).toEqual(["a.md", "A (2).md", "a (3).md", "b"]);
+  });
+});

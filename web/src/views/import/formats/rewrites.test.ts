@@ -1,0 +1,70 @@
+import { describe, expect, it } from "vitest";
+import { convertObsidianSyntax } from "./obsidian";
+import { htmlToMarkdown } from "./html-to-markdown";
+import { seededRandom } from "../../../test-kit/seeded-random";
+
+describe("convertObsidianSyntax", () => {
+  it.each([
+    ["an aliased link stays a wiki link", "See [[Plan|the plan]].", "See [[Plan]]."],
+    ["a plain link stays as it is", "See [[Ideas]]", "See [[Ideas]]"],
+    ["an embed becomes a plain link", "![[map.png]]", "[map.png](map.png)"],
+    ["a labelled embed keeps its label as alt text", "![[image.png|100]]", "![100](image.png)"],
+    ["a highlight becomes bold", "a ==key== b", "a **key** b"],
+    ["a comment disappears across lines", "a %% one\ntwo %%b", "a b"],
+    ["an unclosed comment stays", "a %% open", "a %% open"],
+    ["a warning callout", "> [!warning] Careful", "> **Warning:** Careful"],
+    ["a shouting callout keeps its case", "> [!WARNING]", "> **WARNING:** "],
+    ["a lone note callout keeps its body below", "> [!note]\n> body", "> **Note:** \n> body"],
+    ["CR LF becomes LF", "a\r\nb", "a\nb"],
+    ["a link with a bracket in it stays text", "[[a]b|c]]", "[[a]b|c]]"],
+    ["empty targets stay text", "[[|x]] ![[]] ====", "[[|x]] ![[]] ===="],
+  ])("%s", (_name, input, output) => {
+    expect(convertObsidianSyntax(input)).toBe(output);
+  });
+});
+
+describe("htmlToMarkdown", () => {
+  it("turns the Apple Notes sample into a list under a bold line", () => {
+    const html = '<div><b>Groceries</b></div><div><br></div><ul><li>Milk</li><li class="todo-item">Eggs</li></ul>';
+    expect(htmlToMarkdown(html)).toBe("**Groceries**\n\n- Milk\n- [ ] Eggs");
+  });
+
+  it.each([
+    ["a whole document", "<!DOCTYPE html><HTML><head><title>x</title></head><Body><p>Hi</p></body></html>", "Hi"],
+    ["headings", "<h1>A</h1><h2 id=x>B</h2><h3>C</h3><h4>D</h4>", "# A\n\n## B\n\n### C\n\n#### D"],
+    ["inline marks", "<strong>b</strong> <em>i</em> <u>u</u> <s>s</s> <code>c</code>", "**b** *i* u ~~s~~ `c`"],
+    ["b is not br or blockquote", "<blockquote>q<br/>r</blockquote>", "> q\nr"],
+    ["p is not pre", "<pre>x = 1</pre><p>t</p>", "```\nx = 1\n```\nt"],
+    ["links with and without href", '<a href="https://x.org">x</a> <a name="n">n</a>', "[x](https://x.org) n"],
+    ["images with and without alt", '<img src="a.png" alt="A"><img src="b.png">', "![A](a.png)![](b.png)"],
+    ["references decoded once", "&amp;lt; &lt;b&gt; &quot;q&quot; &#39;s&#39;&nbsp;x", '&lt; <b> "q" \'s\' x'],
+    ["unclosed tags left for the final sweep", "<b>open <i>too", "open too"],
+    ["a lone < stays", "a < b", "a < b"],
+    ["runs of line ends shrink", "<p>a</p><p></p><p></p><p>b</p>", "a\n\nb"],
+  ])("%s", (_name, input, output) => {
+    expect(htmlToMarkdown(input)).toBe(output);
+  });
+
+  // A quadratic rewrite takes minutes on these; a linear one milliseconds. The generous
+  // time-out only stops a hang from blocking the run.
+  it.each([
+    ["unclosed bold tags", "<b>".repeat(300_000)],
+    ["unclosed tag starts", "<".repeat(1_000_000)],
+    ["openers without a closer", "<li class='x'>a".repeat(100_000)],
+    ["unclosed Obsidian links", "[[a|".repeat(200_000) + "]"],
+  ])("stays linear on %s", (_name, input) => {
+    expect(typeof htmlToMarkdown(input)).toBe("string");
+    expect(typeof convertObsidianSyntax(input)).toBe("string");
+  }, 120_000);
+
+  it("never throws on random markup", () => {
+    const pieces = ["<b>", "</b>", "<li class=\"todo\">", "</li>", "<a href=\"x\">", "</a>", "<", ">", "&amp;", "&lt;", "[[", "|", "]]", "==", "%%", "\r\n", "text ", "<img src=\"s\" alt=\"a\">", "<br>", "<p>", "</p>"];
+    const random = seededRandom(17);
+    for (let round = 0; round < 300; round++) {
+      let input = "";
+      for (let i = 0; i < 60; i++) input += pieces[Math.floor(random() * pieces.length)];
+      expect(() => htmlToMarkdown(input)).not.toThrow();
+      expect(() => convertObsidianSyntax(input)).not.toThrow();
+    }
+  });
+});
