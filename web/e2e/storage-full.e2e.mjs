@@ -58,5 +58,6 @@ for (const where of ["note", "today"]) {
     const saved = await inStore(page, (s, id) => s.getNote(id).then((n) => n.content), noteId);
     assert(saved.endsWith(typed), `saved once there was room: ${saved.slice(-60)}`);
     assertEqual(Object.keys(await drafts(page)), [], "no unsaved copies left once written");
+    assertEqual((await page.evaluate(() => window.__qm.checkIntegrity())).problems, [], "integrity problems");
   });
 }

@@ -52,6 +52,7 @@ test("the page starts with every stored key damaged and keeps the keys it only r
       return (await window.__qm_store.getNote(note.id)).title;
     });
     assertEqual(title, "after damage", `${label}: a note written and read back`);
+    assertEqual((await page.evaluate(() => window.__qm.checkIntegrity())).problems, [], `${label}: integrity problems`);
     await page.goto("/settings");
     await page.getByRole("heading", { name: "Settings" }).waitFor();
 

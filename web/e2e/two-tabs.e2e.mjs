@@ -113,5 +113,21 @@ test(`two tabs write in a random interleaving and lose nothing (seed ${SEED}, ${
     await tab.reload();
     await tab.waitForFunction(() => window.__qm_store !== undefined);
     assertEqual(await readBack(tab), expected, "after a reload");
+    assertEqual((await tab.evaluate(() => window.__qm.checkIntegrity())).problems, [], "integrity problems");
+  }
+});
+
+test("two tabs opening Today together make one journal entry and one personal tag", async ({ newContext }) => {
+  for (let round = 0; round < 5; round++) {
+    const ctx = await newContext({ viewport: { width: 1000, height: 800 } });
+    await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
+    const tabs = [await ctx.newPage(), await ctx.newPage()];
+    await Promise.all(tabs.map((tab) => tab.goto("/?devapi")));
+    await Promise.all(tabs.map((tab) => tab.waitForFunction(() => document.querySelector(".cm-content")?.innerText.includes("Morning"))));
+    const tags = await inStore(tabs[0], (s) => s.getTags().then((ts) => ts.map((t) => t.name)));
+    assertEqual(tags, ["personal"], `round ${round}: tags`);
+    const report = await tabs[1].evaluate(() => window.__qm.checkIntegrity());
+    assertEqual([report.problems, report.counts.notes], [[], 1], `round ${round}: integrity problems and notes`);
+    await ctx.close();
   }
 });
