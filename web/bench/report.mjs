@@ -51,14 +51,15 @@ if (store) {
     for (const n of sizes) {
       const idb = at("indexeddb", n)[op];
       const mem = at("memory", n)[op];
-      rows.push([op, n.toLocaleString("en"), mem ? num(idb / mem, 1) : "(IndexedDB only)", num(idb, 2), num(mem, 2)]);
+      const ratio = typeof mem !== "number" ? "(IndexedDB only)" : mem > 0 ? num(idb / mem, 1) : "(memory under 0.01 ms)";
+      rows.push([op, ratio, n.toLocaleString("en"), num(idb, 2), num(mem, 2)]);
     }
   }
   const shared = ops.filter((op) => typeof at("memory", sizes[0])[op] === "number");
   section(
     "Data store",
     "Median milliseconds per operation in Chromium; the comparison is the in-memory provider on the same records.",
-    ["operation", "notes", "ratio IndexedDB / memory", "IndexedDB ms", "memory ms"],
+    ["operation", "ratio IndexedDB / memory", "notes", "IndexedDB ms", "memory ms"],
     rows,
     [
       { title: "IndexedDB provider", x: "notes", unit: "ms", log: true, series: Object.fromEntries(ops.map((op) => [op, sizes.map((n) => [n, at("indexeddb", n)[op]])])) },
@@ -109,19 +110,36 @@ if (recurrence) {
         `Vitest bench, mean milliseconds per run (${ours.sampleCount} samples of ${ours.name}).`,
         ["implementation", `ratio to ${ours.name}`, "mean ms", "p99 ms", "runs per second"],
         [ours, ...others].map((b) => [b.name, num(b.mean / byName[ours.name].mean, 2), num(b.mean, 3), num(b.p99, 3), num(b.hz, 0)]),
-        [{ title: "mean per run", x: "implementation", unit: "ms", kind: "bar", series: Object.fromEntries(group.benchmarks.map((b) => [b.name, [[b.name, b.mean]]])) }],
+        [{ title: "mean per run", x: "implementation", unit: "ms", kind: "bar", series: { "mean ms": group.benchmarks.map((b) => [b.name, b.mean]) } }],
       );
     }
   }
 }
 
+// Import of a generated vault: no second implementation to run beside it, so the ratio is the
+// cost per note against the smallest vault's (1.0 is a straight line).
+const imported = read("import-bench.json");
+if (imported) {
+  const rows = [...imported].sort((a, b) => a.notes - b.notes);
+  const perNote = (r) => r.totalMs / r.notes;
+  section(
+    "Import of a generated vault",
+    "Milliseconds in Chromium: parsing the picked files, then storing tags, folders, notes and links. Goal: 10,000 notes under 10 s.",
+    ["notes", `ratio ms per note to ${rows[0].notes.toLocaleString("en")} notes`, "parse ms", "store ms", "total ms", "store calls"],
+    rows.map((r) => [r.notes.toLocaleString("en"), num(perNote(r) / perNote(rows[0]), 2), num(r.parseMs, 0), num(r.storeMs, 0), num(r.totalMs, 0), r.storeCalls]),
+    [{ title: "import time", x: "notes", unit: "ms", series: Object.fromEntries(["parseMs", "storeMs", "totalMs"].map((k) => [k, rows.map((r) => [r.notes, r[k]])])) }],
+  );
+}
+
 // Benchmarks added later write a list of rows: shown as they are, numbers charted against the first numeric column.
-for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json"))) {
+for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && f !== "import-bench.json")) {
   const rows = JSON.parse(readFileSync(path.join(rawDir, f), "utf8"));
   if (!Array.isArray(rows) || rows.length === 0) continue;
   const head = Object.keys(rows[0]);
   const numeric = head.filter((k) => rows.every((r) => typeof r[k] === "number"));
-  const [x, ...ys] = numeric;
+  const [x, ...rest] = numeric;
+  const timed = rest.filter((k) => /ms$/i.test(k));
+  const ys = timed.length ? timed : rest;
   section(f.replace(/\.json$/, ""), "Rows as the benchmark wrote them.", head, rows.map((r) => head.map((k) => (typeof r[k] === "number" ? num(r[k], 2) : String(r[k])))),
     x && ys.length ? [{ title: f.replace(/\.json$/, ""), x, unit: "", series: Object.fromEntries(ys.map((y) => [y, rows.map((r) => [r[x], r[y]])])) }] : []);
 }
