@@ -2,7 +2,8 @@
 // and types into a note or into Today, reporting each edit once the store holds it; the test kills
 // the child's whole process group at a seeded random moment, starts the program again and checks
 // that the store opens whole and the text is what was acknowledged, or a later state of the
-// typing, never less and never a mix. QM_KILL_POINTS sets the number of kills per surface (a few
+// typing, never less and never a mix; likewise an import and the first start after an upgrade
+// are cut short and must leave a whole store. QM_KILL_POINTS sets the number of kills per surface (a few
 // by default; 200 for the long run) and QM_KILL_SEED the seed.
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -97,6 +100,63 @@ void import_until_killed(Host& host) {
   host.pump_until([] { return false; }, 60000);
 }
 
+constexpr int kOldNotes = 400;
+
+// Replaces the page's database by one as the first version of the program left it: the stores of
+// that version (dates partly as text, as it wrote them) and 400 notes, so that the next start
+// upgrades it.
+void seed_old_database(Host& host) {
+  const bool opened =
+      host.load("quillmoor://app/notes?devapi") && wait_for(host, "window.__qm_store !== undefined");
+  const auto seeded = host.eval(R"(
+    await window.__qm_store.close();
+    await new Promise((resolve, reject) => {
+      const r = indexedDB.deleteDatabase('quillmoor');
+      r.onsuccess = resolve; r.onerror = () => reject(r.error);  // a blocked deletion goes on once closed
+    });
+    await new Promise((resolve, reject) => {
+      const request = indexedDB.open('quillmoor', 1);
+      request.onupgradeneeded = () => {
+        const db = request.result;
+        const notes = db.createObjectStore('notes', { keyPath: 'id' });
+        for (const index of ['folderId', 'updatedAt', 'createdAt', 'pinned', 'archived', 'dailyDate'])
+          notes.createIndex(index, index, { unique: false });
+        const tasks = db.createObjectStore('tasks', { keyPath: 'id' });
+        for (const index of ['completed', 'priority', 'dueDate', 'parentId', 'sortOrder'])
+          tasks.createIndex(index, index, { unique: false });
+        db.createObjectStore('tags', { keyPath: 'id' });
+        const folders = db.createObjectStore('folders', { keyPath: 'id' });
+        folders.createIndex('parentId', 'parentId', { unique: false });
+        folders.createIndex('sortOrder', 'sortOrder', { unique: false });
+        const links = db.createObjectStore('links', { keyPath: 'id' });
+        links.createIndex('source', ['sourceType', 'sourceId'], { unique: false });
+        links.createIndex('target', ['targetType', 'targetId'], { unique: false });
+        for (let i = 0; i < )" + std::to_string(kOldNotes) +
+                                R"(; i++) {
+          const id = 'a' + String(i).padStart(20, '0');
+          notes.put({ id, title: 'Old note ' + i, content: 'kept words of note ' + i, format: 'markdown', folderId: null,
+                      tagIds: [], pinned: false, archived: false, wordCount: 5, dailyDate: null,
+                      createdAt: '2024-01-02T03:04:05.000Z', updatedAt: new Date(Date.UTC(2024, 0, 3, 0, 0, i)) });
+        }
+        tasks.put({ id: 'b00000000000000000001', title: 'Old task', description: '', completed: false, completedAt: null,
+                    priority: 3, dueDate: '2024-02-01T00:00:00.000Z', recurrence: null, tagIds: [], parentId: null,
+                    sortOrder: 0, createdAt: '2024-01-02T03:04:05.000Z', updatedAt: '2024-01-02T03:04:05.000Z' });
+      };
+      request.onsuccess = () => { request.result.close(); resolve(); };
+      request.onerror = () => reject(request.error);
+    });
+    return true;)");
+  std::cout << kReportPrefix
+            << nlohmann::json({{"seeded", opened && seeded == true}, {"answer", seeded}}).dump() << std::endl;
+}
+
+// The child: the first start after the old database was left, killed while it upgrades.
+void start_until_killed(Host& host) {
+  std::cout << kAckPrefix << "\"started\"" << std::endl;
+  (void)host.wait_ready();
+  host.pump_until([] { return false; }, 60000);
+}
+
 // The next start: the store's integrity report and the surface's stored text.
 void read_back(Host& host, const std::string& surface) {
   nlohmann::json report;
@@ -104,6 +164,9 @@ void read_back(Host& host, const std::string& surface) {
   report["storeError"] = host.eval("return document.body.innerText.includes('could not be opened');");
   report["integrity"] = host.eval("return await window.__qm.checkIntegrity();");
   report["text"] = host.eval("return " + stored_text_expression(surface) + ";");
+  report["oldNotes"] = host.eval(
+      "return (await window.__qm_store.getNotes()).filter((n) => n.title.startsWith('Old note ') && "
+      "n.content === 'kept words of note ' + n.title.slice(9) && n.updatedAt instanceof Date).length;");
   report["vaultNotes"] = host.eval(
       "return (await window.__qm_store.getNotes()).filter((n) => n.title.startsWith('Vault note ')).length;");
   std::cout << kReportPrefix << report.dump() << std::endl;
@@ -116,12 +179,12 @@ class KillStep : public ::testing::Test {
     const std::string step = std::getenv(kStepVariable);
     const std::string surface = std::getenv(kSurfaceVariable);
     Host host;
-    if (step == "type")
-      type_until_killed(host, surface);
-    else if (step == "import")
-      import_until_killed(host);
-    else
-      read_back(host, surface);
+    const std::map<std::string, std::function<void()>> steps = {
+        {"type", [&] { type_until_killed(host, surface); }}, {"import", [&] { import_until_killed(host); }},
+        {"seed-old", [&] { seed_old_database(host); }},      {"start", [&] { start_until_killed(host); }},
+        {"read", [&] { read_back(host, surface); }},
+    };
+    steps.at(step)();
   }
 };
 
@@ -194,9 +257,10 @@ int setting(const char* name, int fallback) {
   return value ? std::atoi(value) : fallback;
 }
 
-// Starts the program again on `home` and gives the read-back report.
-nlohmann::json read_report(const std::string& home, const std::string& surface) {
-  Child reader = spawn_step("read", home, surface);
+// Runs one step to its end on `home` and gives its report.
+nlohmann::json read_report(const std::string& home, const std::string& surface,
+                           const std::string& step = "read") {
+  Child reader = spawn_step(step, home, surface);
   if (reader.pid == 0) return {{"failed", "not started"}};
   nlohmann::json report;
   read_lines(reader.out, [&](const std::string& line) {
@@ -302,6 +366,36 @@ TEST_F(KillPoints, AnImportCutShortLeavesAWholeStore) {
         << "kill " << k << " after " << after_ms << " ms: " << notes << " notes";
     std::cout << "import kill " << k << " after " << after_ms << " ms: " << notes << " vault notes stored"
               << std::endl;
+  }
+}
+
+TEST_F(KillPoints, AnUpgradeCutShortLosesNoOldRecord) {
+  const int kills = setting("QM_KILL_POINTS", 3);
+  std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  for (int k = 0; k < kills; k++) {
+    // A fresh home each time: the old database is made anew and upgraded once.
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+    std::filesystem::create_directories(home_);
+    const nlohmann::json seeded = read_report(home_, "old", "seed-old");
+    ASSERT_EQ(seeded["seeded"], true) << seeded.dump();
+
+    // From before the page starts to after the upgrade is done.
+    const int after_ms = std::uniform_int_distribution<int>(0, 2500)(random);
+    Child child = spawn_step("start", home_, "old");
+    ASSERT_NE(child.pid, 0);
+    read_lines(child.out, [&](const std::string& line) { return line.rfind(kAckPrefix, 0) != 0; });
+    g_usleep(static_cast<gulong>(after_ms) * 1000);
+    kill_group(child.pid);
+    close(child.out);
+
+    const nlohmann::json report = read_report(home_, "old");
+    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
+    EXPECT_EQ(report["storeError"], false) << "kill " << k;
+    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    EXPECT_EQ(report["oldNotes"], kOldNotes) << "kill " << k << " after " << after_ms << " ms";
+    std::cout << "upgrade kill " << k << " after " << after_ms << " ms: " << report["oldNotes"]
+              << " old notes read back" << std::endl;
   }
 }
 
