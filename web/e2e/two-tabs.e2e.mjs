@@ -7,6 +7,7 @@ import { test, assert, assertEqual } from "./harness.mjs";
 const SEED = Number(process.env.QM_TABS_SEED ?? 20);
 const STEPS = Number(process.env.QM_TABS_STEPS ?? 60);
 
+// The same generator as src/test-kit/seeded-random.ts, which plain Node cannot import.
 function seededRandom(seed) {
   let a = seed >>> 0;
   return () => {
