@@ -28,9 +28,9 @@ export type OriginLock = <T>(name: string, fn: () => Promise<T>) => Promise<T>;
 const SEED_LOCK = "quillmoor-system-tags";
 
 /** The engine's Web Locks where there are some; without them (one page only) `fn` simply runs. */
-export const originLock: OriginLock = (name, fn) => {
+export const originLock: OriginLock = <T>(name: string, fn: () => Promise<T>): Promise<T> => {
   const locks = typeof navigator === "undefined" ? undefined : navigator.locks;
-  return locks ? locks.request(name, fn) : fn();
+  return locks ? (locks.request(name, fn) as Promise<T>) : fn();
 };
 
 async function seedUnlocked(provider: DataProvider): Promise<Tag[]> {
