@@ -20,7 +20,7 @@ describe("the console interface", () => {
   it("has its functions in order", () => {
     expect(Object.keys(createDevApi())).toEqual([
       "listNotes", "createNote", "getNote", "deleteNote", "listTasks", "createTask", "completeTask", "deleteTask",
-      "listTags", "createTag", "deleteTag", "listEvents", "createEvent", "deleteEvent", "resetStore", "seedDevData",
+      "listTags", "createTag", "deleteTag", "listEvents", "createEvent", "deleteEvent", "resetStore", "checkIntegrity", "seedDevData",
       "navigate", "getCurrentPath",
     ]);
   });
