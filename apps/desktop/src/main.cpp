@@ -1,5 +1,5 @@
 // The program takes no options of its own: arguments are ignored.
-#include "lib/run.h"
+#include "app/run.h"
 
 int main() {
   qm::run();

@@ -25,7 +25,7 @@ describe("the console interface", () => {
     ]);
   });
 
-  it.each(["listNotes", "createNote", "listTasks", "completeTask", "listEvents", "resetStore", "seedDevData"] as const)(
+  it.each(["listNotes", "createNote", "listTasks", "completeTask", "listEvents", "resetStore", "checkIntegrity", "seedDevData"] as const)(
     "%s fails without a store",
     async (name) => {
       const api = createDevApi() as unknown as Record<string, (...a: unknown[]) => Promise<unknown>>;

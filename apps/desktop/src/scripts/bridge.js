@@ -17,11 +17,11 @@
     if (answer.ok) entry.resolve(answer.value); else entry.reject(answer.error);
   });
 
-  const invoke = (cmd, args = {}, options = {}) => new Promise((resolve, reject) => {
+  const invoke = (cmd, args = {}) => new Promise((resolve, reject) => {
     const id = nextId++;
     let text;
     try {
-      text = JSON.stringify({ id, cmd, args, options });
+      text = JSON.stringify({ id, cmd, args });
     } catch (error) {
       reject(String(error));
       return;

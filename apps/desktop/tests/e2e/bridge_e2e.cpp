@@ -32,7 +32,7 @@ TEST(Bridge, AnswersHostCommandsAndRejectsUnknownOnes) {
       handlerHidden: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quillmoor),
       frozen: Object.isFrozen(q),
     };)");
-  EXPECT_EQ(result["version"]["value"], "Current version: 1.1.0") << result.dump();
+  EXPECT_EQ(result["version"]["value"], "Current version: " QM_APP_VERSION) << result.dump();
   EXPECT_EQ(result["unknown"]["error"], "Command no_such_command not found");
   EXPECT_EQ(result["wrongCase"]["error"], "Command Get_Data_Dir not found");
   EXPECT_TRUE(result["confirm"].contains("error")) << result.dump();

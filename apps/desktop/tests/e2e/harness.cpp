@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "lib/app_steps.h"
+#include "app/app_steps.h"
 
 namespace qm::e2e {
 namespace {
@@ -66,8 +66,8 @@ Host::Host(const std::function<void(AppManifest&)>& adjust)
     return manifest;
   };
   assembled_ = assemble_host(*platform_, steps);
-  if (auto error = platform_->open(assembled_->wiring))
-    throw std::runtime_error("cannot open the host: " + *error);
+  if (auto opened = platform_->open(assembled_->wiring); !opened.is_ok())
+    throw std::runtime_error("cannot open the host: " + opened.error_message());
   if (!wait_ready()) throw std::runtime_error("the page did not load");
 }
 

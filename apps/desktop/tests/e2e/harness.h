@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/startup.h"
+#include "core/startup/startup.h"
 #include "platform/gtk/gtk_platform.h"
 
 namespace qm::e2e {

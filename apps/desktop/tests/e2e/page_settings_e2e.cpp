@@ -11,7 +11,7 @@
 
 #include "e2e/page_driver_e2e.h"
 #include "e2e/shared_host.h"
-#include "update/https_stub_server.h"
+#include "support/https_stub_server.h"
 
 namespace qm::e2e {
 namespace {

@@ -45,7 +45,7 @@ TEST(Permissions, OwnPageGetsExactlyWhatTheTableGrants) {
       << answers.dump();
   EXPECT_EQ(answers["plugin:window|title"]["value"], "quillmoor");
   EXPECT_EQ(answers["plugin:window|is_visible"]["value"], true);
-  EXPECT_EQ(answers["plugin:app|version"]["value"], "1.1.0");
+  EXPECT_EQ(answers["plugin:app|version"]["value"], QM_APP_VERSION);
   // The refused setter changed nothing, and the refused confirm showed no box.
   EXPECT_STREQ(gtk_window_get_title(window), "quillmoor");
   EXPECT_TRUE(host.platform().has_open_windows());

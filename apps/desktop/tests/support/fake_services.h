@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/backend/platform.h"
+#include "core/plugin/plugin_host.h"
 
 namespace qm::testing {
 
@@ -83,7 +84,7 @@ struct Answer {
     return [this](CommandResult result) {
       called = true;
       ok = result.is_ok();
-      value = result.value();
+      value = ok ? result.value() : nlohmann::json();
       error = result.error_message();
     };
   }

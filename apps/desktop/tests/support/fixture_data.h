@@ -1,7 +1,7 @@
 // The compiled-in data built from tests/fixtures/dist, beside the real page build's.
 #pragma once
 
-#include "core/compiled_data.h"
+#include "core/page/compiled_data.h"
 
 namespace qm::fixture {
 /// Same configuration, scripts and icons as the program, page files from the small fixture.

@@ -13,7 +13,14 @@ namespace {
 
 struct ChooserDone {
   FileDialogDone done;
+  // Destroyed without an answer (its parent went first): the page still gets one.
+  ~ChooserDone() {
+    if (done) done(std::nullopt);
+  }
 };
+
+/// The chooser's list of names owns the names too.
+void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
 
 const char* default_title(const FileDialog& dialog) {
   if (dialog.mode == FileDialogMode::Save) return "Save File";
@@ -63,12 +70,9 @@ void on_response(GtkDialog* dialog, gint response, gpointer data) {
   std::optional<std::vector<std::string>> paths;
   if (response == GTK_RESPONSE_ACCEPT) {
     paths.emplace();
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* it = names; it != nullptr; it = it->next) {
+    const GOwned<GSList, free_file_names> names(gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
+    for (GSList* it = names.get(); it != nullptr; it = it->next)
       paths->emplace_back(static_cast<char*>(it->data));
-      g_free(it->data);
-    }
-    g_slist_free(names);
   }
   gtk_widget_destroy(GTK_WIDGET(dialog));
   if (done) done(std::move(paths));
@@ -97,7 +101,7 @@ std::string extension_pattern(const std::string& extension) {
   return pattern;
 }
 
-void show_file_chooser(GtkWindow* parent, FileDialog dialog, FileDialogDone done) {
+void show_file_chooser(GtkWindow* parent, const FileDialog& dialog, FileDialogDone done) {
   const bool save = dialog.mode == FileDialogMode::Save;
   const GtkFileChooserAction action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
                                       : dialog.target == FileDialogTarget::Folders
@@ -119,16 +123,9 @@ void show_file_chooser(GtkWindow* parent, FileDialog dialog, FileDialogDone done
   add_filters(chooser, dialog.filters);
   apply_default_path(chooser, dialog);
 
-  auto* state = new ChooserDone{std::move(done)};
-  g_signal_connect_data(
-      widget, "response", G_CALLBACK(on_response), state,
-      +[](gpointer data, GClosure*) {
-        // Destroyed without an answer (its parent went first): the page still gets one.
-        auto* s = static_cast<ChooserDone*>(data);
-        if (s->done) s->done(std::nullopt);
-        delete s;
-      },
-      GConnectFlags{});
+  auto state = std::make_unique<ChooserDone>();
+  state->done = std::move(done);
+  connect_owned(widget, "response", G_CALLBACK(on_response), std::move(state));
   gtk_widget_show_all(widget);
 }
 

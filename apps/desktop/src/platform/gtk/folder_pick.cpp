@@ -56,7 +56,7 @@ gboolean on_run_file_chooser(WebKitWebView* view, WebKitFileChooserRequest* requ
   dialog.can_create_directories = false;
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  show_file_chooser(parent, std::move(dialog),
+  show_file_chooser(parent, dialog,
                     [held, mirror = state->mirror](std::optional<std::vector<std::string>> paths) {
                       if (!paths || paths->empty()) {
                         webkit_file_chooser_request_cancel(held->get());
@@ -119,10 +119,10 @@ std::optional<fs::path> mirror_picked_folder(const fs::path& picked, const fs::p
 
 void enable_folder_picks(WebKitUserContentManager* manager, WebKitWebView* view, fs::path mirror) {
   // Owned by the manager, which the view keeps alive: both signals find it while they can fire.
-  auto* state = new PickState{std::move(mirror)};
-  g_object_set_data_full(
-      G_OBJECT(manager), "quillmoor-folder-pick", state,
-      +[](gpointer data) { delete static_cast<PickState*>(data); });
+  auto owned = std::make_unique<PickState>(PickState{std::move(mirror)});
+  PickState* state = owned.get();
+  g_object_set_data_full(G_OBJECT(manager), "quillmoor-folder-pick", give_to_glib(std::move(owned)),
+                         release_given<PickState>);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kFilePickHandler,
                                                                        kBridgeWorld);
   const std::string signal = std::string("script-message-received::") + kFilePickHandler;

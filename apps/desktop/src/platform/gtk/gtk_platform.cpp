@@ -2,25 +2,34 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "core/origin.h"
+#include "core/bridge/origin.h"
 #include "platform/gtk/file_chooser.h"
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/web_context.h"
 #include "platform/gtk/window_state.h"
 
 namespace qm::gtk {
 namespace {
 
-GList* icon_list(const AppManifest& manifest) {
-  GList* icons = nullptr;
+std::vector<GObjectPtr<GdkPixbuf>> load_icons(const AppManifest& manifest) {
+  std::vector<GObjectPtr<GdkPixbuf>> icons;
   for (const auto& icon : manifest.icons) {
     auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) continue;
     const bool ok = gdk_pixbuf_loader_write(loader.get(), icon.png.data(), icon.png.size(), nullptr) &&
                     gdk_pixbuf_loader_close(loader.get(), nullptr);
     GdkPixbuf* pixbuf = ok ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-    if (pixbuf != nullptr) icons = g_list_append(icons, g_object_ref(pixbuf));
+    if (pixbuf != nullptr) icons.push_back(GObjectPtr<GdkPixbuf>::retain(pixbuf));
   }
   return icons;
+}
+
+/// Makes the icons the default of every window; GTK keeps its own references.
+void set_default_icons(const std::vector<GObjectPtr<GdkPixbuf>>& icons) {
+  GList* list = nullptr;
+  for (auto icon = icons.rbegin(); icon != icons.rend(); ++icon) list = g_list_prepend(list, icon->get());
+  const GOwned<GList, g_list_free> borrowed(list);  // the list only borrows the icons
+  gtk_window_set_default_icon_list(borrowed.get());
 }
 
 GtkMessageType message_type(DialogKind kind) {
@@ -39,23 +48,12 @@ struct DialogDone {
   std::function<void(bool)> done;
 };
 
-// A page callback on its way to the UI thread, where the window is looked up again.
-struct PageCallback {
-  const GtkPlatform* platform;
-  std::string window;
-  std::string script;
-};
-
-gboolean run_callback_script(gpointer data) {
-  auto* call = static_cast<PageCallback*>(data);
-  WebWindow* window = call->platform->window(call->window);
-  const char* uri = window ? webkit_web_view_get_uri(window->view()) : nullptr;
-  // Only our own page holds the callbacks; nothing goes to a page of another origin.
-  if (uri != nullptr && is_app_origin(uri)) {
-    webkit_web_view_evaluate_javascript(window->view(), call->script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-  }
-  return G_SOURCE_REMOVE;
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* state = static_cast<DialogDone*>(data);
+  auto done = std::move(state->done);
+  state->done = nullptr;
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+  if (done) done(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
 }
 
 }  // namespace
@@ -64,15 +62,12 @@ GtkPlatform::~GtkPlatform() { windows_.clear(); }
 
 CommandResult GtkPlatform::open_with_system_handler(std::string_view uri) {
   const std::string address(uri);
-  GError* error = nullptr;
-  GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
-  const gboolean ok =
-      g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(launch), &error);
-  g_object_unref(launch);
-  if (!ok) {
-    GErrorPtr owned(error);
-    return CommandResult::error(owned ? owned->message : "cannot open " + address);
-  }
+  GErrorPtr error;
+  const auto launch =
+      GObjectPtr<GdkAppLaunchContext>::adopt(gdk_display_get_app_launch_context(gdk_display_get_default()));
+  const gboolean ok = g_app_info_launch_default_for_uri(address.c_str(), G_APP_LAUNCH_CONTEXT(launch.get()),
+                                                        GErrorOut(error));
+  if (!ok) return fail(error ? error->message : "cannot open " + address);
   return CommandResult::ok();
 }
 
@@ -88,27 +83,19 @@ void GtkPlatform::show_message_dialog(MessageDialog dialog, std::function<void(b
   } else {
     gtk_dialog_add_button(GTK_DIALOG(box), dialog.ok_label.c_str(), GTK_RESPONSE_OK);
   }
-  auto* state = new DialogDone{std::move(done)};
   // Answered once, then destroyed; closing the box counts as No.
-  g_signal_connect_data(
-      box, "response", G_CALLBACK(+[](GtkDialog* d, gint response, gpointer data) {
-        auto* s = static_cast<DialogDone*>(data);
-        auto done_fn = std::move(s->done);
-        s->done = nullptr;
-        gtk_widget_destroy(GTK_WIDGET(d));
-        if (done_fn) done_fn(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
-      }),
-      state, +[](gpointer data, GClosure*) { delete static_cast<DialogDone*>(data); }, GConnectFlags{});
+  connect_owned(box, "response", G_CALLBACK(on_message_response),
+                std::make_unique<DialogDone>(DialogDone{std::move(done)}));
   gtk_widget_show_all(box);
 }
 
 GtkWindow* GtkPlatform::main_window() const {
-  WebWindow* main = window("main");
+  WebWindow* main = window(kMainWindow);
   return main ? main->window() : nullptr;
 }
 
 void GtkPlatform::show_file_dialog(FileDialog dialog, FileDialogDone done) {
-  show_file_chooser(main_window(), std::move(dialog), std::move(done));
+  show_file_chooser(main_window(), dialog, std::move(done));
 }
 
 std::vector<std::string> GtkPlatform::window_labels() const {
@@ -149,38 +136,43 @@ void GtkPlatform::run_page_callback(std::string_view window, std::uint64_t id,
   const std::string script = "window.__QUILLMOOR__ && window.__QUILLMOOR__.runCallback(" +
                              std::to_string(id) + ", " +
                              payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_callback_script,
-                             new PageCallback{this, std::string(window), script},
-                             [](gpointer d) { delete static_cast<PageCallback*>(d); });
+  // Looked up again on the UI thread: the window may have closed or moved on meanwhile.
+  invoke_on_main_thread([this, label = std::string(window), script] {
+    WebWindow* target = this->window(label);
+    const char* uri = target ? webkit_web_view_get_uri(target->view()) : nullptr;
+    // Only our own page holds the callbacks; nothing goes to a page of another origin.
+    if (uri != nullptr && is_app_origin(uri)) {
+      webkit_web_view_evaluate_javascript(target->view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+    }
+  });
 }
 
-std::optional<std::string> GtkPlatform::open(const HostWiring& wiring) {
+Result<void> GtkPlatform::open(const HostWiring& wiring) {
   const AppManifest& manifest = *wiring.manifest;
   g_set_prgname(manifest.identifier.c_str());
   g_set_application_name(manifest.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return std::string("cannot open the display (is DISPLAY set?)");
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display (is DISPLAY set?)");
   context_ = make_web_context(manifest);
-  if (!context_) return std::string("cannot create the web context");
+  if (!context_) return fail("cannot create the web context");
 
-  GList* icons = icon_list(manifest);
-  gtk_window_set_default_icon_list(icons);
-  g_list_free_full(icons, g_object_unref);
+  set_default_icons(load_icons(manifest));
 
   for (const auto& config : manifest.windows) {
     windows_.push_back(std::make_unique<WebWindow>(context_.get(), config, wiring, *this,
                                                    [this] { on_window_destroyed(); }));
   }
-  if (windows_.empty()) return std::string("the manifest names no window");
-  return std::nullopt;
+  if (windows_.empty()) return fail("the manifest names no window");
+  return {};
 }
 
-std::optional<std::string> GtkPlatform::run(const HostWiring& wiring) {
-  if (auto error = open(wiring)) return error;
-  if (!has_open_windows()) return std::nullopt;
+Result<void> GtkPlatform::run(const HostWiring& wiring) {
+  if (auto opened = open(wiring); !opened.is_ok()) return opened;
+  if (!has_open_windows()) return {};
   loop_running_ = true;
   gtk_main();
   loop_running_ = false;
-  return std::nullopt;
+  return {};
 }
 
 WebWindow* GtkPlatform::window(std::string_view label) const {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/platform.h"
+#include "core/backend/platform.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/web_window.h"
 
@@ -29,10 +29,10 @@ class GtkPlatform final : public Platform {
   std::optional<PixelPoint> cursor_position() const override;
   bool toggle_maximize(std::string_view label) override;
   void run_page_callback(std::string_view window, std::uint64_t id, const nlohmann::json& payload) override;
-  std::optional<std::string> run(const HostWiring& wiring) override;
+  Result<void> run(const HostWiring& wiring) override;
 
   /// Creates the manifest's windows without entering the event loop (run() = open() + the loop).
-  [[nodiscard]] std::optional<std::string> open(const HostWiring& wiring);
+  [[nodiscard]] Result<void> open(const HostWiring& wiring);
   /// The window of that label while it is open, else null.
   [[nodiscard]] WebWindow* window(std::string_view label) const;
   /// Whether any window is still open.

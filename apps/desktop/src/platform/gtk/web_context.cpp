@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/download_name.h"
-#include "core/download_watch.h"
-#include "core/origin.h"
+#include "core/bridge/origin.h"
+#include "core/page/download_name.h"
+#include "core/page/download_watch.h"
 #include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
@@ -30,9 +30,8 @@ void serve_app_scheme(WebKitURISchemeRequest* request, gpointer user_data) {
     return;
   }
   const gsize size = answer->body.size();
-  GBytes* bytes = g_bytes_new(answer->body.data(), size);
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  const GBytesPtr bytes(g_bytes_new(answer->body.data(), size));
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
@@ -120,11 +119,10 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
   // Notifications for our own origin only (the focus timer uses them).
-  WebKitSecurityOrigin* own = webkit_security_origin_new(scheme.c_str(), std::string(kAppHost).c_str(), 0);
-  GList* allowed = g_list_append(nullptr, own);
-  webkit_web_context_initialize_notification_permissions(ctx, allowed, nullptr);
-  g_list_free(allowed);
-  webkit_security_origin_unref(own);
+  const GOwned<WebKitSecurityOrigin, webkit_security_origin_unref> own(
+      webkit_security_origin_new(scheme.c_str(), std::string(kAppHost).c_str(), 0));
+  const GOwned<GList, g_list_free> allowed(g_list_append(nullptr, own.get()));  // borrows the origin
+  webkit_web_context_initialize_notification_permissions(ctx, allowed.get(), nullptr);
 
   g_signal_connect(ctx, "download-started", G_CALLBACK(on_download_started), nullptr);
   return context;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/manifest.h"
+#include "core/manifest/manifest.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace qm::gtk {

@@ -3,35 +3,24 @@
 #include <memory>
 #include <string>
 
-#include "core/links_plugin.h"
-#include "core/origin.h"
+#include "core/bridge/origin.h"
+#include "core/page/openable_address.h"
 #include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
 namespace {
 
-// A bridge answer on its way back to the UI thread.
+// A bridge request waiting for its answer, which may come from any thread.
 struct PendingReply {
   PendingReply(JSCContext* js, WebKitScriptMessageReply* message_reply)
       : context(GObjectPtr<JSCContext>::retain(js)), reply(webkit_script_message_reply_ref(message_reply)) {}
-  ~PendingReply() { webkit_script_message_reply_unref(reply); }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
   GObjectPtr<JSCContext> context;
-  WebKitScriptMessageReply* reply;
+  GOwned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply;
 };
 
-struct ReplyDelivery {
-  std::shared_ptr<PendingReply> pending;
-  std::string text;
-};
-
-gboolean deliver_reply(gpointer data) {
-  auto* delivery = static_cast<ReplyDelivery*>(data);
-  JSCValue* value = jsc_value_new_string(delivery->pending->context.get(), delivery->text.c_str());
-  webkit_script_message_reply_return_value(delivery->pending->reply, value);
-  g_object_unref(value);
-  return G_SOURCE_REMOVE;
+void deliver_reply(const PendingReply& pending, const std::string& text) {
+  const auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(pending.context.get(), text.c_str()));
+  webkit_script_message_reply_return_value(pending.reply.get(), value.get());
 }
 
 // Scripts are injected only into pages of our own origin, whatever the view shows.
@@ -52,7 +41,8 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
       cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
   install_scripts(content_.get(), wiring);
 
-  WebKitSettings* settings = webkit_settings_new();
+  const auto settings_owner = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  WebKitSettings* settings = settings_owner.get();
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   // Software compositing starts faster and uses far less memory than GL compositing through a
@@ -60,7 +50,6 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_.get(), "settings", settings, nullptr));
-  g_object_unref(settings);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
@@ -105,14 +94,13 @@ WebWindow::~WebWindow() {
 void WebWindow::install_scripts(WebKitUserContentManager* manager, const HostWiring& wiring) {
   auto add = [manager](std::string_view source, const char* world) {
     const std::string text(source);
-    WebKitUserScript* script =
+    const GOwned<WebKitUserScript, webkit_user_script_unref> script(
         world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                  kOwnPages, nullptr)
               : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnPages, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnPages, nullptr));
+    webkit_user_content_manager_add_script(manager, script.get());
   };
   add(wiring.manifest->host_script("bridge_world"), kBridgeWorld);
   add(wiring.manifest->host_script("bridge"), nullptr);
@@ -128,20 +116,19 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
                                       WebKitScriptMessageReply* reply, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   auto pending = std::make_shared<PendingReply>(jsc_value_get_context(message), reply);
-  Reply answer = [pending](CommandResult result) {
-    auto* delivery = new ReplyDelivery{pending, encode_reply(result)};
+  Reply answer = [pending](const CommandResult& result) {
     // Runs at once on the UI thread, or is queued there from a worker.
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, deliver_reply, delivery,
-                               [](gpointer d) { delete static_cast<ReplyDelivery*>(d); });
+    invoke_on_main_thread([pending, text = encode_reply(result)] { deliver_reply(*pending, text); });
   };
   if (!jsc_value_is_string(message) || self->view_ == nullptr) {
-    answer(CommandResult::error("invalid bridge request"));
+    answer(fail("invalid bridge request"));
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(message));
-  // The sender is what the view shows, never what the page claims.
+  // The sender is what the view shows, never what the page claims. The handler lives in the bridge
+  // world, which is injected into the top frame only, so every message comes from the top frame.
   const char* uri = webkit_web_view_get_uri(self->view_);
-  const RequestSender sender{self->label_, origin_of(uri ? uri : "")};
+  const RequestSender sender{self->label_, origin_of(uri ? uri : ""), SenderFrame::Top};
   self->wiring_.on_bridge_request(sender, text.get(), std::move(answer));
   return TRUE;
 }
@@ -211,12 +198,10 @@ void WebWindow::request_close() {
 }
 
 void WebWindow::on_before_close_done(GObject* view, GAsyncResult* result, gpointer self_ptr) {
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-  if (value != nullptr) g_object_unref(value);
-  if (error != nullptr) g_error_free(error);
+  GErrorPtr error;
+  const auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, GErrorOut(error)));
+  const bool cancelled = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (!cancelled) static_cast<WebWindow*>(self_ptr)->finish_close();
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "core/manifest.h"
-#include "core/platform.h"
+#include "core/backend/platform.h"
+#include "core/manifest/manifest.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace qm::gtk {

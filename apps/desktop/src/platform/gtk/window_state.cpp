@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/gtk/gobject_ptr.h"
+
 namespace qm::gtk {
 namespace {
 
@@ -31,9 +33,9 @@ WindowTheme desktop_theme() {
   if (settings != nullptr)
     g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme_name,
                  nullptr);
+  const GCharPtr owned_name(theme_name);
   const std::string_view name = theme_name ? theme_name : "";
   const bool dark = prefer_dark || name.ends_with("-dark") || name.ends_with(":dark");
-  g_free(theme_name);
   return dark ? WindowTheme::Dark : WindowTheme::Light;
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/manifest.h"
-#include "core/window_info.h"
+#include "core/backend/window_info.h"
+#include "core/manifest/manifest.h"
 
 namespace qm::gtk {
 

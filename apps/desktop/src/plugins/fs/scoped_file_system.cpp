@@ -1,0 +1,416 @@
+#include "plugins/fs/scoped_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "core/command/arguments.h"
+#include "core/command/names.h"
+#include "core/plugin/resource_table.h"
+#include "platform/posix/file_descriptor.h"
+
+namespace qm {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+/// An open file or a line reader.
+struct ScopedFileSystem::Handle {
+  UniqueFd fd;
+  std::unique_ptr<std::ifstream> lines;
+};
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::array kCommands = {"read_dir"sv,
+                                  "read_file"sv,
+                                  "read"sv,
+                                  "open"sv,
+                                  "read_text_file"sv,
+                                  "read_text_file_lines"sv,
+                                  "read_text_file_lines_next"sv,
+                                  "seek"sv,
+                                  "stat"sv,
+                                  "lstat"sv,
+                                  "fstat"sv,
+                                  "exists"sv,
+                                  "watch"sv,
+                                  "unwatch"sv,
+                                  "mkdir"sv,
+                                  "create"sv,
+                                  "copy_file"sv,
+                                  "remove"sv,
+                                  "rename"sv,
+                                  "truncate"sv,
+                                  "ftruncate"sv,
+                                  "write"sv,
+                                  "write_file"sv,
+                                  "write_text_file"sv};
+
+// One read answers at most this much; larger files are read through `open` and `read`.
+constexpr std::size_t kMaxWholeFile = std::size_t{256} * 1024 * 1024;
+
+/// A failed file operation; its text is what the page receives.
+class FsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string errno_text(const std::string& what, const std::string& path) { return errno_message(what, path); }
+
+/// The options object of a command; absent options read as empty.
+const json& options_arg(const json& args) {
+  static const json kNone = json::object();
+  const json* options = find_arg(args, "options");
+  if (options == nullptr) return kNone;
+  if (!options->is_object()) bad_arg("options", "an object");
+  return *options;
+}
+
+/// A size or an offset the kernel takes as off_t: a whole number, not negative.
+off_t count_arg(const json& args, const char* name, off_t fallback) {
+  return static_cast<off_t>(
+      optional_integer_arg(args, name, "a byte count", 0, std::numeric_limits<off_t>::max())
+          .value_or(fallback));
+}
+
+std::vector<std::uint8_t> bytes_arg(const json& args, const char* name) {
+  const json* v = find_arg(args, name);
+  if (v == nullptr || !v->is_array()) bad_arg(name, "an array of bytes");
+  std::vector<std::uint8_t> out;
+  out.reserve(v->size());
+  for (const auto& b : *v) {
+    if (!b.is_number_integer() || b.get<std::int64_t>() < 0 || b.get<std::int64_t>() > 255) {
+      bad_arg(name, "an array of bytes");
+    }
+    out.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
+  }
+  return out;
+}
+
+json file_info(const struct stat& st) {
+  // Whole milliseconds, as the page's Date takes them.
+  auto ms = [](const timespec& t) {
+    const std::int64_t whole_ms = static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<double>(whole_ms);
+  };
+  return {{"isFile", S_ISREG(st.st_mode)},
+          {"isDirectory", S_ISDIR(st.st_mode)},
+          {"isSymlink", S_ISLNK(st.st_mode)},
+          {"size", st.st_size},
+          {"mtime", ms(st.st_mtim)},
+          {"atime", ms(st.st_atim)},
+          {"birthtime", nullptr},
+          {"readonly", (st.st_mode & S_IWUSR) == 0},
+          {"mode", st.st_mode},
+          {"uid", st.st_uid},
+          {"gid", st.st_gid},
+          {"dev", st.st_dev},
+          {"ino", st.st_ino},
+          {"nlink", st.st_nlink}};
+}
+
+void write_bytes(int fd, std::span<const std::uint8_t> data, const std::string& path) {
+  if (const auto written = write_all(fd, data, path); !written.is_ok())
+    throw FsError(written.error_message());
+}
+
+std::string read_whole(const std::string& path, const std::string& shown) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw FsError(errno_text("open", shown));
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) throw FsError("failed to read " + shown + ": it is a directory");
+  if (fs::file_size(path, ec) > kMaxWholeFile)
+    throw FsError("failed to read " + shown + ": the file is too large");
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// Text as JSON with invalid UTF-8 replaced, so the answer always encodes.
+json lossy_text(const std::string& s) {
+  return json::parse(json(s).dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+json bytes_json(const std::string& s) {
+  json out = json::array();
+  for (unsigned char c : s) out.push_back(c);
+  return out;
+}
+
+int open_flags(const json& options) {
+  const bool append = flag_arg(options, "append", false);
+  const bool write = flag_arg(options, "write", false) || append;
+  const bool read = flag_arg(options, "read", !write);
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  if (append) flags |= O_APPEND;
+  if (flag_arg(options, "truncate", false)) flags |= O_TRUNC;
+  if (flag_arg(options, "create", false)) flags |= O_CREAT;
+  if (flag_arg(options, "createNew", false)) flags |= O_CREAT | O_EXCL;
+  return flags;
+}
+
+mode_t mode_of(const json& options, mode_t fallback) {
+  const auto mode =
+      optional_integer_arg(options, "mode", "a file mode", 0, std::numeric_limits<mode_t>::max());
+  return mode ? static_cast<mode_t>(*mode & 07777) : fallback;
+}
+
+}  // namespace
+
+/// The command bodies; each throws FsError or ArgumentError with the page's error text.
+struct FsCommands {
+  ScopedFileSystem& self;
+
+  std::string checked(const json& args, const char* name, FinalLink link = FinalLink::Follow) const {
+    const std::string path = text_arg(args, name);
+    auto result = self.scope_.check(path, link);
+    if (!result.is_ok()) throw FsError(result.error_message());
+    return std::move(result).value();
+  }
+
+  std::shared_ptr<ScopedFileSystem::Handle> handle(const json& args) const {
+    auto h = self.handle(args);
+    if (!h.is_ok()) throw FsError(h.error_message());
+    return std::move(h).value();
+  }
+
+  json open_file(const std::string& path, const std::string& shown, int flags, mode_t mode) const {
+    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags, mode); }));
+    if (!fd.valid()) throw FsError(errno_text("open", shown));
+    auto h = std::make_shared<ScopedFileSystem::Handle>();
+    h->fd = std::move(fd);
+    return self.keep(std::move(h));
+  }
+
+  void write_path(const json& args, const std::vector<std::uint8_t>& data) const {
+    const std::string path = checked(args, "path");
+    const json& options = options_arg(args);
+    int flags = O_WRONLY | O_CLOEXEC | (flag_arg(options, "append", false) ? O_APPEND : O_TRUNC);
+    if (flag_arg(options, "create", true)) flags |= O_CREAT;
+    if (flag_arg(options, "createNew", false)) flags |= O_CREAT | O_EXCL;
+    const mode_t mode = mode_of(options, 0644);
+    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags, mode); }));
+    if (!fd.valid()) throw FsError(errno_text("write", text_arg(args, "path")));
+    write_bytes(fd.get(), data, text_arg(args, "path"));
+  }
+
+  /// Refuses a recursive removal when anything below the folder lies outside the scope.
+  void remove_tree(const std::string& path, const std::string& shown) const {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(path, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!self.scope_.admits(it->path().string(), FinalLink::Keep)) {
+        throw FsError("forbidden path: " + shown + " (it holds " + it->path().string() + ")");
+      }
+    }
+    fs::remove_all(path, ec);
+    if (ec) throw FsError("failed to remove " + shown + ": " + ec.message());
+  }
+
+  json run(std::string_view name, const json& args) const {
+    const json& options = options_arg(args);
+    if (name == "read_dir") {
+      const std::string path = checked(args, "path");
+      json entries = json::array();
+      std::error_code ec;
+      for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto st = it->symlink_status();
+        entries.push_back({{"name", it->path().filename().string()},
+                           {"isDirectory", fs::is_directory(st)},
+                           {"isFile", fs::is_regular_file(st)},
+                           {"isSymlink", fs::is_symlink(st)}});
+      }
+      if (ec) throw FsError("failed to read directory " + text_arg(args, "path") + ": " + ec.message());
+      return entries;
+    }
+    if (name == "read_file") return bytes_json(read_whole(checked(args, "path"), text_arg(args, "path")));
+    if (name == "read_text_file") {
+      return lossy_text(read_whole(checked(args, "path"), text_arg(args, "path")));
+    }
+    if (name == "read_text_file_lines") {
+      const std::string path = checked(args, "path");
+      auto h = std::make_shared<ScopedFileSystem::Handle>();
+      h->lines = std::make_unique<std::ifstream>(path);
+      if (!*h->lines) throw FsError(errno_text("open", text_arg(args, "path")));
+      return self.keep(std::move(h));
+    }
+    if (name == "read_text_file_lines_next") {
+      auto h = handle(args);
+      if (!h->lines) throw FsError("resource is not a line reader");
+      std::string line;
+      if (!std::getline(*h->lines, line)) return nullptr;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return lossy_text(line);
+    }
+    if (name == "open") {
+      return open_file(checked(args, "path"), text_arg(args, "path"), open_flags(options),
+                       mode_of(options, 0644));
+    }
+    if (name == "create") {
+      return open_file(checked(args, "path"), text_arg(args, "path"), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC,
+                       0644);
+    }
+    if (name == "read") {
+      auto h = handle(args);
+      const auto len = static_cast<std::size_t>(integer_arg(args, "len", "a byte count", 0));
+      std::string buf(std::min(len, kMaxWholeFile), '\0');
+      const ssize_t n = retry_interrupted([&] { return ::read(h->fd.get(), buf.data(), buf.size()); });
+      if (n < 0) throw FsError(std::string("failed to read: ") + std::strerror(errno));
+      buf.resize(static_cast<std::size_t>(n));
+      return bytes_json(buf);
+    }
+    if (name == "write") {
+      auto h = handle(args);
+      const auto data = bytes_arg(args, "data");
+      write_bytes(h->fd.get(), data, "file");
+      return data.size();
+    }
+    if (name == "seek") {
+      auto h = handle(args);
+      const auto offset = static_cast<off_t>(integer_arg(args, "offset", "an integer"));
+      const auto w = optional_integer_arg(args, "whence", "0, 1 or 2", 0, 2).value_or(0);
+      const off_t pos = ::lseek(h->fd.get(), offset, w == 0 ? SEEK_SET : w == 1 ? SEEK_CUR : SEEK_END);
+      if (pos < 0) throw FsError(std::string("failed to seek: ") + std::strerror(errno));
+      return pos;
+    }
+    if (name == "stat" || name == "lstat") {
+      const std::string path = checked(args, "path", name == "lstat" ? FinalLink::Keep : FinalLink::Follow);
+      struct stat st {};
+      if ((name == "stat" ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        throw FsError(errno_text("stat", text_arg(args, "path")));
+      }
+      return file_info(st);
+    }
+    if (name == "fstat") {
+      auto h = handle(args);
+      struct stat st {};
+      if (!h->fd.valid() || ::fstat(h->fd.get(), &st) != 0)
+        throw FsError(std::string("failed to stat: ") + std::strerror(errno));
+      return file_info(st);
+    }
+    if (name == "exists") {
+      const std::string path = checked(args, "path");
+      struct stat st {};
+      return ::lstat(path.c_str(), &st) == 0;
+    }
+    if (name == "watch" || name == "unwatch") {
+      throw FsError("watching files is not supported by this build of quillmoor");
+    }
+    if (name == "mkdir") {
+      const std::string path = checked(args, "path");
+      std::error_code ec;
+      if (flag_arg(options, "recursive", false)) {
+        // Every folder made on the way must itself lie in the scope.
+        for (fs::path p = path; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path()) {
+          if (!self.scope_.admits(p.string())) throw FsError("forbidden path: " + p.string());
+        }
+        fs::create_directories(path, ec);
+      } else if (::mkdir(path.c_str(), mode_of(options, 0777)) != 0) {
+        throw FsError(errno_text("create directory", text_arg(args, "path")));
+      }
+      if (ec) throw FsError("failed to create directory " + text_arg(args, "path") + ": " + ec.message());
+      return nullptr;
+    }
+    if (name == "copy_file") {
+      const std::string from = checked(args, "fromPath");
+      const std::string to = checked(args, "toPath");
+      std::error_code ec;
+      fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+      if (ec) throw FsError("failed to copy " + text_arg(args, "fromPath") + ": " + ec.message());
+      return nullptr;
+    }
+    if (name == "remove") {
+      const std::string path = checked(args, "path", FinalLink::Keep);
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) throw FsError(errno_text("remove", text_arg(args, "path")));
+      if (S_ISDIR(st.st_mode) && flag_arg(options, "recursive", false)) {
+        remove_tree(path, text_arg(args, "path"));
+      } else if ((S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) != 0) {
+        throw FsError(errno_text("remove", text_arg(args, "path")));
+      }
+      return nullptr;
+    }
+    if (name == "rename") {
+      const std::string from = checked(args, "oldPath", FinalLink::Keep);
+      const std::string to = checked(args, "newPath", FinalLink::Keep);
+      struct stat st {};
+      // A folder moved into the scope's narrow parts would carry children the scope does not admit.
+      if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+          !self.scope_.admits(to + "/x", FinalLink::Keep)) {
+        throw FsError("forbidden path: " + text_arg(args, "newPath"));
+      }
+      if (::rename(from.c_str(), to.c_str()) != 0)
+        throw FsError(errno_text("rename", text_arg(args, "oldPath")));
+      return nullptr;
+    }
+    if (name == "truncate") {
+      const std::string path = checked(args, "path");
+      if (::truncate(path.c_str(), count_arg(args, "len", 0)) != 0) {
+        throw FsError(errno_text("truncate", text_arg(args, "path")));
+      }
+      return nullptr;
+    }
+    if (name == "ftruncate") {
+      auto h = handle(args);
+      if (::ftruncate(h->fd.get(), count_arg(args, "len", 0)) != 0) {
+        throw FsError(std::string("failed to truncate: ") + std::strerror(errno));
+      }
+      return nullptr;
+    }
+    if (name == "write_file") {
+      write_path(args, bytes_arg(args, "data"));
+      return nullptr;
+    }
+    if (name == "write_text_file") {
+      const std::string text = text_arg(args, "data");
+      write_path(args, {text.begin(), text.end()});
+      return nullptr;
+    }
+    throw FsError(command_not_found(plugin_command_name("fs", name)));
+  }
+};
+
+ScopedFileSystem::ScopedFileSystem(PathScope scope) : scope_(std::move(scope)) {}
+ScopedFileSystem::~ScopedFileSystem() = default;
+
+std::span<const std::string_view> ScopedFileSystem::command_names() { return kCommands; }
+
+CommandResult ScopedFileSystem::call(std::string_view name, const json& args) {
+  try {
+    return CommandResult::ok(FsCommands{*this}.run(name, args));
+  } catch (const Failure& f) {
+    return CommandResult::error(f.message);
+  } catch (const std::exception& e) {
+    return CommandResult::error(e.what());
+  }
+}
+
+std::uint32_t ScopedFileSystem::keep(std::shared_ptr<Handle> handle) {
+  const std::uint32_t rid = next_resource_id();
+  std::lock_guard lock(mutex_);
+  handles_.emplace(rid, std::move(handle));
+  return rid;
+}
+
+Result<std::shared_ptr<ScopedFileSystem::Handle>> ScopedFileSystem::handle(const json& args) {
+  const std::uint32_t rid = resource_id_arg(args);
+  std::lock_guard lock(mutex_);
+  auto it = handles_.find(rid);
+  if (it == handles_.end()) return fail(invalid_resource_id(rid));
+  return it->second;
+}
+
+bool ScopedFileSystem::close(std::uint32_t rid) {
+  std::lock_guard lock(mutex_);
+  return handles_.erase(rid) > 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,38 @@
+// HTTPS GET on libcurl for the updater: proxy variables honoured, HTTPS only, bounded body.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/command/result.h"
+
+namespace qm {
+
+/// Extra request headers, in order (name, value).
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+/// One GET request.
+struct HttpRequest {
+  std::string url;
+  HttpHeaders headers;
+  std::optional<std::chrono::milliseconds> timeout;  ///< whole transfer; nullopt: none
+  std::optional<std::string> proxy;                  ///< overrides the proxy environment variables when set
+  std::string ca_file;  ///< extra trust anchors in PEM instead of the system's; empty: system roots
+  std::size_t max_body = std::size_t{16} * 1024 * 1024;
+};
+
+/// A response with any status.
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+/// Sends `request`; a response of any status. Fails with the network error's text when no
+/// response arrived (no connection, TLS failure, time-out, body too large).
+[[nodiscard]] Result<HttpResponse> http_get(const HttpRequest& request);
+
+}  // namespace qm

@@ -1,0 +1,58 @@
+// The updater plug-in's commands: check, download, install, download_and_install.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "core/command/result.h"
+#include "core/plugin/plugin_host.h"
+#include "core/plugin/worker_pool.h"
+#include "plugins/updater/check.h"
+#include "plugins/updater/install.h"
+
+namespace qm {
+
+/// The updater plug-in. Found updates are kept under resource ids until closed.
+/// Every command answers on the worker pool; none blocks the caller.
+class UpdaterCommands {
+ public:
+  UpdaterCommands(UpdateCheckConfig config, WorkerPool& pool, UpdateInstaller installer);
+
+  /// `check` (options) → null or the update record.
+  void check(const nlohmann::json& args, Reply reply);
+  /// `download` ({rid}) → null once the installer is downloaded and its signature verified.
+  void download(const nlohmann::json& args, Reply reply);
+  /// `install` ({rid}) → null once the verified download is installed.
+  void install(const nlohmann::json& args, Reply reply);
+  /// `download_and_install` ({rid}) → null once done; nothing is installed if verification fails.
+  void download_and_install(const nlohmann::json& args, Reply reply);
+
+  /// Drops the update kept under `rid`; false when there is none.
+  bool close(std::uint32_t rid);
+
+ private:
+  struct Kept {
+    FoundUpdate update;
+    std::mutex mutex;                                   // one download or install at a time
+    std::optional<std::vector<std::uint8_t>> verified;  // the installer once its signature passed
+  };
+
+  [[nodiscard]] Result<std::shared_ptr<Kept>> find(const nlohmann::json& args);
+  [[nodiscard]] Result<void> fetch_and_verify(Kept& kept);
+  [[nodiscard]] Result<void> install_verified(const Kept& kept);
+  /// Finds the update the arguments name and runs `work` on the pool under that update's lock;
+  /// the reply is null, or the failure `work` answers.
+  void run_on_update(const nlohmann::json& args, Reply reply, std::function<Result<void>(Kept&)> work);
+
+  UpdateCheckConfig config_;
+  WorkerPool& pool_;
+  UpdateInstaller installer_;
+  std::mutex mutex_;
+  std::map<std::uint32_t, std::shared_ptr<Kept>> kept_;
+};
+
+}  // namespace qm

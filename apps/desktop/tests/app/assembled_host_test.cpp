@@ -1,0 +1,157 @@
+// The assembled host: the permission table, the scoped file system and the host commands behind the bridge.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include "app/app_steps.h"
+#include "core/bridge/dispatcher.h"
+#include "core/bridge/permissions.h"
+#include "core/startup/startup.h"
+#include "support/fake_services.h"
+#include "support/temp_home.h"
+
+namespace qm {
+namespace {
+
+constexpr const char* kOwn = "quillmoor://app";
+
+class AssembledHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The scope's folders come from the environment when the plug-ins are set up.
+    root_ = temp_.root();
+    temp_.folder("data");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old != nullptr) old_data_home_ = old;
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+
+    host_ = assemble_host(services_, app_startup_steps());
+  }
+
+  void TearDown() override {
+    if (old_data_home_) {
+      ::setenv("XDG_DATA_HOME", old_data_home_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+  /// Sends one request as `window` at `origin` and waits for its answer.
+  CommandResult send(const char* window, const char* origin, const nlohmann::json& request) {
+    auto promise = std::make_shared<std::promise<CommandResult>>();
+    auto answer = promise->get_future();
+    host_->wiring.on_bridge_request({window, origin}, request.dump(),
+                                    [promise](CommandResult r) { promise->set_value(std::move(r)); });
+    // A dialog waits for its user: answer it as one would.
+    for (auto& done : services_.answers) done(true);
+    services_.answers.clear();
+    if (answer.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "no answer to " << request.dump();
+      std::abort();
+    }
+    return answer.get();
+  }
+
+  testing::FakeServices services_;
+  std::unique_ptr<AssembledHost> host_;
+  testing::TempHome temp_;
+  std::filesystem::path root_;
+  std::optional<std::string> old_data_home_;
+};
+
+TEST_F(AssembledHostTest, EveryGrantedCommandHasAHandler) {
+  const auto table = PermissionTable::from_capabilities(host_->manifest.capabilities, kOwn);
+  ASSERT_FALSE(table.allowed_commands().empty());
+  for (const auto& grant : table.allowed_commands())
+    EXPECT_NE(host_->plugins.find(grant.command), nullptr)
+        << grant.command << " is granted but nothing answers it";
+}
+
+TEST_F(AssembledHostTest, EnforcesThePermissionTableOnEveryPluginCommand) {
+  struct Case {
+    const char* command;
+    const char* window;
+    const char* origin;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"plugin:dialog|confirm", "main", kOwn, false},
+      {"plugin:dialog|ask", "main", kOwn, true},
+      {"plugin:window|set_title", "main", kOwn, false},
+      {"plugin:window|close", "main", kOwn, false},
+      {"plugin:window|inner_size", "main", kOwn, true},
+      {"plugin:fs|size", "main", kOwn, false},
+      {"plugin:fs|exists", "main", kOwn, true},
+      {"plugin:links|open", "main", "https://example.com", false},
+      {"plugin:dialog|ask", "main", "https://example.com", false},
+      {"plugin:fs|exists", "main", "https://example.com", false},
+      {"plugin:dialog|ask", "other", kOwn, false},
+  };
+  for (const auto& c : cases) {
+    services_.dialogs.clear();
+    const auto r =
+        send(c.window, c.origin, {{"cmd", c.command}, {"args", {{"path", "/nowhere"}, {"message", "?"}}}});
+    const bool refused =
+        !r.is_ok() && r.error_message() == std::string("Command ") + c.command + " not allowed by ACL";
+    // A refused dialog never reaches the screen.
+    if (!c.allowed) {
+      EXPECT_TRUE(services_.dialogs.empty()) << c.command;
+    }
+    EXPECT_EQ(!refused, c.allowed) << c.command << " from " << c.window << " at " << c.origin << ": "
+                                   << r.error_message();
+  }
+}
+
+TEST_F(AssembledHostTest, FileSystemCommandsAnswerWithinTheScopeOnly) {
+  const auto outside =
+      send("main", kOwn, {{"cmd", "plugin:fs|read_text_file"}, {"args", {{"path", "/etc/passwd"}}}});
+  ASSERT_FALSE(outside.is_ok());
+  EXPECT_EQ(outside.error_message(), "forbidden path: /etc/passwd");
+
+  const auto app_data = root_ / "data" / host_->manifest.identifier;
+  const std::string note = (app_data / "deep" / "note.md").string();
+  const auto made =
+      send("main", kOwn,
+           {{"cmd", "plugin:fs|mkdir"},
+            {"args", {{"path", (app_data / "deep").string()}, {"options", {{"recursive", true}}}}}});
+  ASSERT_TRUE(made.is_ok()) << made.error_message();
+  const auto written = send(
+      "main", kOwn, {{"cmd", "plugin:fs|write_text_file"}, {"args", {{"path", note}, {"data", "kept"}}}});
+  ASSERT_TRUE(written.is_ok()) << written.error_message();
+  const auto read = send("main", kOwn, {{"cmd", "plugin:fs|read_text_file"}, {"args", {{"path", note}}}});
+  ASSERT_TRUE(read.is_ok()) << read.error_message();
+  EXPECT_EQ(read.value(), "kept");
+
+  // An open file is closed through the shared resource ids, once.
+  const auto opened = send("main", kOwn, {{"cmd", "plugin:fs|open"}, {"args", {{"path", note}}}});
+  ASSERT_TRUE(opened.is_ok()) << opened.error_message();
+  const nlohmann::json rid = {{"rid", opened.value()}};
+  EXPECT_TRUE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+  EXPECT_FALSE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+}
+
+TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {
+  const auto version =
+      send("main", kOwn, {{"cmd", "plugin:app|version"}, {"args", nlohmann::json::object()}});
+  EXPECT_EQ(version.value(), QM_APP_VERSION) << version.error_message();
+  const auto data =
+      send("main", kOwn, {{"cmd", "plugin:path|resolve_directory"}, {"args", {{"directory", "appData"}}}});
+  EXPECT_EQ(data.value(), (root_ / "data" / host_->manifest.identifier).string()) << data.error_message();
+}
+
+TEST_F(AssembledHostTest, HostCommandsAreAnsweredByExactName) {
+  const auto version = send("main", kOwn, {{"cmd", "check_for_updates"}, {"args", nlohmann::json::object()}});
+  ASSERT_TRUE(version.is_ok()) << version.error_message();
+  EXPECT_EQ(version.value(), "Current version: " QM_APP_VERSION);
+  const auto dir = send("main", kOwn, {{"cmd", "get_data_dir"}, {"args", {{"ignored", true}}}});
+  ASSERT_TRUE(dir.is_ok()) << dir.error_message();
+  EXPECT_TRUE(dir.value().get<std::string>().ends_with("/app.quillmoor.desktop")) << dir.value();
+  const auto wrong_case = send("main", kOwn, {{"cmd", "Get_Data_Dir"}, {"args", nlohmann::json::object()}});
+  EXPECT_EQ(wrong_case.error_message(), "Command Get_Data_Dir not found");
+}
+
+}  // namespace
+}  // namespace qm

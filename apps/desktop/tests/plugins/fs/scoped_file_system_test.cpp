@@ -1,0 +1,139 @@
+#include "plugins/fs/scoped_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/capabilities.h"
+#include "support/temp_home.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class ScopedFs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = temp_.root();
+    home_ = root_.string();
+    docs_ = home_ + "/Documents";
+    data_ = home_ + "/.local/share/app.quillmoor.desktop";
+    fs::create_directories(docs_ + "/sub");
+    fs::create_directories(home_ + "/Downloads");
+    fs::create_directories(home_ + "/.local/share");
+    std::ofstream(docs_ + "/a.md") << "# A\nline two\r\nthird";
+    std::ofstream(docs_ + "/sub/b.md") << "b";
+    std::ofstream(home_ + "/.bashrc") << "secret";
+    files_ = std::make_unique<ScopedFileSystem>(
+        PathScope(scope_entries_from_capabilities(testing::application_capabilities()),
+                  resolve_scope_folders(temp_.env(), "app.quillmoor.desktop")));
+  }
+
+  CommandResult call(std::string_view name, json args) { return files_->call(name, args); }
+
+  testing::TempHome temp_;
+  fs::path root_;
+  std::string home_, docs_, data_;
+  std::unique_ptr<ScopedFileSystem> files_;
+};
+
+TEST_F(ScopedFs, EveryCommandStaysInsideTheScope) {
+  struct Case {
+    const char* command;
+    json args;
+    std::string error;  // empty: succeeds; else the exact error
+  };
+  const Case cases[] = {
+      {"read_text_file", {{"path", docs_ + "/a.md"}}, ""},
+      {"read_text_file", {{"path", docs_ + "/sub/b.md"}}, "forbidden path: " + docs_ + "/sub/b.md"},
+      {"read_file", {{"path", home_ + "/.bashrc"}}, "forbidden path: " + home_ + "/.bashrc"},
+      {"read_file", {{"path", docs_ + "/../.bashrc"}}, "forbidden path: " + docs_ + "/../.bashrc"},
+      {"read_dir", {{"path", home_}}, "forbidden path: " + home_},
+      {"read_dir", {{"path", docs_}}, ""},
+      {"write_text_file", {{"path", home_ + "/Downloads/out.txt"}, {"data", "hi"}}, ""},
+      {"write_text_file",
+       {{"path", home_ + "/evil.txt"}, {"data", "x"}},
+       "forbidden path: " + home_ + "/evil.txt"},
+      {"mkdir", {{"path", data_ + "/x/y/z"}, {"options", {{"recursive", true}}}}, ""},
+      {"write_file", {{"path", data_ + "/x/y/z/n.bin"}, {"data", {0, 1, 255}}}, ""},
+      {"mkdir",
+       {{"path", docs_ + "/new/deeper"}, {"options", {{"recursive", true}}}},
+       "forbidden path: " + docs_ + "/new/deeper"},
+      {"remove",
+       {{"path", docs_ + "/sub"}, {"options", {{"recursive", true}}}},
+       "forbidden path: " + docs_ + "/sub (it holds " + docs_ + "/sub/b.md)"},
+      {"rename",
+       {{"oldPath", docs_ + "/a.md"}, {"newPath", home_ + "/a.md"}},
+       "forbidden path: " + home_ + "/a.md"},
+      {"copy_file", {{"fromPath", docs_ + "/a.md"}, {"toPath", data_ + "/copy.md"}}, ""},
+      {"exists", {{"path", home_ + "/.bashrc"}}, "forbidden path: " + home_ + "/.bashrc"},
+      {"stat", {{"path", docs_ + "/a.md"}}, ""},
+      {"truncate", {{"path", home_ + "/.bashrc"}}, "forbidden path: " + home_ + "/.bashrc"},
+      {"watch", {{"paths", {docs_}}}, "watching files is not supported by this build of quillmoor"},
+      {"read_text_file", {{"path", 7}}, "invalid args `path`: expected text"},
+  };
+  for (const auto& c : cases) {
+    const auto r = call(c.command, c.args);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.is_ok()) << c.command << " " << c.args.dump() << ": " << r.error_message();
+    } else {
+      ASSERT_FALSE(r.is_ok()) << c.command << " " << c.args.dump();
+      EXPECT_EQ(r.error_message(), c.error) << c.command;
+    }
+  }
+  // What the refused calls would have touched is untouched.
+  std::ifstream in(home_ + "/.bashrc");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "secret");
+  EXPECT_TRUE(fs::exists(docs_ + "/sub/b.md"));
+  EXPECT_FALSE(fs::exists(docs_ + "/new"));
+  EXPECT_FALSE(fs::exists(home_ + "/evil.txt"));
+}
+
+TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
+  EXPECT_EQ(call("read_text_file", {{"path", docs_ + "/a.md"}}).value(), "# A\nline two\r\nthird");
+  ASSERT_TRUE(call("mkdir", {{"path", data_}}).is_ok());
+  ASSERT_TRUE(call("write_file", {{"path", data_ + "/b.bin"}, {"data", {0, 200, 7}}}).is_ok());
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7}));
+  ASSERT_TRUE(
+      call("write_text_file", {{"path", data_ + "/b.bin"}, {"data", "+x"}, {"options", {{"append", true}}}})
+          .is_ok());
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7, '+', 'x'}));
+
+  const auto lines = call("read_text_file_lines", {{"path", docs_ + "/a.md"}});
+  ASSERT_TRUE(lines.is_ok());
+  std::vector<json> got;
+  for (int i = 0; i < 4; ++i)
+    got.push_back(call("read_text_file_lines_next", {{"rid", lines.value()}}).value());
+  EXPECT_EQ(got, (std::vector<json>{"# A", "line two", "third", nullptr}));
+
+  const auto rid = call(
+      "open", {{"path", data_ + "/c.txt"}, {"options", {{"write", true}, {"read", true}, {"create", true}}}});
+  ASSERT_TRUE(rid.is_ok()) << rid.error_message();
+  EXPECT_EQ(call("write", {{"rid", rid.value()}, {"data", {'a', 'b', 'c', 'd'}}}).value(), 4);
+  EXPECT_EQ(call("seek", {{"rid", rid.value()}, {"offset", 1}, {"whence", 0}}).value(), 1);
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 2}}).value(), json({'b', 'c'}));
+  EXPECT_EQ(call("fstat", {{"rid", rid.value()}}).value().at("size"), 4);
+  ASSERT_TRUE(call("ftruncate", {{"rid", rid.value()}, {"len", 1}}).is_ok());
+  EXPECT_TRUE(files_->close(rid.value().get<std::uint32_t>()));
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 1}}).error_message(),
+            "resource id " + rid.value().dump() + " is invalid");
+  EXPECT_EQ(call("read_text_file", {{"path", data_ + "/c.txt"}}).value(), "a");
+
+  // An id past 32 bits is refused, never cut down to the id of another open file.
+  const auto kept = call("open", {{"path", data_ + "/c.txt"}});
+  ASSERT_TRUE(kept.is_ok()) << kept.error_message();
+  const std::uint64_t alias = kept.value().get<std::uint64_t>() + (std::uint64_t{1} << 32);
+  EXPECT_EQ(call("read", {{"rid", alias}, {"len", 1}}).error_message(),
+            "invalid args `rid`: expected a resource id");
+  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), json({'a'}));
+
+  ASSERT_TRUE(call("remove", {{"path", data_}, {"options", {{"recursive", true}}}}).is_ok());
+  EXPECT_FALSE(fs::exists(data_));
+  EXPECT_EQ(call("exists", {{"path", data_}}).value(), false);
+}
+
+}  // namespace
+}  // namespace qm
