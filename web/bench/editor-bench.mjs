@@ -10,6 +10,7 @@
 // first frame and the per-keystroke update time (dispatch plus the editor's
 // layout pass in the next frame). Goals: opening under 300 ms, every keystroke
 // under 16 ms.
+import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
@@ -58,6 +59,7 @@ try {
     await ctx.close();
   }
   if (rows.length) console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await server.close();

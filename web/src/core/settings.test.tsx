@@ -36,6 +36,13 @@ describe("loadSettings", () => {
     ["a JSON list gives the defaults", "[1, 2]", {}],
     ["JSON null gives the defaults", "null", {}],
     ["a JSON number gives the defaults", "42", {}],
+    [
+      "a known field of another type falls back alone",
+      '{"fontSize": "huge", "spellcheck": "yes", "timezone": 7, "editorFont": null, "lineHeight": 2}',
+      { lineHeight: 2 },
+    ],
+    ["a number that JSON cannot keep finite falls back", '{"fontSize": 1e999, "contentWidth": 80}', { contentWidth: 80 }],
+    ["a huge unknown value is kept as it is", JSON.stringify({ big: "x".repeat(1_000_000), fontSize: 18 }), { big: "x".repeat(1_000_000), fontSize: 18 }],
   ])("%s", (_name, stored, overrides) => {
     localStorage.setItem(STORAGE_KEY_SETTINGS, stored);
     expect(loadSettings()).toEqual({ ...defaultSettings, ...overrides });
@@ -108,7 +115,8 @@ describe("the last backup", () => {
     expect(loadLastBackup()).toEqual(at);
   });
 
-  it.each([[null], ["garbage"]])("reads %j as no backup", (stored) => {
+  // The engine reads "42" as 2042 and "1" as 2001: only the page's own ISO text counts.
+  it.each([[null], ["garbage"], ["42"], ["1"], ['"2025-02-03T04:05:06.007Z"'], ["{}"], ["2025-13-45T99:99"]])("reads %j as no backup", (stored) => {
     if (stored !== null) localStorage.setItem(LAST_BACKUP_KEY, stored);
     expect(loadLastBackup()).toBeNull();
   });

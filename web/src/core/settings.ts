@@ -65,7 +65,26 @@ export function loadSettings(): AppSettings {
     stored = null;
   }
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return { ...defaultSettings };
-  return { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  const settings: AppSettings = { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  // A known field of another type (a text font size, a number for the zone)
+  // would reach the styles and controls as garbage: that field alone falls back.
+  for (const [key, fallback] of Object.entries(defaultSettings)) {
+    const value = settings[key];
+    const sameType = typeof value === typeof fallback && (typeof value !== "number" || Number.isFinite(value));
+    if (!sameType) settings[key] = fallback;
+  }
+  return settings;
+}
+
+/**
+ * A time stored as ISO text by this page ("2026-03-01T10:00:00.000Z"), or
+ * null. Other text is refused rather than guessed at: the engine would read
+ * "42" as the year 2042.
+ */
+export function parseStoredTime(text: string | null): Date | null {
+  if (!text || !/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/.test(text)) return null;
+  const date = new Date(text);
+  return Number.isNaN(date.getTime()) ? null : date;
 }
 
 /** Stores the whole settings object, then announces it with `qm:settings-changed`. */
@@ -95,8 +114,12 @@ export function markBackupCompleted(at: Date = new Date()): void {
 
 /** The time of the last "Export all data", or null when there was none (or it is unreadable). */
 export function loadLastBackup(): Date | null {
-  const text = localStorage.getItem(LAST_BACKUP_KEY);
-  if (!text) return null;
-  const date = new Date(text);
-  return Number.isNaN(date.getTime()) ? null : date;
+  let text: string | null;
+  try {
+    text = localStorage.getItem(LAST_BACKUP_KEY);
+  } catch (error) {
+    console.warn("[quillmoor] Could not read the last backup time:", error);
+    return null;
+  }
+  return parseStoredTime(text);
 }

@@ -16,6 +16,7 @@ import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
+import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { TaskRow } from "./TaskRows";
 import { TaskSection } from "./TaskSection";
@@ -251,6 +252,7 @@ const Today: Component = () => {
           <For each={tasks.unassigned()}>{(task) => <TaskRow task={task} testId="unassigned-task" onToggle={() => toggle("unassigned", task)} />}</For>
         </TaskSection>
 
+        <SaveError error={journal.saveError()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}

@@ -8,6 +8,7 @@ import Minimize from "lucide-solid/icons/minimize";
 import Trash2 from "lucide-solid/icons/trash";
 import TypeIcon from "lucide-solid/icons/type";
 import { createEffect, createSignal, on, onCleanup, onMount, Show, type Component } from "solid-js";
+import { SaveError } from "../../components/save-error/SaveError";
 import { guardUnsavedWork } from "../../host/close-guard";
 import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
@@ -59,8 +60,10 @@ const NotePage: Component = () => {
     return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content };
   };
 
+  const [saveError, setSaveError] = createSignal<unknown>(null);
   const saver = createNoteSaver({
     snapshot,
+    onSaveError: setSaveError,
     write: async (snap) => {
       const provider = store.provider();
       const saved = await provider.updateNote(snap.noteId, { title: snap.title, content: snap.content });
@@ -277,6 +280,7 @@ const NotePage: Component = () => {
           <Trash2 size={16} />
         </button>
       </header>
+      <SaveError error={saveError()} />
 
       <div class="editor-title-area px-6 pt-6">
         {/* The text column's own box: the same width and inner padding as the editor's lines. */}
