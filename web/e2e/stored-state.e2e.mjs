@@ -2,6 +2,7 @@
 // (text that is not JSON, a value of the wrong kind, a huge value). The page
 // must start, show its views, and leave every key it does not own outright
 // as it was.
+import path from "node:path";
 import { test, assert, assertEqual } from "./harness.mjs";
 
 const HUGE = "x".repeat(200_000);
@@ -26,10 +27,11 @@ const REWRITTEN = new Set(["quillmoor_theme", "quillmoor_theme_prefs"]);
 
 const KINDS = ["text that is not JSON", "values of the wrong kind", "huge values"];
 
-test("the page starts with every stored key damaged and keeps the keys it only reads", async ({ newContext }) => {
+test("the page starts with every stored key damaged and keeps the keys it only reads", async ({ newContext, outputDir }) => {
   for (const [kind, label] of KINDS.entries()) {
     const poisoned = Object.fromEntries(Object.entries(POISONS).map(([key, values]) => [key, values[kind]]));
-    const ctx = await newContext({ viewport: { width: 1200, height: 900 } });
+    // A fresh profile: the harness would otherwise mark onboarding done on every load.
+    const ctx = await newContext({ viewport: { width: 1200, height: 900 }, freshProfile: true });
     // Only on the first load, so what the page wrote is seen after a reload.
     await ctx.addInitScript((values) => {
       if (sessionStorage.getItem("poisoned")) return;
@@ -65,7 +67,7 @@ test("the page starts with every stored key damaged and keeps the keys it only r
     const background = await page.evaluate(() => document.documentElement.style.getPropertyValue("--qm-bg-primary"));
     assert(/^#[0-9a-f]{3,8}$/i.test(background.trim()), `${label}: theme background ${background}`);
     assertEqual(errors, [], `${label}: page errors`);
-    await page.screenshot({ path: `/tmp/i20b/stored-state-${kind}.png` });
+    await page.screenshot({ path: path.join(outputDir, `stored-state-${kind}.png`) });
     await ctx.close();
   }
 });
