@@ -1,6 +1,8 @@
 // A scrolling list that draws only the rows in view (and a few beyond), so a
 // list of ten thousand records costs what a screenful does. Rows may differ
 // in height: each is measured once drawn, unmeasured ones count as `estimate`.
+// The list scrolls itself, or, given a `scrollParent`, sits in a longer page
+// that scrolls it along with everything else.
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, type JSX } from "solid-js";
 
 /** Rows drawn before the list has a height of its own (no layout yet). */
@@ -16,6 +18,11 @@ export interface VirtualListProps<T> {
   /** The height a row is taken to have until it has been drawn. */
   estimate: number;
   children: (item: T) => JSX.Element;
+  /**
+   * The element that scrolls the list as part of a longer page; read once mounted. Without it the
+   * list is its own scroll container (give it a height and `overflow-y-auto` through `class`).
+   */
+  scrollParent?: () => HTMLElement | undefined;
   class?: string;
   "data-testid"?: string;
 }
@@ -49,12 +56,14 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
     return out;
   });
 
+  // `scrollTop` is how far the top of the visible part lies below the list's top: negative
+  // while the list starts further down a longer page.
   const range = createMemo(() => {
     const all = offsets();
     const count = props.items.length;
     if (viewport() === 0) return { start: 0, end: Math.min(count, FIRST_WINDOW_ROWS) };
     const start = firstRowBelow(all, Math.max(0, scrollTop() - OVERSCAN_PX));
-    const end = Math.min(count, firstRowBelow(all, scrollTop() + viewport() + OVERSCAN_PX) + 1);
+    const end = Math.min(count, firstRowBelow(all, Math.max(0, scrollTop() + viewport() + OVERSCAN_PX)) + 1);
     return { start, end };
   });
   const visible = createMemo(() => props.items.slice(range().start, range().end));
@@ -74,18 +83,35 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
   createEffect(on(visible, () => queueMicrotask(measure)));
 
   onMount(() => {
-    setViewport(scroller.clientHeight);
+    const parent = props.scrollParent?.();
+    // In a longer page the list's place in it moves with whatever lies above, so it is read afresh.
+    const place = parent
+      ? () => {
+          setScrollTop(parent.getBoundingClientRect().top - scroller.getBoundingClientRect().top);
+          setViewport(parent.clientHeight);
+        }
+      : () => setViewport(scroller.clientHeight);
+    place();
+    if (parent) {
+      parent.addEventListener("scroll", place, { passive: true });
+      onCleanup(() => parent.removeEventListener("scroll", place));
+    }
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
-      setViewport(scroller.clientHeight);
+      place();
       measure();
     });
     observer.observe(scroller);
+    if (parent) for (const child of [parent, ...Array.from(parent.children)]) observer.observe(child);
     onCleanup(() => observer.disconnect());
   });
 
+  const onScroll = () => {
+    if (!props.scrollParent) setScrollTop(scroller.scrollTop);
+  };
+
   return (
-    <div ref={scroller} class={props.class} data-testid={props["data-testid"]} onScroll={() => setScrollTop(scroller.scrollTop)}>
+    <div ref={scroller} class={props.class} data-testid={props["data-testid"]} onScroll={onScroll}>
       <div style={{ position: "relative", height: `${offsets()[props.items.length]}px` }}>
         <div ref={body} style={{ position: "absolute", left: 0, right: 0, top: `${offsets()[range().start]}px` }}>
           <For each={visible()}>{(item) => <div data-row-key={props.key(item)}>{props.children(item)}</div>}</For>

@@ -7,6 +7,9 @@ import { Show, type Component } from "solid-js";
 import { PRIORITY_LEVELS, type Task } from "../../core/records";
 import { isOverdue } from "./today-date";
 
+/** A row's height (`h-9`): the lists draw only the rows in view and reserve this for the rest. */
+export const TASK_ROW_PX = 36;
+
 const rowClass = "group flex h-9 items-center gap-2 rounded-md px-2 hover:bg-qm-bg-tertiary";
 const checkClass = "flex h-5 w-5 shrink-0 items-center justify-center rounded-full text-qm-fg-muted hover:text-qm-accent";
 

@@ -237,6 +237,43 @@ describe("Today's tasks", () => {
   });
 });
 
+describe("Today's tasks in a large store", () => {
+  const MANY = 2000;
+  const title = (i: number) => `task ${String(i).padStart(4, "0")}`;
+  const seedMany = async (p: DataProvider) => {
+    for (let i = 0; i < MANY; i++) await p.createTask({ title: title(i), ...(i % 2 === 0 ? { dueDate: dayOffset(-1) } : {}) });
+  };
+  /** Lays the page out as a browser would: a 600 px view scrolled so that its top is `y` px below the list's. */
+  const scrollTo = (page: HTMLElement, list: HTMLElement, y: number) => {
+    Object.defineProperty(page, "clientHeight", { value: 600, configurable: true });
+    page.getBoundingClientRect = () => new DOMRect(0, 0, 800, 600);
+    list.getBoundingClientRect = () => new DOMRect(0, -y, 800, MANY * 36);
+    fireEvent.scroll(page);
+  };
+
+  it("draws only the rows in view of each list, and completes one scrolled to", async () => {
+    mounted = await renderToday("/today", seedMany);
+    const { container, provider } = mounted;
+    await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe(`${MANY / 2} remaining`));
+    expect(screen.getByTestId("unassigned-count").textContent).toBe(String(MANY / 2));
+    expect(rowTitles(container, "due").length).toBeLessThan(100);
+
+    // Row 700 of the due list (task 1400) in the middle of the view.
+    scrollTo(screen.getByTestId("today"), screen.getByTestId("due-list"), 700 * 36 - 300);
+    const drawn = rowTitles(container, "due");
+    expect(drawn.length).toBeLessThan(100);
+    expect(drawn).toContain(title(1400));
+    expect(drawn).not.toContain(title(0));
+    fireEvent.click(row(container, title(1400)).querySelector("button") as HTMLElement);
+    await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe(`${MANY / 2 - 1} remaining`));
+    expect((await provider.getTasks({ completed: true })).map((t) => t.title)).toEqual([title(1400)]);
+    await waitFor(() => expect(rowTitles(container, "due")).not.toContain(title(1400)));
+
+    fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
+    expect(rowTitles(container, "unassigned").length).toBeLessThan(100);
+  });
+});
+
 describe("TodayStats", () => {
   it("shows the streak, today's completed tasks and focused minutes, adding periods completed while shown", async () => {
     const today = new Date().toISOString().slice(0, 10);

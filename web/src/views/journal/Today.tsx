@@ -5,7 +5,7 @@ import CalendarIcon from "lucide-solid/icons/calendar";
 import ExternalLink from "lucide-solid/icons/external-link";
 import Plus from "lucide-solid/icons/plus";
 import Sun from "lucide-solid/icons/sun";
-import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show, type Component } from "solid-js";
+import { createEffect, createMemo, createSignal, on, onCleanup, onMount, Show, type Component } from "solid-js";
 import { createNarrowWindow } from "../../app/layout";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { Tag, Task } from "../../core/records";
@@ -18,7 +18,8 @@ import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
 import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
-import { TaskRow } from "./TaskRows";
+import { TASK_ROW_PX, TaskRow } from "./TaskRows";
+import { VirtualList } from "../../components/list/VirtualList";
 import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
@@ -61,6 +62,7 @@ const Today: Component = () => {
     unassigned: { open: false, text: "" },
   });
   let container!: HTMLDivElement;
+  let page!: HTMLDivElement;
 
   const journal = createJournal({ provider: store.provider, onSaved: (id, words) => logger.logJournal(id, words) });
   const tasks = createDayTasks({ provider: store.provider, onCompleted: (id) => logger.logTask(id) });
@@ -157,7 +159,7 @@ const Today: Component = () => {
   const remaining = () => tasks.due().filter((t) => !t.completed).length;
 
   return (
-    <div class="h-full overflow-y-auto" data-testid="today">
+    <div ref={page} class="h-full overflow-y-auto" data-testid="today">
       <div class="mx-auto flex min-h-full w-full max-w-[960px] flex-col px-4 py-4 md:max-w-[min(75%,960px)]">
         <Show when={day().isToday}>
           <p class="text-[15px] font-medium text-qm-fg-secondary" data-testid="greeting">
@@ -221,7 +223,7 @@ const Today: Component = () => {
           onQuickAddSubmit={() => void submitQuickAdd("due")}
           onQuickAddCancel={() => setSection("due", { open: false, text: "" })}
         >
-          <For each={tasks.due()}>
+          <VirtualList items={tasks.due()} key={(task) => task.id} estimate={TASK_ROW_PX} scrollParent={() => page} data-testid="due-list">
             {(task) => (
               <TaskRow
                 task={task}
@@ -231,7 +233,7 @@ const Today: Component = () => {
                 onToggle={() => toggle("due", task)}
               />
             )}
-          </For>
+          </VirtualList>
         </TaskSection>
 
         <TaskSection
@@ -249,7 +251,9 @@ const Today: Component = () => {
           onQuickAddSubmit={() => void submitQuickAdd("unassigned")}
           onQuickAddCancel={() => setSection("unassigned", { open: false, text: "" })}
         >
-          <For each={tasks.unassigned()}>{(task) => <TaskRow task={task} testId="unassigned-task" onToggle={() => toggle("unassigned", task)} />}</For>
+          <VirtualList items={tasks.unassigned()} key={(task) => task.id} estimate={TASK_ROW_PX} scrollParent={() => page} data-testid="unassigned-list">
+            {(task) => <TaskRow task={task} testId="unassigned-task" onToggle={() => toggle("unassigned", task)} />}
+          </VirtualList>
         </TaskSection>
 
         <SaveError error={journal.saveError()} />
