@@ -24,6 +24,8 @@ export interface VirtualListProps<T> {
    */
   scrollParent?: () => HTMLElement | undefined;
   class?: string;
+  /** The list's role ("list" when its rows are list items). */
+  role?: JSX.HTMLAttributes<HTMLDivElement>["role"];
   "data-testid"?: string;
 }
 
@@ -82,19 +84,21 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
   };
   createEffect(on(visible, () => queueMicrotask(measure)));
 
+  const parent = () => props.scrollParent?.();
+  // In a longer page the list's place in it moves with whatever lies above, so it is read afresh.
+  const place = () => {
+    const outer = parent();
+    if (outer) setScrollTop(outer.getBoundingClientRect().top - scroller.getBoundingClientRect().top);
+    else setScrollTop(scroller.scrollTop);
+    setViewport((outer ?? scroller).clientHeight);
+  };
+
   onMount(() => {
-    const parent = props.scrollParent?.();
-    // In a longer page the list's place in it moves with whatever lies above, so it is read afresh.
-    const place = parent
-      ? () => {
-          setScrollTop(parent.getBoundingClientRect().top - scroller.getBoundingClientRect().top);
-          setViewport(parent.clientHeight);
-        }
-      : () => setViewport(scroller.clientHeight);
     place();
-    if (parent) {
-      parent.addEventListener("scroll", place, { passive: true });
-      onCleanup(() => parent.removeEventListener("scroll", place));
+    const outer = parent();
+    if (outer) {
+      outer.addEventListener("scroll", place, { passive: true });
+      onCleanup(() => outer.removeEventListener("scroll", place));
     }
     if (typeof ResizeObserver === "undefined") return;
     const observer = new ResizeObserver(() => {
@@ -102,16 +106,16 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
       measure();
     });
     observer.observe(scroller);
-    if (parent) for (const child of [parent, ...Array.from(parent.children)]) observer.observe(child);
+    if (outer) for (const child of [outer, ...Array.from(outer.children)]) observer.observe(child);
     onCleanup(() => observer.disconnect());
   });
 
   const onScroll = () => {
-    if (!props.scrollParent) setScrollTop(scroller.scrollTop);
+    if (!parent()) place();
   };
 
   return (
-    <div ref={scroller} class={props.class} data-testid={props["data-testid"]} onScroll={onScroll}>
+    <div ref={scroller} class={props.class} role={props.role} data-testid={props["data-testid"]} onScroll={onScroll}>
       <div style={{ position: "relative", height: `${offsets()[props.items.length]}px` }}>
         <div ref={body} style={{ position: "absolute", left: 0, right: 0, top: `${offsets()[range().start]}px` }}>
           <For each={visible()}>{(item) => <div data-row-key={props.key(item)}>{props.children(item)}</div>}</For>

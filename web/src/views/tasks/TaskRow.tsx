@@ -50,7 +50,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
   const due = () => (props.task.dueDate && !props.task.completed ? dueLabel(props.task.dueDate, props.bounds) : null);
 
   return (
-    <li class="border-b border-qm-border-subtle last:border-b-0" data-testid="task-row" data-task-id={props.task.id}>
+    <div role="listitem" class="border-b border-qm-border-subtle [div:last-child>&]:border-b-0" data-testid="task-row" data-task-id={props.task.id}>
       <div class="group flex min-h-11 items-center gap-3 px-4 py-2 hover:bg-qm-bg-secondary">
         <button
           type="button"
@@ -147,6 +147,6 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
         </button>
       </div>
       <Show when={props.editorOpen}>{props.editor()}</Show>
-    </li>
+    </div>
   );
 };

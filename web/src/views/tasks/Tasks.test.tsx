@@ -218,4 +218,30 @@ describe("Tasks", () => {
     fireEvent.click(tab("completed"));
     expect(empty()).toBe("No completed tasks yet");
   });
+
+  it("draws only the rows in view of a long tab; a row scrolled to opens its editor and completes", async () => {
+    const MANY = 2000;
+    const title = (i: number) => `task ${String(i).padStart(4, "0")}`;
+    const { provider } = await renderTasks(async (p) => {
+      for (let i = 0; i < MANY; i++) await p.createTask({ title: title(i) });
+    });
+    await waitFor(() => expect(count("inbox")).toBe(String(MANY)));
+    expect(rowTitles().length).toBeLessThan(100);
+
+    // A 600 px view scrolled to row 1500.
+    const list = screen.getByTestId("task-list");
+    Object.defineProperty(list, "clientHeight", { value: 600, configurable: true });
+    Object.defineProperty(list, "scrollTop", { value: 1500 * 45, configurable: true });
+    fireEvent.scroll(list);
+    expect(rowTitles().length).toBeLessThan(100);
+    expect(rowTitles()).toContain(title(1500));
+    expect(rowTitles()).not.toContain(title(0));
+
+    fireEvent.click(within(row(title(1500))).getByTestId("task-main"));
+    expect(within(row(title(1500))).getByPlaceholderText("Add description...")).toBeTruthy();
+    fireEvent.click(within(row(title(1500))).getByRole("checkbox"));
+    await waitFor(() => expect(count("inbox")).toBe(String(MANY - 1)));
+    expect((await provider.getTasks()).filter((t) => t.completed).map((t) => t.title)).toEqual([title(1500)]);
+    expect(await completions(provider)).toBe(1);
+  });
 });

@@ -10,6 +10,7 @@ import { useActivityLogger } from "../../core/activity-logger";
 import type { Priority, Tag, TaskPatch } from "../../core/records";
 import { useStore } from "../../core/store-context";
 import { useTimerContext } from "../../timer/TimerProvider";
+import { VirtualList } from "../../components/list/VirtualList";
 import { QuickAddBar } from "./QuickAddBar";
 import { TaskEditor } from "./TaskEditor";
 import { createTaskList } from "./task-list";
@@ -23,6 +24,9 @@ const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> =
   upcoming: CalendarIcon,
   completed: CircleCheck,
 };
+
+/** A closed row's height (44 px and its border); rows with chips that wrap or an open editor are measured. */
+const TASK_ROW_ESTIMATE_PX = 45;
 
 /** A storage failure of the user's own action: logged; the list stays as it was until the next load. */
 function reportTaskFailure(action: string, error: unknown): void {
@@ -125,39 +129,42 @@ const Tasks: Component = () => {
           onSubmit={() => void add()}
         />
       </Show>
-      <div class="min-h-0 flex-1 overflow-y-auto">
-        <Show
-          when={shown().length > 0}
-          fallback={
+      <Show
+        when={shown().length > 0}
+        fallback={
+          <div class="min-h-0 flex-1 overflow-y-auto">
             <div class="flex flex-col items-center justify-center gap-3 py-16 text-sm text-qm-fg-muted" data-testid="tasks-empty">
               <span class="opacity-40">{EMPTY_ICONS[activeTab()]({ size: 32 })}</span>
               {TASK_TABS.find((t) => t.id === activeTab())!.emptyText}
             </div>
-          }
+          </div>
+        }
+      >
+        <VirtualList
+          class="min-h-0 flex-1 overflow-y-auto"
+          role="list"
+          data-testid="task-list"
+          items={shown()}
+          key={(task) => task.id}
+          estimate={TASK_ROW_ESTIMATE_PX}
         >
-          <ul>
-            <For each={shown()}>
-              {(task) => (
-                <TaskRow
-                  task={task}
-                  tagsById={tagsById()}
-                  bounds={bounds()}
-                  timerLinked={timer.state().taskId === task.id}
-                  timerRunning={timer.isRunning() && timer.state().taskId === task.id}
-                  editorOpen={editingId() === task.id}
-                  onToggle={() => void list.toggle(task).catch((error) => reportTaskFailure("complete the task", error))}
-                  onToggleEditor={() => setEditingId((id) => (id === task.id ? null : task.id))}
-                  onStartTimer={() => void timer.startForTask(task.id, task.title)}
-                  onDelete={() => remove(task.id)}
-                  editor={() => (
-                    <TaskEditor task={task} onSave={(patch) => void save(task.id, patch)} onClose={() => setEditingId(null)} />
-                  )}
-                />
-              )}
-            </For>
-          </ul>
-        </Show>
-      </div>
+          {(task) => (
+            <TaskRow
+              task={task}
+              tagsById={tagsById()}
+              bounds={bounds()}
+              timerLinked={timer.state().taskId === task.id}
+              timerRunning={timer.isRunning() && timer.state().taskId === task.id}
+              editorOpen={editingId() === task.id}
+              onToggle={() => void list.toggle(task).catch((error) => reportTaskFailure("complete the task", error))}
+              onToggleEditor={() => setEditingId((id) => (id === task.id ? null : task.id))}
+              onStartTimer={() => void timer.startForTask(task.id, task.title)}
+              onDelete={() => remove(task.id)}
+              editor={() => <TaskEditor task={task} onSave={(patch) => void save(task.id, patch)} onClose={() => setEditingId(null)} />}
+            />
+          )}
+        </VirtualList>
+      </Show>
     </div>
   );
 };
