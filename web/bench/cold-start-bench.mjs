@@ -3,6 +3,8 @@
 //   cd web && npx vite build && node bench/cold-start-bench.mjs [counts...]   (default 100 10000)
 // Each milestone is measured in a fresh page of a profile holding the library,
 // from the start of the navigation (or the click) to the first frame showing it.
+// A click comes as soon as Today's journal shows, as a person's would: whatever
+// Today still does then is paid for by the view clicked.
 import { startPreview, launchChromium } from "../e2e/harness.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
@@ -15,13 +17,15 @@ function seed(n) {
     const open = indexedDB.open("quillmoor");
     open.onsuccess = () => {
       const db = open.result;
-      const tx = db.transaction(["notes", "tasks"], "readwrite");
+      const tx = db.transaction(["notes", "tasks", "tags"], "readwrite");
       const body = "Some words of a long note that goes on. ".repeat(50);
       const base = Date.now() - n * 60_000;
+      tx.objectStore("tags").put({ id: "bench-tag", name: "bench", color: "#228be6", createdAt: new Date(base) });
       for (let i = 0; i < n; i++) {
         const at = new Date(base + i * 60_000);
-        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds: [], pinned: i % 500 === 0, archived: false, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
-        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
+        const tagIds = i % 10 === 0 ? ["bench-tag"] : [];
+        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned: i % 500 === 0, archived: i % 100 === 1, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
+        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
       }
       tx.oncomplete = () => (db.close(), resolve());
       tx.onabort = () => reject(tx.error);
@@ -30,19 +34,48 @@ function seed(n) {
   });
 }
 
-/** Milliseconds from `since` (performance time) until `selector` shows, read after the frame that shows it. */
-const painted = (page, selector, since = 0) =>
+/**
+ * Milliseconds from `since` (performance time) until `selector` shows (with a text starting with
+ * `text`, when given), read after the frame that shows it.
+ */
+const painted = (page, selector, since = 0, text = "") =>
   page.evaluate(
-    ([sel, t0]) =>
+    ([sel, t0, start]) =>
       new Promise((resolve) => {
         const check = () => {
-          if (document.querySelector(sel)) requestAnimationFrame(() => resolve(performance.now() - t0));
+          const shown = [...document.querySelectorAll(sel)].some((e) => e.textContent.startsWith(start));
+          if (shown) requestAnimationFrame(() => resolve(performance.now() - t0));
           else requestAnimationFrame(check);
         };
         check();
       }),
-    [selector, since],
+    [selector, since, text],
   );
+
+const sidebarLink = (href) => (page) => page.locator(`[data-testid="sidebar"] a[href="${href}"]`).click();
+
+/** What a person does on Today once its journal shows, and what shows the view it leads to. */
+const CLICKS = [
+  { label: "click Notes → list", act: sidebarLink("/notes"), selector: '[data-testid="note-row"]' },
+  { label: "click Tasks → list", act: sidebarLink("/tasks"), selector: '[data-testid="task-row"]' },
+  { label: "click Calendar → counts", act: sidebarLink("/calendar"), selector: '[data-testid="note-count"]' },
+  { label: "click tag → items", act: sidebarLink("/tags/bench"), selector: '[data-testid="tag-note"]' },
+  { label: "click Trash → rows", act: sidebarLink("/trash"), selector: '[data-testid="trash-row"]' },
+  {
+    label: "palette → recent notes",
+    // Out of the editor, where the shortcut would be the editor's.
+    before: (page) => page.evaluate(() => document.activeElement?.blur()),
+    act: (page) => page.keyboard.press("Control+k"),
+    selector: '[data-testid="command-palette"] [data-testid="palette-label"]',
+    text: "Note ",
+  },
+];
+
+/** Views opened by their address, and what shows each. */
+const OPENS = [
+  { label: "open /notes → list", path: "/notes", selector: '[data-testid="note-row"]' },
+  { label: "open /tasks → list", path: "/tasks", selector: '[data-testid="task-row"]' },
+];
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -58,28 +91,30 @@ try {
     await setup.waitForSelector('[data-testid="today"] .cm-line');
     await setup.evaluate(seed, n);
     await setup.close();
-    const figures = { header: [], journal: [], clickNotes: [], openNotes: [] };
+    const figures = { header: [], journal: [] };
+    for (const m of [...CLICKS, ...OPENS]) figures[m.label] = [];
     for (let run = 0; run < RUNS; run++) {
-      let page = await ctx.newPage();
-      await page.goto(`${preview.baseURL}/today`, { waitUntil: "commit" });
-      figures.header.push(await painted(page, '[data-testid="today-date"]'));
-      figures.journal.push(await painted(page, '[data-testid="today"] .cm-line, [data-testid="today"] [data-testid="due-count"]'));
-      const t0 = await page.evaluate(() => performance.now());
-      await page.locator('[data-testid="sidebar"] a[href="/notes"]').click();
-      figures.clickNotes.push(await painted(page, '[data-testid="note-row"]', t0));
-      await page.close();
-      page = await ctx.newPage();
-      await page.goto(`${preview.baseURL}/notes`, { waitUntil: "commit" });
-      figures.openNotes.push(await painted(page, '[data-testid="note-row"]'));
-      await page.close();
+      for (const click of CLICKS) {
+        const page = await ctx.newPage();
+        await page.goto(`${preview.baseURL}/today`, { waitUntil: "commit" });
+        figures.header.push(await painted(page, '[data-testid="today-date"]'));
+        figures.journal.push(await painted(page, '[data-testid="today"] .cm-line, [data-testid="today"] [data-testid="due-count"]'));
+        await click.before?.(page);
+        const t0 = await page.evaluate(() => performance.now());
+        await click.act(page);
+        figures[click.label].push(await painted(page, click.selector, t0, click.text));
+        await page.close();
+      }
+      for (const open of OPENS) {
+        const page = await ctx.newPage();
+        await page.goto(`${preview.baseURL}${open.path}`, { waitUntil: "commit" });
+        figures[open.label].push(await painted(page, open.selector));
+        await page.close();
+      }
     }
-    rows.push({
-      "notes and tasks": n,
-      "Today's header": Math.round(median(figures.header)),
-      "journal painted": Math.round(median(figures.journal)),
-      "click Notes → list": Math.round(median(figures.clickNotes)),
-      "open /notes → list": Math.round(median(figures.openNotes)),
-    });
+    const row = { "notes and tasks": n, "Today's header": Math.round(median(figures.header)), "journal painted": Math.round(median(figures.journal)) };
+    for (const m of [...CLICKS, ...OPENS]) row[m.label] = Math.round(median(figures[m.label]));
+    rows.push(row);
     console.error(`done: ${n}`);
     await ctx.close();
   }

@@ -94,13 +94,13 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
   };
 
   onMount(() => {
-    place();
     const outer = parent();
     if (outer) {
       outer.addEventListener("scroll", place, { passive: true });
       onCleanup(() => outer.removeEventListener("scroll", place));
     }
-    if (typeof ResizeObserver === "undefined") return;
+    // The observer's first report comes once laid out; reading sizes here would force a layout of its own.
+    if (typeof ResizeObserver === "undefined") return place();
     const observer = new ResizeObserver(() => {
       place();
       measure();

@@ -58,8 +58,8 @@ const Tasks: Component = () => {
   };
   // Measured afresh with each load, so a view left open past midnight catches up on the next write.
   const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
-  const counts = createMemo(() => tabCounts(list.tasks(), bounds()));
-  const shown = createMemo(() => tasksForTab(list.tasks(), activeTab(), bounds()));
+  const counts = createMemo(() => tabCounts(list.records(), bounds()));
+  const shown = createMemo(() => tasksForTab(list.records(), activeTab(), bounds()));
   const tagsById = createMemo(() => new Map<string, Tag>(list.tags().map((t) => [t.id, t])));
 
   const add = async () => {
@@ -148,20 +148,24 @@ const Tasks: Component = () => {
           key={(task) => task.id}
           estimate={TASK_ROW_ESTIMATE_PX}
         >
-          {(task) => (
-            <TaskRow
-              task={task}
-              tagsById={tagsById()}
-              bounds={bounds()}
-              timerLinked={timer.state().taskId === task.id}
-              timerRunning={timer.isRunning() && timer.state().taskId === task.id}
-              editorOpen={editingId() === task.id}
-              onToggle={() => void list.toggle(task).catch((error) => reportTaskFailure("complete the task", error))}
-              onToggleEditor={() => setEditingId((id) => (id === task.id ? null : task.id))}
-              onStartTimer={() => void timer.startForTask(task.id, task.title)}
-              onDelete={() => remove(task.id)}
-              editor={() => <TaskEditor task={task} onSave={(patch) => void save(task.id, patch)} onClose={() => setEditingId(null)} />}
-            />
+          {(record) => (
+            <Show when={list.live(record.id)}>
+              {(task) => (
+                <TaskRow
+                  task={task()}
+                  tagsById={tagsById()}
+                  bounds={bounds()}
+                  timerLinked={timer.state().taskId === record.id}
+                  timerRunning={timer.isRunning() && timer.state().taskId === record.id}
+                  editorOpen={editingId() === record.id}
+                  onToggle={() => void list.toggle(task()).catch((error) => reportTaskFailure("complete the task", error))}
+                  onToggleEditor={() => setEditingId((id) => (id === record.id ? null : record.id))}
+                  onStartTimer={() => void timer.startForTask(record.id, task().title)}
+                  onDelete={() => remove(record.id)}
+                  editor={() => <TaskEditor task={task()} onSave={(patch) => void save(record.id, patch)} onClose={() => setEditingId(null)} />}
+                />
+              )}
+            </Show>
           )}
         </VirtualList>
       </Show>

@@ -1,7 +1,7 @@
 // The task list's records and the writes it makes: every task and tag of the
 // store, loaded again after each of its own writes.
-import { createSignal, type Accessor } from "solid-js";
-import { createStore, reconcile } from "solid-js/store";
+import { createMemo, createSignal, type Accessor } from "solid-js";
+import { $RAW, createStore, reconcile } from "solid-js/store";
 import { sendEvent } from "../../core/events";
 import { TAG_PALETTE } from "../../components/tags/tag-colors";
 import type { DataProvider } from "../../core/provider";
@@ -23,7 +23,13 @@ export interface TaskListOptions {
 
 /** The loaded lists and the view's writes; each write rejects on a storage failure and loads the tasks again after success. */
 export interface TaskList {
-  tasks: Accessor<Task[]>;
+  /**
+   * Every task as plain records, renewed with each load; a record keeps its identity across loads.
+   * Reading them tracks nothing but the load, so filtering and counting thousands stays cheap.
+   */
+  records: Accessor<readonly Task[]>;
+  /** The live task of `id` (its fields follow each load), for a drawn row; undefined once gone. */
+  live(id: string): Task | undefined;
   tags: Accessor<Tag[]>;
   /** Counts the loads of the task list, so that what depends on the day is measured again with each. */
   loads: Accessor<number>;
@@ -64,8 +70,16 @@ export function createTaskList(options: TaskListOptions): TaskList {
     return tag.id;
   };
 
+  // The store's own array, not a deep unwrap: that walks every field of every task.
+  const records = createMemo(() => (loads(), [...(loaded.tasks as unknown as { [$RAW]: Task[] })[$RAW]]));
+  const indexById = createMemo(() => new Map(records().map((t, i) => [t.id, i])));
+
   return {
-    tasks: () => loaded.tasks,
+    records,
+    live(id) {
+      const at = indexById().get(id);
+      return at === undefined ? undefined : loaded.tasks[at];
+    },
     tags,
     loads,
     async load() {
