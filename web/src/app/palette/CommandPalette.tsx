@@ -72,7 +72,8 @@ export function CommandPalette(): JSX.Element {
     on([open, store.ready], async ([isOpen, ready]) => {
       if (!isOpen || !ready) return;
       try {
-        const notes = await store.provider().getNotes({ limit: RECENT_LIMIT, sortBy: "updated", sortOrder: "desc" });
+        // A short index read: the palette must not wait for a read of every note.
+        const notes = await store.provider().getRecentNotes(RECENT_LIMIT);
         setRecent(recentNoteItems(notes));
       } catch (error) {
         // The previous list stays.

@@ -4,6 +4,7 @@ import Check from "lucide-solid/icons/check";
 import FileText from "lucide-solid/icons/file-text";
 import Flag from "lucide-solid/icons/flag";
 import { For, Show, type JSX } from "solid-js";
+import { VirtualList } from "../../components/list/VirtualList";
 import type { CalendarEvent, Tag, Task } from "../../core/records";
 import { markdownExcerpt } from "../../components/text/excerpt";
 import { relativeTime } from "../../components/text/relative-time";
@@ -11,6 +12,10 @@ import type { TagSelection } from "./tag-selection";
 
 /** Length of a note's excerpt in its row. */
 const EXCERPT_CHARS = 120;
+/** A note row before it is drawn: title line and two lines of excerpt. */
+const NOTE_ROW_ESTIMATE_PX = 68;
+/** A task row's height. */
+const TASK_ROW_ESTIMATE_PX = 32;
 const URGENT = 4;
 const HIGH = 3;
 
@@ -43,6 +48,8 @@ export interface TagItemsProps {
   onOpenNote: (id: string) => void;
   onOpenCalendar: () => void;
   onToggleTask: (task: Task) => void;
+  /** The element that scrolls the sections: the long lists draw only the rows in its view. */
+  scrollParent: () => HTMLElement | undefined;
 }
 
 /** The sections of a selection. */
@@ -72,7 +79,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
       </Show>
       <Show when={props.selection.notes.length > 0}>
         <Section title="Notes" count={String(props.selection.notes.length)}>
-          <For each={props.selection.notes}>
+          <VirtualList items={props.selection.notes} key={(note) => note.id} estimate={NOTE_ROW_ESTIMATE_PX} scrollParent={props.scrollParent} data-testid="tag-notes">
             {(note) => (
               <button
                 type="button"
@@ -92,7 +99,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                 </Show>
               </button>
             )}
-          </For>
+          </VirtualList>
         </Section>
       </Show>
       <Show when={props.selection.events.length > 0}>
@@ -130,7 +137,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
       </Show>
       <Show when={props.selection.tasks.length > 0}>
         <Section title="Tasks" count={`${openTasks()} open`}>
-          <For each={props.selection.tasks}>
+          <VirtualList items={props.selection.tasks} key={(task) => task.id} estimate={TASK_ROW_ESTIMATE_PX} scrollParent={props.scrollParent} data-testid="tag-tasks">
             {(task) => (
               <div class="flex items-center gap-2 rounded-md px-2 py-1.5" classList={{ "opacity-50": task.completed }} data-testid="tag-task">
                 <button
@@ -154,7 +161,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                 <Show when={task.dueDate}>{(due) => <span class="shrink-0 text-xs text-qm-fg-muted">{shortDate(due())}</span>}</Show>
               </div>
             )}
-          </For>
+          </VirtualList>
         </Section>
       </Show>
     </>

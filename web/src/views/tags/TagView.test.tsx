@@ -178,3 +178,33 @@ describe("TagView: tasks and new records", () => {
     stop();
   });
 });
+
+describe("TagView: a tag on many items", () => {
+  it("draws only the rows in view of its notes and tasks, and completes a task scrolled to", async () => {
+    const MANY = 1500;
+    const title = (i: number) => `item ${String(i).padStart(4, "0")}`;
+    const { provider, stop } = await renderTags("/tags/big", async (p) => {
+      const big = await p.createTag("big");
+      await p.createNotes(Array.from({ length: MANY }, (_, i) => ({ title: title(i), tagIds: [big.id] })));
+      for (let i = 0; i < MANY; i++) await p.createTask({ title: title(i), tagIds: [big.id] });
+    });
+    await waitFor(() => expect(counts()).toBe(`${MANY} notes · ${MANY} tasks · 0 events`));
+    const taskTitles = () => screen.queryAllByTestId("tag-task-title").map((e) => e.textContent);
+    expect(noteTitles().length).toBeLessThan(100);
+    expect(taskTitles().length).toBeLessThan(100);
+
+    // The tasks' list 300 rows down in a 600 px view.
+    const scroller = screen.getByTestId("tag-items");
+    const tasks = screen.getByTestId("tag-tasks");
+    Object.defineProperty(scroller, "clientHeight", { value: 600, configurable: true });
+    scroller.getBoundingClientRect = () => new DOMRect(0, 0, 800, 600);
+    tasks.getBoundingClientRect = () => new DOMRect(0, -300 * 32, 800, MANY * 32);
+    fireEvent.scroll(scroller);
+    expect(taskTitles().length).toBeLessThan(100);
+    expect(taskTitles()).toContain(title(310));
+    const target = screen.getAllByTestId("tag-task").find((r) => r.textContent?.includes(title(310)))!;
+    fireEvent.click(within(target).getByRole("button", { name: "Complete task" }));
+    await waitFor(async () => expect((await provider.getTasks({ completed: true })).map((t) => t.title)).toEqual([title(310)]));
+    stop();
+  });
+});

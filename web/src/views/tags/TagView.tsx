@@ -145,6 +145,8 @@ const TagView: Component = () => {
     }
   };
 
+  let items: HTMLDivElement | undefined;
+
   const dashed = "flex items-center gap-1.5 rounded-md border border-dashed border-qm-border px-3 py-1.5 text-xs text-qm-fg-secondary hover:border-qm-accent hover:text-qm-accent";
 
   return (
@@ -179,7 +181,7 @@ const TagView: Component = () => {
             <>
               <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={selectionCountsLine(current())} onRename={rename} onColor={recolor} />
               <FailureNotice message={failure()} />
-              <div class="min-h-0 flex-1 overflow-y-auto p-4">
+              <div ref={items} class="min-h-0 flex-1 overflow-y-auto p-4" data-testid="tag-items">
                 <Show when={current().notes.length + current().tasks.length + current().events.length === 0}>
                   <div class="flex flex-col items-center gap-2 py-10 text-qm-fg-muted">
                     <Inbox size={32} />
@@ -194,6 +196,7 @@ const TagView: Component = () => {
                   onOpenNote={(id) => navigate(`/notes/${id}`)}
                   onOpenCalendar={() => navigate("/calendar")}
                   onToggleTask={(t) => void toggleTask(t)}
+                  scrollParent={() => items}
                 />
                 <Show when={taskDraft() !== null}>
                   <input
