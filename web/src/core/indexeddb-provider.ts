@@ -601,6 +601,16 @@ export class IndexedDbProvider implements DataProvider {
     return this.put(STORES.activity, buildActivity(type, metadata, new Date()));
   }
   async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
+    const { since, until } = filter ?? {};
+    const store = this.tx(STORES.activity).objectStore(STORES.activity);
+    if ((since || until) && store.indexNames.contains("timestamp")) {
+      // A day's events through the time index, not a read of the whole log; the
+      // index gives equal times in id order, as the store does.
+      if (since && until && since > until) return [];
+      const range = since && until ? IDBKeyRange.bound(since, until) : since ? IDBKeyRange.lowerBound(since) : IDBKeyRange.upperBound(until);
+      const found = await requestResult(store.index("timestamp").getAll(range));
+      return queryActivity(this.deserializeDates(found) as ActivityEvent[], filter);
+    }
     return queryActivity(await this.getAll<ActivityEvent>(STORES.activity), filter);
   }
   async getStats(): Promise<ActivityStats> {

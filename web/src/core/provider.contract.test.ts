@@ -483,6 +483,9 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await ids({ type: "task_complete" })).toEqual([task.id]);
       expect(await ids({ since: "2025-03-02T10:00:00.000Z" })).toEqual(["fixed", task.id]);
       expect(await ids({ until: "2025-03-02T10:00:00.000Z" })).toEqual([task.id, open.id]);
+      expect(await ids({ since: "2025-03-02T00:00:00.000Z", until: "2025-03-02T23:59:59.999Z" })).toEqual([task.id]);
+      expect(await ids({ type: "task_complete", since: "2025-03-01T00:00:00.000Z", until: "2025-03-01T23:59:59.999Z" })).toEqual([]);
+      expect(await ids({ since: "2025-03-03T00:00:00.000Z", until: "2025-03-01T00:00:00.000Z" })).toEqual([]);
       expect(await ids({ limit: 1 })).toEqual(["fixed"]);
       expect(await ids({ limit: 0 })).toEqual(["fixed", task.id, open.id]);
       expect((await p.getActivityEvents({ type: "journal_write" }))[0].points).toBe(77);
