@@ -107,7 +107,8 @@ const Today: Component = () => {
         if (seq !== loadSeq) return;
         setJournalLoaded(true);
         // The journal first: reading every task of a large store must not hold it back.
-        void tasks.load(selected.date);
+        // The lists stay empty; the next visit reads them again.
+        tasks.load(selected.date).catch((error: unknown) => reportFailure("Loading today's tasks", error, { notice: false }));
       })();
     }),
   );

@@ -1,6 +1,7 @@
 // Today's two task lists: open tasks due by the end of the day (overdue ones
 // included) and open tasks without a due date; completion and quick add.
 import { createSignal, onCleanup, type Accessor } from "solid-js";
+import { queryTasks } from "../../core/filters";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
 import { sendEvent } from "../../core/events";
@@ -25,7 +26,7 @@ export interface DayTasksOptions {
 export interface DayTasks {
   due: Accessor<Task[]>;
   unassigned: Accessor<Task[]>;
-  /** Loads both lists for the day; an answer for a day that is no longer asked for is dropped. */
+  /** Loads both lists for the day; an answer for a day that is no longer asked for is dropped. Rejects on a storage failure. */
   load(day: Date): Promise<void>;
   /** Flips a row's completion; a completed row leaves its list shortly after. */
   toggle(section: TaskSectionId, task: Task): Promise<void>;
@@ -48,13 +49,11 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
     async load(day) {
       const seq = ++loadSeq;
       const provider = options.provider();
-      const [dueList, open] = await Promise.allSettled([
-        provider.getTasks({ dueBy: endOfDay(day), completed: false }),
-        provider.getTasks({ completed: false }),
-      ]);
+      // One read of the open tasks gives both lists: thousands of tasks are copied out once, not twice.
+      const open = await provider.getTasks({ completed: false });
       if (seq !== loadSeq) return;
-      if (dueList.status === "fulfilled") setDue(dueList.value);
-      if (open.status === "fulfilled") setUnassigned(open.value.filter((t) => !t.dueDate));
+      setDue(queryTasks(open, { dueBy: endOfDay(day) }));
+      setUnassigned(open.filter((t) => !t.dueDate));
     },
     async toggle(section, task) {
       const updated = await options.provider().updateTask(task.id, { completed: !task.completed });
