@@ -241,3 +241,42 @@ test("the date box saves only a complete date: a half-deleted one keeps the due 
   await waitForAsync(page, () => window.__qm_store.getTasks().then(([t]) => t.dueDate && t.dueDate.getDate() === 22));
   assertEqual(await due(), "Sun Mar 22 2026 00:00:00", "due date after typing a whole date");
 });
+
+test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to opens its editor and completes", async ({ newContext }) => {
+  const page = await tasksPage(newContext);
+  const MANY = 3000;
+  await page.evaluate(
+    (n) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open("quillmoor");
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction("tasks", "readwrite");
+          const at = new Date();
+          for (let i = 0; i < n; i++) {
+            const id = `many-${String(i).padStart(4, "0")}`;
+            tx.objectStore("tasks").put({ id, title: `Errand ${i}`, description: "", completed: false, completedAt: null, priority: 1, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
+          }
+          tx.oncomplete = () => (db.close(), resolve());
+          tx.onabort = () => reject(tx.error);
+        };
+        open.onerror = () => reject(open.error);
+      }),
+    MANY,
+  );
+  await openTasks(page);
+  await row(page, "Errand 0").waitFor();
+  assertEqual(await badge(page, "inbox"), String(MANY), "inbox badge");
+  const drawn = () => page.locator('[data-testid="task-row"]').count();
+  assert((await drawn()) < 100, `rows drawn: ${await drawn()}`);
+
+  await page.getByTestId("task-list").evaluate((el) => (el.scrollTop = el.scrollHeight));
+  const last = row(page, `Errand ${MANY - 1}`);
+  await last.waitFor();
+  assert((await drawn()) < 100, `rows drawn at the end: ${await drawn()}`);
+  await last.getByTestId("task-main").click();
+  await last.getByTestId("task-editor").waitFor();
+  await last.getByRole("checkbox").click();
+  await waitForAsync(page, () => window.__qm_store.getTask("many-2999").then((t) => t.completed));
+  await waitForAsync(page, (n) => document.querySelector('[data-tab="inbox"] [data-testid="tab-count"]').textContent === String(n - 1), MANY);
+});

@@ -137,3 +137,50 @@ test("a task due yesterday shows as overdue", async ({ newContext }) => {
   assert(!(await plants.textContent()).includes("Overdue"), "the task due today is not overdue");
   assertEqual(await page.getByTestId("due-count").textContent(), "2 remaining", "due count");
 });
+
+test("a due list of 1,500 tasks draws about a screenful; Tab walks down it and the last row completes", async ({ newContext }) => {
+  const page = await todayPage(newContext, "/today?devapi");
+  const MANY = 1500;
+  await page.evaluate(
+    (n) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open("quillmoor");
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction("tasks", "readwrite");
+          const yesterday = new Date(Date.now() - 86_400_000);
+          for (let i = 0; i < n; i++) {
+            const id = `many-${String(i).padStart(4, "0")}`;
+            tx.objectStore("tasks").put({ id, title: `Chore ${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: yesterday, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: yesterday, updatedAt: yesterday });
+          }
+          tx.oncomplete = () => (db.close(), resolve());
+          tx.onabort = () => reject(tx.error);
+        };
+        open.onerror = () => reject(open.error);
+      }),
+    MANY,
+  );
+  await openToday(page, "/today?devapi");
+  const rows = page.locator('[data-testid="due-task"]');
+  await rows.first().waitFor();
+  assertEqual(await page.getByTestId("due-count").textContent(), `${MANY} remaining`, "due count");
+  const drawn = async () => rows.count();
+  assert((await drawn()) < 100, `rows drawn at first: ${await drawn()}`);
+
+  // Each row holds two buttons (done, timer): 120 presses land about 60 rows down.
+  await rows.first().getByRole("button", { name: "Mark as done" }).focus();
+  for (let i = 0; i < 120; i++) await page.keyboard.press("Tab");
+  const focused = await page.evaluate(() => document.activeElement?.closest('[data-testid="due-task"]')?.querySelector('[data-testid="task-title"]')?.textContent ?? null);
+  assertEqual(focused, "Chore 60", "row holding the focus");
+  assert((await drawn()) < 100, `rows drawn after the walk: ${await drawn()}`);
+
+  // At the end of the page: the last row, the add button and the journal.
+  await page.getByTestId("today").evaluate((el) => (el.scrollTop = el.scrollHeight));
+  const last = rows.filter({ hasText: `Chore ${MANY - 1}` });
+  await last.waitFor();
+  await page.getByRole("button", { name: "Add task for today" }).waitFor();
+  assert(await page.locator(".cm-content").isVisible(), "journal below the list");
+  await last.getByRole("button", { name: "Mark as done" }).click();
+  await waitForAsync(page, () => window.__qm_store.getTask("many-1499").then((t) => t.completed));
+  await waitForAsync(page, () => document.querySelector('[data-testid="due-count"]').textContent === "1499 remaining");
+});
