@@ -387,3 +387,35 @@ describe("the first screen of the notes list", () => {
     expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
   });
 });
+
+describe("reading a large store whole", () => {
+  it("reads it in slices, every record once and in order", async () => {
+    const p = provider();
+    await p.init();
+    const db = await rawOpen();
+    const COUNT = 4500;
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction(["tasks", "activity"], "readwrite");
+      for (let i = 0; i < COUNT; i++) {
+        const at = new Date(NOW.getTime() + i);
+        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: i % 2 === 0, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: COUNT - i, createdAt: at, updatedAt: at });
+        tx.objectStore("activity").put({ id: `a${String(i).padStart(5, "0")}`, type: "task_complete", points: 5, timestamp: at.toISOString() });
+      }
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const tasks = await p.getTasks();
+    expect(getAll).toHaveBeenCalledTimes(3);
+    expect(tasks).toHaveLength(COUNT);
+    expect(new Set(tasks.map((t) => t.id)).size).toBe(COUNT);
+    expect(tasks[0]).toMatchObject({ id: "t04499", sortOrder: 1, createdAt: new Date(NOW.getTime() + 4499) });
+    expect((await p.getTasks({ completed: false })).length).toBe(COUNT / 2);
+    const events = await p.getActivityEvents({ type: "task_complete" });
+    expect(events.map((e) => e.id).slice(0, 2)).toEqual(["a04499", "a04498"]);
+    expect(events).toHaveLength(COUNT);
+    // Every slice counts: fewer records would give fewer points.
+    expect((await p.getStats()).totalKarma).toBeGreaterThanOrEqual(COUNT * 5);
+  });
+});

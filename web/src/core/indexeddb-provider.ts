@@ -59,6 +59,9 @@ export function newerDatabaseMessage(found: number): string {
 /** The latest time a Date can hold: the top of the index's date range. */
 const MAX_DATE_MS = 8.64e15;
 
+/** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
+const READ_SLICE = 2000;
+
 /** The channel on which pages of one origin say which store they wrote to. */
 export const WRITE_CHANNEL = "quillmoor-store-writes";
 
@@ -208,7 +211,7 @@ export class IndexedDbProvider implements DataProvider {
   private async mirrored<T>(store: string): Promise<T[]> {
     // A list read after a save (a page left while its text was being written) shows that text.
     await this.writesSettled();
-    return (await this.caches[store].all(() => this.getAll<{ id: string }>(store))) as T[];
+    return (await this.caches[store].all(() => this.getAllInSlices<{ id: string }>(store))) as T[];
   }
 
   /** The open connection; throws while there is none. */
@@ -226,6 +229,26 @@ export class IndexedDbProvider implements DataProvider {
   async getAll<T>(store: string): Promise<T[]> {
     const records = await requestResult(this.tx(store).objectStore(store).getAll());
     return this.deserializeDates(records) as T[];
+  }
+
+  /**
+   * Every record of a large store in key order, dates revived, read `READ_SLICE` at a time (by their key, the `id`): one
+   * request for ten thousand records is unpacked in one long task that holds up a click, a slice
+   * is a short one. Each slice is its own transaction, so the read is not one snapshot.
+   */
+  async getAllInSlices<T>(store: string): Promise<T[]> {
+    const out: T[] = [];
+    let after: IDBValidKey | undefined;
+    for (;;) {
+      const os = this.tx(store).objectStore(store);
+      const range = after === undefined ? null : IDBKeyRange.lowerBound(after, true);
+      const records = (await requestResult(os.getAll(range, READ_SLICE))) as Record<string, IDBValidKey>[];
+      if (records.length === 0) return out;
+      // Every large store is keyed by one field of its records.
+      after = records[records.length - 1][os.keyPath as string];
+      for (const record of this.deserializeDates(records)) out.push(record as T);
+      if (records.length < READ_SLICE) return out;
+    }
   }
 
   /** One record by key, dates revived, or null. */
@@ -611,10 +634,10 @@ export class IndexedDbProvider implements DataProvider {
       const found = await requestResult(store.index("timestamp").getAll(range));
       return queryActivity(this.deserializeDates(found) as ActivityEvent[], filter);
     }
-    return queryActivity(await this.getAll<ActivityEvent>(STORES.activity), filter);
+    return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
   async getStats(): Promise<ActivityStats> {
-    return computeStats(await this.getAll<ActivityEvent>(STORES.activity), new Date());
+    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date());
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);
