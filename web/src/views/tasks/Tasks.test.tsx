@@ -239,6 +239,12 @@ describe("Tasks", () => {
 
     fireEvent.click(within(row(title(1500))).getByTestId("task-main"));
     expect(within(row(title(1500))).getByPlaceholderText("Add description...")).toBeTruthy();
+    // A save loads every task again; the drawn row and its open editor stay the same elements.
+    const drawnRow = row(title(1500));
+    fireEvent.click(within(drawnRow).getByTitle("Urgent"));
+    await waitFor(() => expect(within(drawnRow).getByTestId("task-flag").title).toBe("Urgent"));
+    expect(row(title(1500))).toBe(drawnRow);
+    expect(within(drawnRow).getByTestId("task-editor")).toBeTruthy();
     fireEvent.click(within(row(title(1500))).getByRole("checkbox"));
     await waitFor(() => expect(count("inbox")).toBe(String(MANY - 1)));
     expect((await provider.getTasks()).filter((t) => t.completed).map((t) => t.title)).toEqual([title(1500)]);

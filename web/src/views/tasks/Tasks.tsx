@@ -59,7 +59,7 @@ const Tasks: Component = () => {
   // Measured afresh with each load, so a view left open past midnight catches up on the next write.
   const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
   const counts = createMemo(() => tabCounts(list.records(), bounds()));
-  const shown = createMemo(() => tasksForTab(list.records(), activeTab(), bounds()));
+  const shown = createMemo(() => tasksForTab(list.records(), activeTab(), bounds()).map((t) => list.handle(t.id)));
   const tagsById = createMemo(() => new Map<string, Tag>(list.tags().map((t) => [t.id, t])));
 
   const add = async () => {
@@ -149,7 +149,7 @@ const Tasks: Component = () => {
           estimate={TASK_ROW_ESTIMATE_PX}
         >
           {(record) => (
-            <Show when={list.live(record.id)}>
+            <Show when={list.latest(record.id)}>
               {(task) => (
                 <TaskRow
                   task={task()}

@@ -1,7 +1,6 @@
 // The task list's records and the writes it makes: every task and tag of the
 // store, loaded again after each of its own writes.
-import { createMemo, createSignal, type Accessor } from "solid-js";
-import { $RAW, createStore, reconcile } from "solid-js/store";
+import { batch, createMemo, createSignal, type Accessor } from "solid-js";
 import { sendEvent } from "../../core/events";
 import { TAG_PALETTE } from "../../components/tags/tag-colors";
 import type { DataProvider } from "../../core/provider";
@@ -21,15 +20,19 @@ export interface TaskListOptions {
   onCompleted: (taskId: string) => void;
 }
 
+/** A task's place in the list: one object per id for as long as the view lives, so a row drawn for it outlives a reload. */
+export interface TaskHandle {
+  readonly id: string;
+}
+
 /** The loaded lists and the view's writes; each write rejects on a storage failure and loads the tasks again after success. */
 export interface TaskList {
-  /**
-   * Every task as plain records, renewed with each load; a record keeps its identity across loads.
-   * Reading them tracks nothing but the load, so filtering and counting thousands stays cheap.
-   */
+  /** Every task as loaded last (plain records, renewed with each load). */
   records: Accessor<readonly Task[]>;
-  /** The live task of `id` (its fields follow each load), for a drawn row; undefined once gone. */
-  live(id: string): Task | undefined;
+  /** The handle of `id`, the same object on every call. */
+  handle(id: string): TaskHandle;
+  /** The task of `id` as loaded last; undefined once gone. Tracks the loads. */
+  latest(id: string): Task | undefined;
   tags: Accessor<Tag[]>;
   /** Counts the loads of the task list, so that what depends on the day is measured again with each. */
   loads: Accessor<number>;
@@ -49,15 +52,22 @@ export interface TaskList {
 
 /** Creates the task list's state; call inside a component. */
 export function createTaskList(options: TaskListOptions): TaskList {
-  // Reconciled by id, so a reload keeps each row (and an open editor) in place.
-  const [loaded, setLoaded] = createStore<{ tasks: Task[] }>({ tasks: [] });
+  // Plain records: thousands of tasks are neither wrapped nor diffed field by field. Rows are kept
+  // across a reload by their handles and read the new record of their id.
+  const [records, setRecords] = createSignal<readonly Task[]>([]);
+  const byId = createMemo(() => new Map(records().map((t) => [t.id, t])));
+  const handles = new Map<string, TaskHandle>();
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [loads, setLoads] = createSignal(0);
   const provider = () => options.provider();
   const loadTasks = async () => {
     const list = await provider().getTasks();
-    setLoaded("tasks", reconcile(list, { key: "id" }));
-    setLoads((n) => n + 1);
+    const kept = new Set(list.map((t) => t.id));
+    for (const id of handles.keys()) if (!kept.has(id)) handles.delete(id);
+    batch(() => {
+      setRecords(list);
+      setLoads((n) => n + 1);
+    });
   };
   const loadTags = async () => setTags(await provider().getTags());
 
@@ -70,16 +80,14 @@ export function createTaskList(options: TaskListOptions): TaskList {
     return tag.id;
   };
 
-  // The store's own array, not a deep unwrap: that walks every field of every task.
-  const records = createMemo(() => (loads(), [...(loaded.tasks as unknown as { [$RAW]: Task[] })[$RAW]]));
-  const indexById = createMemo(() => new Map(records().map((t, i) => [t.id, i])));
-
   return {
     records,
-    live(id) {
-      const at = indexById().get(id);
-      return at === undefined ? undefined : loaded.tasks[at];
+    handle(id) {
+      let handle = handles.get(id);
+      if (!handle) handles.set(id, (handle = { id }));
+      return handle;
     },
+    latest: (id) => byId().get(id),
     tags,
     loads,
     async load() {
