@@ -90,6 +90,9 @@ try {
     await setup.goto(`${preview.baseURL}/today`);
     await setup.waitForSelector('[data-testid="today"] .cm-line');
     await setup.evaluate(seed, n);
+    // One untimed start over the library, so the first timed one does not also pay for a cold browser.
+    await setup.goto(`${preview.baseURL}/today`);
+    await setup.waitForSelector('[data-testid="today"] [data-testid="due-count"]');
     await setup.close();
     const figures = { header: [], journal: [] };
     for (const m of [...CLICKS, ...OPENS]) figures[m.label] = [];
