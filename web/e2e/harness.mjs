@@ -33,6 +33,28 @@ export function test(name, fn) {
   cases.push({ name, fn });
 }
 
+/**
+ * Writes `records` straight into the store `store` of the page's database (the page has made it),
+ * in one transaction: thousands of records at once, as a long-used library holds them.
+ */
+export function putRecords(page, store, records) {
+  return page.evaluate(
+    ([name, list]) =>
+      new Promise((resolve, reject) => {
+        const open = indexedDB.open("quillmoor");
+        open.onsuccess = () => {
+          const db = open.result;
+          const tx = db.transaction(name, "readwrite");
+          for (const record of list) tx.objectStore(name).put(record);
+          tx.oncomplete = () => (db.close(), resolve());
+          tx.onabort = () => reject(tx.error);
+        };
+        open.onerror = () => reject(open.error);
+      }),
+    [store, records],
+  );
+}
+
 /** Throws with both values when they differ (deep comparison through JSON). */
 export function assertEqual(actual, expected, what = "value") {
   const a = JSON.stringify(actual);

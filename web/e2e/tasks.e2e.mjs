@@ -1,7 +1,7 @@
 // The task list in Chromium against the built page, on a fixed clock
 // (Wednesday 11 March 2026, 10:00 in Berlin): quick add, where tasks land and
 // how they are labelled, completion scoring, the editor and the date popup.
-import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
+import { test, assert, assertEqual, putRecords, waitForAsync } from "./harness.mjs";
 
 const NOW = new Date("2026-03-11T10:00:00+01:00");
 
@@ -245,25 +245,9 @@ test("the date box saves only a complete date: a half-deleted one keeps the due 
 test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to opens its editor and completes", async ({ newContext }) => {
   const page = await tasksPage(newContext);
   const MANY = 3000;
-  await page.evaluate(
-    (n) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("quillmoor");
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction("tasks", "readwrite");
-          const at = new Date();
-          for (let i = 0; i < n; i++) {
-            const id = `many-${String(i).padStart(4, "0")}`;
-            tx.objectStore("tasks").put({ id, title: `Errand ${i}`, description: "", completed: false, completedAt: null, priority: 1, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
-          }
-          tx.oncomplete = () => (db.close(), resolve());
-          tx.onabort = () => reject(tx.error);
-        };
-        open.onerror = () => reject(open.error);
-      }),
-    MANY,
-  );
+  const at = new Date();
+  const task = (i) => ({ id: `many-${String(i).padStart(4, "0")}`, title: `Errand ${i}`, description: "", completed: false, completedAt: null, priority: 1, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
+  await putRecords(page, "tasks", Array.from({ length: MANY }, (_, i) => task(i)));
   await openTasks(page);
   await row(page, "Errand 0").waitFor();
   assertEqual(await badge(page, "inbox"), String(MANY), "inbox badge");

@@ -1,6 +1,6 @@
 // Today in Chromium against the built page: the first start's journal entry,
 // typing kept across a reload, quick add, and overdue tasks.
-import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
+import { test, assert, assertEqual, putRecords, waitForAsync } from "./harness.mjs";
 
 async function todayPage(newContext, path = "/?devapi") {
   const ctx = await newContext({ viewport: { width: 1200, height: 900 } });
@@ -141,25 +141,9 @@ test("a task due yesterday shows as overdue", async ({ newContext }) => {
 test("a due list of 1,500 tasks draws about a screenful; Tab walks down it and the last row completes", async ({ newContext }) => {
   const page = await todayPage(newContext, "/today?devapi");
   const MANY = 1500;
-  await page.evaluate(
-    (n) =>
-      new Promise((resolve, reject) => {
-        const open = indexedDB.open("quillmoor");
-        open.onsuccess = () => {
-          const db = open.result;
-          const tx = db.transaction("tasks", "readwrite");
-          const yesterday = new Date(Date.now() - 86_400_000);
-          for (let i = 0; i < n; i++) {
-            const id = `many-${String(i).padStart(4, "0")}`;
-            tx.objectStore("tasks").put({ id, title: `Chore ${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: yesterday, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: yesterday, updatedAt: yesterday });
-          }
-          tx.oncomplete = () => (db.close(), resolve());
-          tx.onabort = () => reject(tx.error);
-        };
-        open.onerror = () => reject(open.error);
-      }),
-    MANY,
-  );
+  const yesterday = new Date(Date.now() - 86_400_000);
+  const task = (i) => ({ id: `many-${String(i).padStart(4, "0")}`, title: `Chore ${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: yesterday, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: yesterday, updatedAt: yesterday });
+  await putRecords(page, "tasks", Array.from({ length: MANY }, (_, i) => task(i)));
   await openToday(page, "/today?devapi");
   const rows = page.locator('[data-testid="due-task"]');
   await rows.first().waitFor();
