@@ -34,7 +34,15 @@ if (desktop) {
     "Desktop start-up and memory",
     `Median of ${desktop.runs} runs; the comparison is Chromium's app window on the same page.`,
     ["measure", "ratio host / Chromium", "quillmoor host", "Chromium"],
-    measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
+    [
+      ...measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
+      // Each engine's own processes, so that a change shows where it took or gave memory.
+      ...[["quillmoor host", host], ["Chromium", chromium]].flatMap(([engine, m]) =>
+        Object.entries(m.processes ?? {}).filter(([, p]) => p.rss_mb >= 1).map(([name, p]) => {
+          const cell = `${num(p.rss_mb, 0)} MB RSS, ${num(p.pss_mb, 0)} MB PSS`;
+          return [`idle memory: ${engine}, ${name}`, "", engine === "Chromium" ? "" : cell, engine === "Chromium" ? cell : ""];
+        })),
+    ],
     [{ title: "each run", x: "run", unit: "ms to first paint", kind: "bar", series: {
       host: desktop.all.host.map((r, i) => [i + 1, r[0]]), chromium: desktop.all.chromium.map((r, i) => [i + 1, r[0]]) } }],
   );
