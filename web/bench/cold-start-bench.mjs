@@ -5,34 +5,13 @@
 // from the start of the navigation (or the click) to the first frame showing it.
 // A click comes as soon as Today's journal shows, as a person's would: whatever
 // Today still does then is paid for by the view clicked.
+import { writeFileSync } from "node:fs";
 import { startPreview, launchChromium } from "../e2e/harness.mjs";
+import { MILESTONES, median, seed } from "./cold-start-library.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const sizes = counts.length ? counts : [100, 10_000];
 const RUNS = 3;
-
-/** Writes `n` notes and `n` tasks straight into the store's database (the app has made it). */
-function seed(n) {
-  return new Promise((resolve, reject) => {
-    const open = indexedDB.open("quillmoor");
-    open.onsuccess = () => {
-      const db = open.result;
-      const tx = db.transaction(["notes", "tasks", "tags"], "readwrite");
-      const body = "Some words of a long note that goes on. ".repeat(50);
-      const base = Date.now() - n * 60_000;
-      tx.objectStore("tags").put({ id: "bench-tag", name: "bench", color: "#228be6", createdAt: new Date(base) });
-      for (let i = 0; i < n; i++) {
-        const at = new Date(base + i * 60_000);
-        const tagIds = i % 10 === 0 ? ["bench-tag"] : [];
-        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned: i % 500 === 0, archived: i % 100 === 1, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
-        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
-      }
-      tx.oncomplete = () => (db.close(), resolve());
-      tx.onabort = () => reject(tx.error);
-    };
-    open.onerror = () => reject(open.error);
-  });
-}
 
 /**
  * Milliseconds from `since` (performance time) until `selector` shows (with a text starting with
@@ -56,7 +35,7 @@ const sidebarLink = (href) => (page) => page.locator(`[data-testid="sidebar"] a[
 
 /** What a person does on Today once its journal shows, and what shows the view it leads to. */
 const CLICKS = [
-  { label: "click Notes → list", act: sidebarLink("/notes"), selector: '[data-testid="note-row"]' },
+  { label: "click Notes → list", act: sidebarLink("/notes"), selector: MILESTONES.notesList },
   { label: "click Tasks → list", act: sidebarLink("/tasks"), selector: '[data-testid="task-row"]' },
   { label: "click Calendar → counts", act: sidebarLink("/calendar"), selector: '[data-testid="note-count"]' },
   { label: "click tag → items", act: sidebarLink("/tags/bench"), selector: '[data-testid="tag-note"]' },
@@ -73,11 +52,10 @@ const CLICKS = [
 
 /** Views opened by their address, and what shows each. */
 const OPENS = [
-  { label: "open /notes → list", path: "/notes", selector: '[data-testid="note-row"]' },
+  { label: "open /notes → list", path: "/notes", selector: MILESTONES.notesList },
   { label: "open /tasks → list", path: "/tasks", selector: '[data-testid="task-row"]' },
 ];
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 const preview = await startPreview();
 const browser = await launchChromium();
@@ -88,7 +66,7 @@ try {
     await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
     const setup = await ctx.newPage();
     await setup.goto(`${preview.baseURL}/today`);
-    await setup.waitForSelector('[data-testid="today"] .cm-line');
+    await setup.waitForSelector(MILESTONES.todayReady);
     await setup.evaluate(seed, n);
     // One untimed start over the library, so the first timed one does not also pay for a cold browser.
     await setup.goto(`${preview.baseURL}/today`);
@@ -100,8 +78,8 @@ try {
       for (const click of CLICKS) {
         const page = await ctx.newPage();
         await page.goto(`${preview.baseURL}/today`, { waitUntil: "commit" });
-        figures.header.push(await painted(page, '[data-testid="today-date"]'));
-        figures.journal.push(await painted(page, '[data-testid="today"] .cm-line, [data-testid="today"] [data-testid="due-count"]'));
+        figures.header.push(await painted(page, MILESTONES.header));
+        figures.journal.push(await painted(page, MILESTONES.journal));
         await click.before?.(page);
         const t0 = await page.evaluate(() => performance.now());
         await click.act(page);
@@ -122,6 +100,7 @@ try {
     await ctx.close();
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await preview.stop();
