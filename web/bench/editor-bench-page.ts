@@ -2,7 +2,7 @@
 // editor and times the first frame and each keystroke.
 import "../src/theme/styles.css";
 import { syntaxParserRunning, syntaxTree } from "@codemirror/language";
-import { markdown } from "@codemirror/lang-markdown";
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { EditorView } from "@codemirror/view";
 import { loadDocument } from "../src/editor/create-editor";
 import { createNoteEditor } from "../src/views/notes/note-page/note-editor";
@@ -216,7 +216,9 @@ async function runEditorComparison(sizes: number[], chars: number) {
     const content = makeMarkdown(bytes);
     const row: Record<string, number> = { bytes: content.length };
     const makers: [string, (parent: HTMLElement) => EditorView][] = [
-      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown(), EditorView.lineWrapping], parent })],
+      // The Markdown language the note editor is built on (GitHub-flavoured, with
+      // subscript, superscript and emoji), and nothing else: no code grammars, no highlighting.
+      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown({ base: markdownLanguage }), EditorView.lineWrapping], parent })],
       ["ours", (parent) => createNoteEditor({ parent, content, onDocChange: (u) => void wordCountDelta(u), onLinkClick: () => {}, onInTableChange: () => {} })],
     ];
     for (const phase of ["just opened", "parsed"] as const) {
