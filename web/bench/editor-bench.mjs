@@ -37,7 +37,9 @@ try {
     page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
     await page.goto(url);
     await page.waitForFunction(() => typeof window.runEditorComparison === "function");
-    console.table(await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]));
+    const comparison = await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]);
+    console.table(comparison);
+    if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(comparison));
     await ctx.close();
   }
   const rows = [];
@@ -62,7 +64,7 @@ try {
     await ctx.close();
   }
   if (rows.length) console.table(rows);
-  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
+  if (process.env.QM_BENCH_JSON && rows.length) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await server.close();
