@@ -63,6 +63,7 @@ describe("fenced code grammars", () => {
     document.body.appendChild(parent);
     const view = createEditor({ parent, content: text });
     parseFully(view.state);
+    view.dispatch({}); // hands the finished tree to the state
     expect(nodeAtAnswer(view.state, 0)).toBe("VariableDefinition");
     expect(nodeAtAnswer(view.state, text.indexOf("nosuch"))).toBe("CodeText");
     view.destroy();
