@@ -3,6 +3,8 @@
 //   cd web && npx vite build && node bench/cold-start-bench.mjs [counts...]   (default 100 10000)
 // Each milestone is measured in a fresh page of a profile holding the library,
 // from the start of the navigation (or the click) to the first frame showing it.
+// With QM_BENCH_JSON set, also writes the rows there (for scripts/bench).
+import { writeFileSync } from "node:fs";
 import { startPreview, launchChromium } from "../e2e/harness.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
@@ -84,6 +86,7 @@ try {
     await ctx.close();
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows));
 } finally {
   await browser.close();
   await preview.stop();
