@@ -4,7 +4,7 @@
 // that the store opens whole and the text is what was acknowledged, or a later state of the
 // typing, never less and never a mix; likewise an import, a restore of a backup and the first start
 // after an upgrade are cut short and must leave a whole store. QM_KILL_POINTS sets the number of kills per
-// surface (a few by default; 200 for the long run) and QM_KILL_SEED the seed.
+// surface (3 by default; 100 in the long run, 200 over the two typing surfaces) and QM_KILL_SEED the seed.
 #include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
