@@ -304,6 +304,50 @@ nlohmann::json read_report(const std::string& home, const std::string& surface,
   return report;
 }
 
+// The next start's report says the store opened without an error and every record and reference is whole.
+::testing::AssertionResult opened_whole(const nlohmann::json& report) {
+  if (report["opened"] == true && report["storeError"] == false &&
+      report["integrity"]["problems"] == nlohmann::json::array()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the store did not come back whole: " << report.dump();
+}
+
+// The lines the child wrote before it was killed and not yet read.
+std::vector<std::string> remaining_lines(int fd) {
+  std::vector<std::string> lines;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  read_lines(fd, [&](const std::string& line) {
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+// What a step cut short said: whether it acknowledged its start, and the acknowledgements after that.
+struct CutShort {
+  bool started = false;
+  std::vector<std::string> later;
+};
+
+// Runs `step` until its first acknowledgement, lets it go on for `after_ms` and kills it.
+CutShort kill_after_start(const std::string& step, const std::string& home, const std::string& surface,
+                          int after_ms) {
+  CutShort cut;
+  Child child = spawn_step(step, home, surface);
+  if (child.pid == 0) return cut;
+  read_lines(child.out, [&](const std::string& line) {
+    cut.started = line.rfind(kAckPrefix, 0) == 0;
+    return !cut.started && line.rfind(kReportPrefix, 0) != 0;
+  });
+  g_usleep(static_cast<gulong>(after_ms) * 1000);
+  kill_group(child.pid);
+  for (const std::string& line : remaining_lines(child.out))
+    if (line.rfind(kAckPrefix, 0) == 0) cut.later.push_back(line.substr(kAckPrefix.size()));
+  close(child.out);
+  return cut;
+}
+
 class KillPoints : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -341,9 +385,7 @@ TEST_P(KillPoints, AcknowledgedTypingSurvivesAKill) {
     ASSERT_EQ(acks, acks_before_kill) << "kill " << k << ": the child stopped before typing";
 
     const nlohmann::json report = read_report(home_, surface);
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     const std::string text = report["text"].is_string() ? report["text"].get<std::string>() : "";
     // Typing only appends: a whole state is the acknowledged text followed by the start of the
     // words typed after it.
@@ -373,31 +415,24 @@ TEST_F(KillPoints, AnImportCutShortLeavesAWholeStore) {
     std::ofstream(file) << "# Vault note " << i << "\nSee [[Vault note " << (i + 1) % kVaultNotes << "]] #tag"
                         << i % 11 << "\n";
   }
+  int partly = 0;
   for (int k = 0; k < kills; k++) {
     const int after_ms = std::uniform_int_distribution<int>(0, 1500)(random);
-    Child child = spawn_step("import", home_, "import");
-    ASSERT_NE(child.pid, 0);
-    bool picked = false;
-    read_lines(child.out, [&](const std::string& line) {
-      picked = line.rfind(kAckPrefix, 0) == 0;
-      return !picked && line.rfind(kReportPrefix, 0) != 0;
-    });
-    g_usleep(static_cast<gulong>(after_ms) * 1000);
-    kill_group(child.pid);
-    close(child.out);
-    ASSERT_TRUE(picked) << "kill " << k << ": the folder was not picked";
+    ASSERT_TRUE(kill_after_start("import", home_, "import", after_ms).started)
+        << "kill " << k << ": the folder was not picked";
 
     const nlohmann::json report = read_report(home_, "import");
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     // The notes of one import are written in one piece: every run before this one, whole or not at all.
     const int notes = report["vaultNotes"].get<int>();
+    if (notes % kVaultNotes != 0) partly++;
     EXPECT_EQ(notes % kVaultNotes, 0)
         << "kill " << k << " after " << after_ms << " ms: " << notes << " notes";
     std::cout << "import kill " << k << " after " << after_ms << " ms: " << notes << " vault notes stored"
               << std::endl;
   }
+  std::cout << "import: " << kills << " kills, " << kills << " restarts, " << partly
+            << " imports partly stored" << std::endl;
 }
 
 // How many records of each store the backup holds.
@@ -499,17 +534,6 @@ nlohmann::json make_backup() {
             {"eventCount", count("events")}}}};
 }
 
-// The lines the child wrote before it was killed and not yet read.
-std::vector<std::string> remaining_lines(int fd) {
-  std::vector<std::string> lines;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  read_lines(fd, [&](const std::string& line) {
-    lines.push_back(line);
-    return true;
-  });
-  return lines;
-}
-
 TEST_F(KillPoints, ARestoreCutShortKeepsTheWholeBackupOrNone) {
   const int kills = setting("QM_KILL_POINTS", 3);
   std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
@@ -525,25 +549,12 @@ TEST_F(KillPoints, ARestoreCutShortKeepsTheWholeBackupOrNone) {
 
     // From the file handed over to well after the restore is done (100 to 250 ms here).
     const int after_ms = std::uniform_int_distribution<int>(0, 600)(random);
-    Child child = spawn_step("restore", home_, "restore");
-    ASSERT_NE(child.pid, 0);
-    bool picked = false;
-    read_lines(child.out, [&](const std::string& line) {
-      picked = line.rfind(kAckPrefix, 0) == 0;
-      return !picked && line.rfind(kReportPrefix, 0) != 0;
-    });
-    g_usleep(static_cast<gulong>(after_ms) * 1000);
-    kill_group(child.pid);
-    std::string acknowledged;
-    for (const std::string& line : remaining_lines(child.out))
-      if (line.rfind(kAckPrefix, 0) == 0) acknowledged = line.substr(kAckPrefix.size());
-    close(child.out);
-    ASSERT_TRUE(picked) << "kill " << k << ": the backup was not picked";
+    const CutShort cut = kill_after_start("restore", home_, "restore", after_ms);
+    ASSERT_TRUE(cut.started) << "kill " << k << ": the backup was not picked";
+    const std::string acknowledged = cut.later.empty() ? "" : cut.later.back();
 
     const nlohmann::json report = read_report(home_, "restore");
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     const nlohmann::json& restored = report["restored"];
     if (restored == kBackupCounts)
       whole++;
@@ -568,6 +579,7 @@ TEST_F(KillPoints, ARestoreCutShortKeepsTheWholeBackupOrNone) {
 TEST_F(KillPoints, AnUpgradeCutShortLosesNoOldRecord) {
   const int kills = setting("QM_KILL_POINTS", 3);
   std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  int lost = 0;
   for (int k = 0; k < kills; k++) {
     // A fresh home each time: the old database is made anew and upgraded once.
     std::error_code ignored;
@@ -578,21 +590,17 @@ TEST_F(KillPoints, AnUpgradeCutShortLosesNoOldRecord) {
 
     // From before the page starts to after the upgrade is done.
     const int after_ms = std::uniform_int_distribution<int>(0, 2500)(random);
-    Child child = spawn_step("start", home_, "old");
-    ASSERT_NE(child.pid, 0);
-    read_lines(child.out, [&](const std::string& line) { return line.rfind(kAckPrefix, 0) != 0; });
-    g_usleep(static_cast<gulong>(after_ms) * 1000);
-    kill_group(child.pid);
-    close(child.out);
+    ASSERT_TRUE(kill_after_start("start", home_, "old", after_ms).started) << "kill " << k;
 
     const nlohmann::json report = read_report(home_, "old");
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     EXPECT_EQ(report["oldNotes"], kOldNotes) << "kill " << k << " after " << after_ms << " ms";
+    lost += kOldNotes - (report["oldNotes"].is_number() ? report["oldNotes"].get<int>() : 0);
     std::cout << "upgrade kill " << k << " after " << after_ms << " ms: " << report["oldNotes"]
               << " old notes read back" << std::endl;
   }
+  std::cout << "upgrade: " << kills << " kills, " << kills << " restarts, " << lost << " old notes lost"
+            << std::endl;
 }
 
 }  // namespace
