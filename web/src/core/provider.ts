@@ -171,7 +171,7 @@ export type RestorableBatch = { readonly [K in RestorableStore]?: readonly Recor
 /** How many records `addMissing` added to each store, 0 for a store it was not given. */
 export type AddedCounts = Record<RestorableStore, number>;
 
-/** The stores a restore writes, in the order it writes them (tags first: the others refer to them). */
+/** The stores a restore writes, tags first (the others refer to them). */
 export const RESTORABLE_STORES: readonly RestorableStore[] = [
   "tags",
   "folders",

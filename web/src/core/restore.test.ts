@@ -125,7 +125,7 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     ["binary bytes", () => new TextDecoder().decode(binaryBytes(4096)), `${NOT_A_BACKUP} It is not JSON text.`],
     ["50 MB of text that is not JSON", () => "{".padEnd(50 * MB, "a"), `${NOT_A_BACKUP} It is not JSON text.`],
     ["50 MB of JSON that is not a backup", () => JSON.stringify({ stores: "x".repeat(50 * MB) }), NOT_A_BACKUP],
-    // Written after the tags and folders, a note that cannot be copied into the database would leave them behind.
+    // A note the database could not copy: refused with its place before anything is written.
     [
       "a note nested 100,000 levels deep",
       (t) => t.replace('"title": "Plan"', `"title": "Plan", "extra": ${"[".repeat(100_000)}${"]".repeat(100_000)}`),

@@ -59,7 +59,7 @@ function readDate(text: unknown, where: string): Date {
 /**
  * How deep a value inside a record may nest. The page's own records go a few
  * levels deep; far deeper input would overflow the stack when the engine
- * copies the record into the database, after earlier stores were written.
+ * copies the record into the database: refused up front, with its place named.
  */
 export const MAX_RECORD_DEPTH = 64;
 
