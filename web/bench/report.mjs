@@ -106,6 +106,21 @@ if (editorFiles.length) {
   );
 }
 
+// The note editor beside a plain CodeMirror view with only the Markdown language, typed in turns.
+const compared = read("editor-compare.json");
+if (compared) {
+  const kb = (b) => Math.round(b / 1024);
+  const rows = [...compared].sort((a, b) => a.bytes - b.bytes);
+  section(
+    "Typing: note editor beside a plain view",
+    "Median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goal: the note editor within 1.1× of the plain view, and under 16 ms at 512 KB right after opening.",
+    ["note size", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
+    rows.map((r) => [`${kb(r.bytes)} KB`, num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
+      num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
+    [{ title: "a keystroke (median)", x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, rows.map((r) => [kb(r.bytes), r[k]])])) }],
+  );
+}
+
 // Vitest benchmarks (repeating rules beside rrule): each group's first bench is ours, the others its comparison.
 const recurrence = read("recurrence.json");
 if (recurrence) {
