@@ -2,12 +2,16 @@
 // repeating series started one to five years ago plus 2,000 single events.
 //   cd web && npx vite build && node bench/calendar-bench.mjs [seriesCounts...]   (default 100 500 2000)
 // Prints the median milliseconds from navigation to the drawn month and for
-// paging one month forward. Goals at 500 series: first month under 200 ms,
-// paging under 50 ms, growing linearly with the number of series.
+// paging one month forward, first with the single events alone (the comparison)
+// and then with each number of series. Goals at 500 series: first month under
+// 200 ms, paging under 50 ms, growing linearly with the number of series.
+// With QM_BENCH_JSON set, also writes the rows there (for scripts/bench).
+import { writeFileSync } from "node:fs";
 import { launchChromium, startPreview } from "../e2e/harness.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
-const seriesCounts = counts.length ? counts : [100, 500, 2000];
+// 0 series: the same month with only the single events, run beside the others.
+const seriesCounts = [0, ...(counts.length ? counts : [100, 500, 2000])];
 const SINGLES = 2000;
 const RUNS = 7;
 const PAGES_PER_RUN = 3;
@@ -98,6 +102,7 @@ try {
     await ctx.close();
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows));
 } finally {
   await browser.close();
   await preview.stop();

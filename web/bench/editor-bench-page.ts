@@ -1,8 +1,8 @@
 // In-page half of the editor benchmark: opens a large note in the note page's
 // editor and times the first frame and each keystroke.
 import "../src/theme/styles.css";
-import { ensureSyntaxTree } from "@codemirror/language";
-import { markdown } from "@codemirror/lang-markdown";
+import { syntaxParserRunning, syntaxTree } from "@codemirror/language";
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { EditorView } from "@codemirror/view";
 import { loadDocument } from "../src/editor/create-editor";
 import { createNoteEditor } from "../src/views/notes/note-page/note-editor";
@@ -177,28 +177,38 @@ async function runEditorBench(bytes: number, chars: number, kind: "plain" | "tab
   };
 }
 
-/** Median milliseconds per keystroke typed at the end of `view`'s document (dispatch plus the next frame's work). */
-async function typeAtEnd(view: EditorView, chars: number): Promise<number> {
+/** Keystrokes each editor of the comparison gets, in turns of `TURN` with the other. */
+const TURN = 10;
+
+/**
+ * Types `count` characters at the end of `view`'s document and returns the
+ * time each took: the dispatch plus the editor's work in the next frame.
+ */
+async function typeAtEnd(view: EditorView, count: number, offset: number): Promise<number[]> {
   view.focus();
   view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
   await frame();
+  await frame();
   const times: number[] = [];
-  for (let i = 0; i < chars; i++) {
+  for (let i = 0; i < count; i++) {
     let frameStart = 0;
     requestAnimationFrame(() => (frameStart = performance.now()));
     const s = performance.now();
     const head = view.state.selection.main.head;
-    view.dispatch({ changes: { from: head, insert: "lorem ipsum dolor"[i % 17] }, selection: { anchor: head + 1 }, userEvent: "input.type", scrollIntoView: true });
+    view.dispatch({ changes: { from: head, insert: "lorem ipsum dolor"[(offset + i) % 17] }, selection: { anchor: head + 1 }, userEvent: "input.type", scrollIntoView: true });
     const sync = performance.now() - s;
     const end = await frame();
     times.push(sync + (end - frameStart));
   }
-  return stats(times).median;
+  return times;
 }
 
 /**
  * The note editor beside a plain view with only the Markdown language, on the
- * same documents, typed into right after opening and after the whole text is parsed.
+ * same documents, typed into at the end right after opening and once the
+ * editor has parsed the whole text (median ms per keystroke). The two stand side by side and take turns
+ * of `TURN` keystrokes, in the order plain, ours, ours, plain, …, so that both
+ * meet the same machine load and the same time since opening.
  */
 async function runEditorComparison(sizes: number[], chars: number) {
   const rows = [];
@@ -206,27 +216,46 @@ async function runEditorComparison(sizes: number[], chars: number) {
     const content = makeMarkdown(bytes);
     const row: Record<string, number> = { bytes: content.length };
     const makers: [string, (parent: HTMLElement) => EditorView][] = [
-      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown(), EditorView.lineWrapping], parent })],
+      // The Markdown language the note editor is built on (GitHub-flavoured, with
+      // subscript, superscript and emoji), and nothing else: no code grammars, no highlighting.
+      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown({ base: markdownLanguage }), EditorView.lineWrapping], parent })],
       ["ours", (parent) => createNoteEditor({ parent, content, onDocChange: (u) => void wordCountDelta(u), onLinkClick: () => {}, onInTableChange: () => {} })],
     ];
-    for (const [name, make] of makers) {
-      for (const phase of ["just opened", "parsed"] as const) {
+    for (const phase of ["just opened", "parsed"] as const) {
+      const views = makers.map(([, make]) => {
         const parent = document.createElement("div");
         parent.className = "editor-container";
-        parent.style.height = "800px";
-        parent.style.overflow = "auto";
+        parent.style.cssText = "height: 800px; width: 1200px; overflow: auto; display: inline-block; vertical-align: top";
         document.body.appendChild(parent);
-        const view = make(parent);
-        await frame();
-        if (phase === "parsed") {
-          ensureSyntaxTree(view.state, view.state.doc.length, 60_000);
-          for (let i = 0; i < 10; i++) await frame();
+        return make(parent);
+      });
+      await frame();
+      if (phase === "parsed") {
+        // As a reader finds the note after a pause at its end: the editor's own
+        // background parse is through. (Forcing the parse instead would treat the
+        // whole note as in view, which no reader sees.)
+        for (const view of views) view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
+        const parsed = () => views.every((v) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v));
+        for (const start = performance.now(); !parsed(); await frame()) {
+          if (performance.now() - start > 60_000) throw new Error(`the ${bytes}-byte note was not parsed within a minute`);
         }
-        row[`${name}, ${phase}`] = await typeAtEnd(view, chars);
+        for (let i = 0; i < 10; i++) await frame();
+      }
+      const times: number[][] = views.map(() => []);
+      for (let turn = 0; times.some((t) => t.length < chars); turn++) {
+        const who = [0, 1, 1, 0][turn % 4];
+        const count = Math.min(TURN, chars - times[who].length);
+        if (count > 0) times[who].push(...(await typeAtEnd(views[who], count, times[who].length)));
+      }
+      makers.forEach(([name], i) => (row[`${name}, ${phase}`] = stats(times[i]).median));
+      for (const view of views) {
+        const parent = view.dom.parentElement!;
         view.destroy();
         parent.remove();
       }
     }
+    row["ratio, just opened"] = +(row["ours, just opened"] / row["plain, just opened"]).toFixed(2);
+    row["ratio, parsed"] = +(row["ours, parsed"] / row["plain, parsed"]).toFixed(2);
     rows.push(row);
   }
   return rows;

@@ -2,7 +2,9 @@
 //   cd web && node bench/editor-bench.mjs [bytes] [chars] [plain|tables|both]   (default 1048576 200 both)
 //   cd web && node bench/editor-bench.mjs --compare [chars]  (default 100)
 // With --compare: the note editor beside a plain view with only the Markdown
-// language, at 256 KB, 512 KB and 1 MB, in one run (median ms per keystroke).
+// language, at 256 KB, 512 KB and 1 MB, in one run (median ms per keystroke);
+// the two take turns so that both meet the same load. Goal: ours within 1.1×
+// of plain in every column, and under 16 ms at 512 KB right after opening.
 // Opens a note of about 1 MB of Markdown in the note page's editor, then types
 // `chars` characters at its middle and at its end. The "tables" note is the
 // same text with 200 tables and 50 inline images of about 200 KB each; its
@@ -29,12 +31,15 @@ const url = server.resolvedUrls.local[0].replace(/\/$/, "") + "/bench/editor-ben
 const browser = await launchChromium();
 try {
   if (compare) {
-    const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+    // Wide enough for the two editors side by side, each as wide as in the other runs.
+    const ctx = await browser.newContext({ viewport: { width: 2450, height: 900 } });
     const page = await ctx.newPage();
     page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
     await page.goto(url);
     await page.waitForFunction(() => typeof window.runEditorComparison === "function");
-    console.table(await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]));
+    const comparison = await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]);
+    console.table(comparison);
+    if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(comparison));
     await ctx.close();
   }
   const rows = [];
@@ -59,7 +64,7 @@ try {
     await ctx.close();
   }
   if (rows.length) console.table(rows);
-  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
+  if (process.env.QM_BENCH_JSON && rows.length) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await server.close();

@@ -106,6 +106,21 @@ if (editorFiles.length) {
   );
 }
 
+// The note editor beside a plain CodeMirror view with only the Markdown language, typed in turns.
+const compared = read("editor-compare.json");
+if (compared) {
+  const kb = (b) => Math.round(b / 1024);
+  const rows = [...compared].sort((a, b) => a.bytes - b.bytes);
+  section(
+    "Typing: note editor beside a plain view",
+    "Median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goal: the note editor within 1.1× of the plain view, and under 16 ms at 512 KB right after opening.",
+    ["note size", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
+    rows.map((r) => [`${kb(r.bytes)} KB`, num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
+      num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
+    [{ title: "a keystroke (median)", x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, rows.map((r) => [kb(r.bytes), r[k]])])) }],
+  );
+}
+
 // Vitest benchmarks (repeating rules beside rrule): each group's first bench is ours, the others its comparison.
 const recurrence = read("recurrence.json");
 if (recurrence) {
@@ -139,6 +154,22 @@ if (imported) {
   );
 }
 
+// Calendar month view: each number of repeating series beside the same month with the single events alone.
+const calendar = read("calendar-bench.json");
+if (calendar) {
+  const rows = [...calendar].sort((a, b) => a.series - b.series);
+  const base = rows.find((r) => r.series === 0) ?? rows[0];
+  const first = (r) => r["first month (ms)"];
+  const paging = (r) => r["page forward (ms)"];
+  section(
+    "Calendar month view",
+    `Median of 7 runs in Chromium (Europe/Berlin): navigation to the drawn month, and one month forward, with repeating series begun one to five years ago beside ${base.singles.toLocaleString("en")} single events; the comparison is the same month with the single events alone (0 series). Goals at 500 series: first month under 200 ms, paging under 50 ms, growing linearly.`,
+    ["repeating series", "ratio first month to single events alone", "first month ms", "ratio page forward to single events alone", "page forward ms", "chips shown"],
+    rows.map((r) => [r.series.toLocaleString("en"), num(first(r) / first(base), 2), num(first(r), 0), num(paging(r) / paging(base), 2), num(paging(r), 1), r["chips shown"]]),
+    [{ title: "cost against repeating series", x: "repeating series", unit: "ms", series: { "first month": rows.map((r) => [r.series, first(r)]), "page forward": rows.map((r) => [r.series, paging(r)]) } }],
+  );
+}
+
 // Cold start in both engines: the same milestones on the same library, Chromium beside the desktop window.
 const coldFiles = { Chromium: "cold-start-bench.json", "desktop window": "desktop-cold-start-bench.json" };
 const cold = Object.fromEntries(Object.entries(coldFiles).map(([engine, file]) => [engine, read(file)]).filter(([, rows]) => Array.isArray(rows) && rows.length));
@@ -162,7 +193,7 @@ if (Object.keys(cold).length) {
 }
 
 // Benchmarks added later write a list of rows: shown as they are, numbers charted against the first numeric column.
-for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && f !== "import-bench.json" && !Object.values(coldFiles).includes(f))) {
+for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && !["import-bench.json", "calendar-bench.json", ...Object.values(coldFiles)].includes(f))) {
   const rows = JSON.parse(readFileSync(path.join(rawDir, f), "utf8"));
   if (!Array.isArray(rows) || rows.length === 0) continue;
   const head = Object.keys(rows[0]);
@@ -179,6 +210,8 @@ const loadText = existsSync(path.join(rawDir, "load.txt")) ? readFileSync(path.j
 const load = loadText.trim().split("\n").filter(Boolean).map((l) => l.split(" ").map(Number));
 const t0 = load[0]?.[0] ?? 0;
 
+// Ratio columns stand out: a table's comparison is read first.
+const isRatio = (head) => String(head).startsWith("ratio");
 let chartId = 0;
 const charts = [];
 const chartHtml = (c) => {
@@ -187,8 +220,8 @@ const chartHtml = (c) => {
   return `<figure><figcaption>${esc(c.title)}</figcaption><canvas id="${id}" width="440" height="240"></canvas></figure>`;
 };
 const body = sections.map((s) => `<section><h2>${esc(s.title)}</h2><p class="note">${esc(s.note)}</p>
-<table><thead><tr>${s.head.map((h, i) => `<th class="${i === 1 ? "ratio" : ""}">${esc(h)}</th>`).join("")}</tr></thead>
-<tbody>${s.rows.map((r) => `<tr>${r.map((c, i) => `<td class="${i === 1 ? "ratio" : ""}">${esc(c)}</td>`).join("")}</tr>`).join("\n")}</tbody></table>
+<table><thead><tr>${s.head.map((h) => `<th class="${isRatio(h) ? "ratio" : ""}">${esc(h)}</th>`).join("")}</tr></thead>
+<tbody>${s.rows.map((r) => `<tr>${r.map((c, i) => `<td class="${isRatio(s.head[i]) ? "ratio" : ""}">${esc(c)}</td>`).join("")}</tr>`).join("\n")}</tbody></table>
 <div class="charts">${s.charts.map(chartHtml).join("")}</div></section>`).join("\n");
 const loadChart = load.length
   ? chartHtml({ title: "load average (1, 5, 15 min) against seconds into the run", x: "s", unit: "load", series: {

@@ -21,7 +21,7 @@ import {
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, type DataProvider, type NotFoundKind, type RecordsByStore, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
@@ -643,26 +643,38 @@ export class IndexedDbProvider implements DataProvider {
     await this.put(STORES.activity, event);
   }
 
-  async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
-    if (records.length === 0) return 0;
-    const added = await this.write<RecordsByStore[K][]>(STORES[store], (tx, finish) => {
-      const os = tx.objectStore(STORES[store]);
-      const added: RecordsByStore[K][] = [];
-      for (const record of records) {
-        // `add` never replaces: a key that exists fails this one request only.
-        const request = os.add(record);
-        request.onsuccess = () => added.push(record);
-        request.onerror = (event) => {
-          if (request.error?.name !== "ConstraintError") return;
-          event.preventDefault();
-          event.stopPropagation();
-        };
-      }
-      // Filled by the requests above before the transaction commits, which the answer waits for.
-      finish(added);
-    });
-    for (const record of added) this.committed(STORES[store], { put: record });
-    return added.length;
+  async addMissing(batch: RestorableBatch): Promise<AddedCounts> {
+    const counts = Object.fromEntries(RESTORABLE_STORES.map((s) => [s, 0])) as AddedCounts;
+    const stores = RESTORABLE_STORES.filter((store) => (batch[store]?.length ?? 0) > 0);
+    if (stores.length === 0) return counts;
+    // One transaction over every store, committed strictly: a restore is kept whole or not at all.
+    const added = await this.write<[RestorableStore, { id: string }][]>(
+      stores.map((store) => STORES[store]),
+      (tx, finish) => {
+        const added: [RestorableStore, { id: string }][] = [];
+        for (const store of stores) {
+          const os = tx.objectStore(STORES[store]);
+          for (const record of batch[store] ?? []) {
+            // `add` never replaces: a key that exists fails this one request only.
+            const request = os.add(record);
+            request.onsuccess = () => added.push([store, record]);
+            request.onerror = (event) => {
+              if (request.error?.name !== "ConstraintError") return;
+              event.preventDefault();
+              event.stopPropagation();
+            };
+          }
+        }
+        // Filled by the requests above before the transaction commits, which the answer waits for.
+        finish(added);
+      },
+      { durability: "strict" },
+    );
+    for (const [store, record] of added) {
+      this.committed(STORES[store], { put: record });
+      counts[store]++;
+    }
+    return counts;
   }
 }
 

@@ -20,7 +20,7 @@ import {
   withIdAndCreatedAt,
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
-import { notFound, type DataProvider, type NotFoundKind, type RecordsByStore, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -259,14 +259,21 @@ export class MemoryProvider implements DataProvider {
     this.store(this.activity, event);
   }
 
-  async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
-    const map = this[store] as Map<string, RecordsByStore[K]>;
-    let added = 0;
-    for (const record of records) {
-      if (map.has(record.id)) continue;
-      this.store(map, record);
-      added++;
+  async addMissing(batch: RestorableBatch): Promise<AddedCounts> {
+    // Every copy is made before the first one is stored: a record that cannot be copied stores nothing.
+    const staged: [Map<string, { id: string }>, { id: string }][] = [];
+    const counts = Object.fromEntries(RESTORABLE_STORES.map((s) => [s, 0])) as AddedCounts;
+    for (const store of RESTORABLE_STORES) {
+      const map = this[store] as Map<string, { id: string }>;
+      const seen = new Set<string>();
+      for (const record of batch[store] ?? []) {
+        if (map.has(record.id) || seen.has(record.id)) continue;
+        seen.add(record.id);
+        staged.push([map, copyRecord(record)]);
+        counts[store]++;
+      }
     }
-    return added;
+    for (const [map, copy] of staged) map.set(copy.id, copy);
+    return counts;
   }
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
-import { NotFoundError, type DataProvider } from "./provider";
+import { NotFoundError, type DataProvider, type RestorableBatch } from "./provider";
 import type { NoteFilter, TaskFilter } from "./records";
 
 const T0 = new Date("2025-03-10T12:00:00.000Z");
@@ -361,6 +361,54 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await p.getFolders()).toEqual([]);
       expect(await p.getNoteTemplate("abc")).toBeNull();
       expect(await p.getEvent("abc")).toBeNull();
+    });
+  });
+
+  describe("addMissing", () => {
+    // A restore's records: a tag, a folder, a note in both, a task, a link between them, an event.
+    const batch = () => {
+      const tag = { id: "tag-r", name: "restored", color: null, createdAt: at(-60) };
+      const folder = { id: "folder-r", name: "Restored", parentId: null, sortOrder: 0, createdAt: at(-60) };
+      const note = { id: "note-r", title: "Restored", content: "back again", format: "markdown" as const, folderId: folder.id, tagIds: [tag.id], pinned: false, archived: false, wordCount: 2, dailyDate: null, createdAt: at(-60), updatedAt: at(-30) };
+      const task = { id: "task-r", title: "Restored task", description: "", completed: false, completedAt: null, priority: 0, dueDate: null, recurrence: null, parentId: null, tagIds: [tag.id], sortOrder: 0, createdAt: at(-60), updatedAt: at(-60) };
+      const link = { id: "link-r", sourceType: "note", sourceId: note.id, targetType: "task", targetId: task.id, label: null, createdAt: at(-60) };
+      const event = { id: "event-r", title: "Restored call", description: "", startTime: at(60), endTime: at(90), allDay: false, color: null, location: null, recurrence: null, timezone: null, tagIds: [tag.id], createdAt: at(-60), updatedAt: at(-60) };
+      return { tags: [tag], folders: [folder], notes: [note], tasks: [task], links: [link], events: [event] } satisfies RestorableBatch;
+    };
+    const everything = async () => ({
+      tags: await p.getTags(),
+      folders: await p.getFolders(),
+      notes: await p.getNotes(),
+      tasks: await p.getTasks(),
+      links: await p.getLinks("note", "note-r"),
+      events: await p.getEvents(),
+    });
+
+    it("adds every missing record of every store, leaves a present one as it is, and counts per store", async () => {
+      const mine = await p.createNote({ title: "Mine" });
+      const given = batch();
+      const counts = await p.addMissing({ ...given, notes: [...given.notes, { ...mine, title: "From the backup" }] });
+      expect(counts).toEqual({ tags: 1, folders: 1, notes: 1, tasks: 1, links: 1, noteTemplates: 0, taskTemplates: 0, workflowTemplates: 0, events: 1 });
+      expect(await p.getNote(mine.id)).toEqual(mine);
+      expect(await p.getNote("note-r")).toEqual(given.notes[0]);
+      expect(await p.getLinks("note", "note-r")).toEqual(given.links);
+      expect((await p.getEvents()).map((e) => e.id)).toEqual(["event-r"]);
+      expect(Object.values(await p.addMissing(given))).toEqual([0, 0, 0, 0, 0, 0, 0, 0, 0]);
+    });
+
+    it("writes nothing at all when its last store fails, and the store goes on working", async () => {
+      const mine = await p.createNote({ title: "Mine" });
+      const before = await everything();
+      // Too deep for either store to copy: the write fails on the events, after every other store.
+      let deep: unknown[] = [];
+      for (let i = 0; i < 100_000; i++) deep = [deep];
+      const given = batch();
+      const spoilt = { ...given, events: [{ ...given.events[0], extra: deep }] };
+      await expect(p.addMissing(spoilt)).rejects.toThrow();
+      expect(await everything()).toEqual(before);
+      expect(await p.getNote("note-r")).toBeNull();
+      expect((await p.addMissing(given)).events).toBe(1);
+      expect((await p.getNotes()).map((n) => n.id).sort()).toEqual([mine.id, "note-r"].sort());
     });
   });
 

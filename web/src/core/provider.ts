@@ -132,11 +132,12 @@ export interface DataProvider {
   getArchivedNotes(): Promise<Note[]>;
 
   /**
-   * Stores, unchanged and under their own ids, the records whose id the store
-   * does not hold yet; a record that exists is never touched. Answers how many
-   * were added. Restoring a backup is its one use.
+   * Stores, unchanged and under their own ids, the records whose id their store
+   * does not hold yet, over every store of the batch in one write: all or
+   * none. A record that exists is never touched. Answers how many were added
+   * to each store. Restoring a backup is its one use.
    */
-  addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number>;
+  addMissing(batch: RestorableBatch): Promise<AddedCounts>;
 
   /**
    * The `limit` most recently updated notes outside the Trash, newest first:
@@ -163,6 +164,25 @@ export interface RecordsByStore {
 
 /** A store that a backup carries and a restore may add to. */
 export type RestorableStore = keyof RecordsByStore;
+
+/** Records for some of the stores a backup carries (what one restore writes). */
+export type RestorableBatch = { readonly [K in RestorableStore]?: readonly RecordsByStore[K][] };
+
+/** How many records `addMissing` added to each store, 0 for a store it was not given. */
+export type AddedCounts = Record<RestorableStore, number>;
+
+/** The stores a restore writes, tags first (the others refer to them). */
+export const RESTORABLE_STORES: readonly RestorableStore[] = [
+  "tags",
+  "folders",
+  "notes",
+  "tasks",
+  "links",
+  "noteTemplates",
+  "taskTemplates",
+  "workflowTemplates",
+  "events",
+];
 
 /** The error an update of a missing record fails with: "Note abc not found". */
 export function notFound(kind: NotFoundKind, id: string): NotFoundError {

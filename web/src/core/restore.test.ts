@@ -2,14 +2,13 @@ import { describe, expect, it } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { backupToJSON, exportAllData } from "./backup";
 import { MemoryProvider } from "./memory-provider";
-import type { DataProvider } from "./provider";
+import { RESTORABLE_STORES, type DataProvider } from "./provider";
 import {
   BackupFileError,
   describeRestore,
   MAX_RECORD_DEPTH,
   NOT_A_BACKUP,
   restoreFromText,
-  RESTORE_ORDER,
   unsupportedFormatMessage,
 } from "./restore";
 
@@ -58,7 +57,7 @@ const everything = async (p: DataProvider) => {
   const byId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
   return Object.fromEntries(Object.entries(file.stores).map(([name, records]) => [name, [...(records as { id: string }[])].sort(byId)]));
 };
-const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
+const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORABLE_STORES.map((s) => counts[s].added);
 
 describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
   let target: DataProvider;
@@ -88,7 +87,7 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     const sourcePersonal = (await source.getTags()).find((t) => t.name === "Personal")!;
     // The user's own store: the same note, edited since, and their own "personal" tag.
     const mine = { ...sourceNote, title: "Edited since", tagIds: [] };
-    await target.addMissing("notes", [mine]);
+    await target.addMissing({ notes: [mine] });
     const personal = await target.createTag("personal", "#ff0000", true);
 
     const counts = await restoreFromText(target, await backupText(source));
@@ -126,7 +125,7 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     ["binary bytes", () => new TextDecoder().decode(binaryBytes(4096)), `${NOT_A_BACKUP} It is not JSON text.`],
     ["50 MB of text that is not JSON", () => "{".padEnd(50 * MB, "a"), `${NOT_A_BACKUP} It is not JSON text.`],
     ["50 MB of JSON that is not a backup", () => JSON.stringify({ stores: "x".repeat(50 * MB) }), NOT_A_BACKUP],
-    // Written after the tags and folders, a note that cannot be copied into the database would leave them behind.
+    // A note the database could not copy: refused with its place before anything is written.
     [
       "a note nested 100,000 levels deep",
       (t) => t.replace('"title": "Plan"', `"title": "Plan", "extra": ${"[".repeat(100_000)}${"]".repeat(100_000)}`),

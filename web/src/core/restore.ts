@@ -1,7 +1,7 @@
 // Restoring a JSON backup: a merge that adds what the store lacks and never
 // changes a record that is already there.
 import { BACKUP_FORMAT_VERSION, type BackupFile } from "./backup";
-import type { DataProvider, RecordsByStore, RestorableStore } from "./provider";
+import { RESTORABLE_STORES, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
 
 /** Why a file cannot be restored; nothing has been written when it is thrown. */
 export class BackupFileError extends Error {
@@ -18,19 +18,6 @@ export const NOT_A_BACKUP = "This file is not a quillmoor backup.";
 export function unsupportedFormatMessage(found: unknown): string {
   return `This backup has format version ${JSON.stringify(found)}; this version of quillmoor restores format version ${BACKUP_FORMAT_VERSION} only.`;
 }
-
-/** The stores a restore writes, in the order it writes them (tags first: the others refer to them). */
-export const RESTORE_ORDER: readonly RestorableStore[] = [
-  "tags",
-  "folders",
-  "notes",
-  "tasks",
-  "links",
-  "noteTemplates",
-  "taskTemplates",
-  "workflowTemplates",
-  "events",
-];
 
 // The date fields of each store; the backup holds them as ISO text.
 const DATE_FIELDS: Record<RestorableStore, { required: string[]; nullable: string[] }> = {
@@ -72,7 +59,7 @@ function readDate(text: unknown, where: string): Date {
 /**
  * How deep a value inside a record may nest. The page's own records go a few
  * levels deep; far deeper input would overflow the stack when the engine
- * copies the record into the database, after earlier stores were written.
+ * copies the record into the database: refused up front, with its place named.
  */
 export const MAX_RECORD_DEPTH = 64;
 
@@ -127,7 +114,7 @@ export function parseBackup(text: string): RestorableRecords {
   }
   const stores = file.stores;
   const records = {} as RestorableRecords;
-  for (const store of RESTORE_ORDER) (records as Record<string, unknown>)[store] = readStore(store, stores[store]);
+  for (const store of RESTORABLE_STORES) (records as Record<string, unknown>)[store] = readStore(store, stores[store]);
   return records;
 }
 
@@ -164,11 +151,9 @@ export async function restoreBackup(provider: DataProvider, records: RestorableR
     tasks: records.tasks.map((t) => withTags(t, mapped)),
     events: records.events.map((e) => withTags(e, mapped)),
   };
+  const added = await provider.addMissing(toWrite);
   const counts = {} as RestoreCounts;
-  for (const store of RESTORE_ORDER) {
-    const added = await provider.addMissing(store, toWrite[store] as RecordsByStore[typeof store][]);
-    counts[store] = { added, present: records[store].length - added };
-  }
+  for (const store of RESTORABLE_STORES) counts[store] = { added: added[store], present: records[store].length - added[store] };
   return counts;
 }
 

@@ -4,6 +4,7 @@ import { languages } from "@codemirror/language-data";
 import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
 import { Annotation, EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap, type ViewUpdate } from "@codemirror/view";
+import { codeLanguagesInView } from "./code-languages";
 import { markdownFormatKeymap } from "./format-commands";
 import { linkOpener, type LinkOpener } from "./links";
 import { listMarkHighlighting } from "./markdown-tags";
@@ -57,6 +58,9 @@ export function loadDocument(view: EditorView, text: string): void {
   if (hadFocus) view.focus();
 }
 
+// Shared by every editor, so a grammar loads once and old inner trees stay reusable.
+const fenceLanguages = codeLanguagesInView(languages);
+
 /** The Markdown editor factory behind every editor of the product. */
 export function createEditor(options: EditorOptions): EditorView {
   const { parent, content = "", onChange, extensions = [], readOnly = false, openLink } = options;
@@ -65,7 +69,7 @@ export function createEditor(options: EditorOptions): EditorView {
     keymap.of([...markdownFormatKeymap, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
     markdown({
       base: markdownLanguage,
-      codeLanguages: languages,
+      codeLanguages: fenceLanguages,
       extensions: [listMarkHighlighting],
     }),
     highlightSelectionMatches(),

@@ -1,10 +1,11 @@
-import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { HighlightStyle } from "@codemirror/language";
 import type { Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { tagHighlighter, tags as t } from "@lezer/highlight";
 import { blockLineDecorations } from "./block-lines";
 import { highlightMarks } from "./highlight-marks";
 import { listMarkTag } from "./markdown-tags";
+import { viewportHighlighting } from "./viewport-highlighting";
 
 const MONO = "var(--qm-font-mono), ui-monospace, SFMono-Regular, Menlo, monospace";
 const SERIF = "var(--qm-font-serif), 'Georgia', 'Times New Roman', serif";
@@ -131,7 +132,7 @@ export const markdownBaseTheme = EditorView.baseTheme({
 export function markdownStyling(): Extension[] {
   return [
     markdownEditorTheme,
-    [syntaxHighlighting(markdownHighlightStyle), syntaxHighlighting(productClasses)],
+    viewportHighlighting(markdownHighlightStyle, productClasses),
     blockLineDecorations,
     highlightMarks,
     markdownBaseTheme,

@@ -79,6 +79,8 @@ class SelectionBarView {
   }
 
   hide() {
+    // Called on every keystroke; a style write, even of the same value, costs a restyle.
+    if (this.bar.style.opacity === "0") return;
     this.bar.style.opacity = "0";
     this.bar.style.pointerEvents = "none";
   }

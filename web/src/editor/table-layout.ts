@@ -114,8 +114,9 @@ class TableLayout {
   applyLayout() {
     if (!this.view.dom.isConnected) return;
     const tables = this.visibleTables();
-    // Measure with no widths set, then write them all at once.
-    this.sheet.textContent = "";
+    // Measure with no widths set, then write them all at once. Any write to the
+    // sheet makes the browser restyle the whole editor, so none without need.
+    if (this.sheet.textContent) this.sheet.textContent = "";
     if (tables.length === 0) return;
     const style = getComputedStyle(this.view.contentDOM);
     const inner =

@@ -4,22 +4,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "e2e/page_driver_e2e.h"
 #include "e2e/shared_host.h"
 #include "platform/gtk/file_chooser.h"
 
 namespace qm::e2e {
 namespace {
 
-GtkFileChooserDialog* open_chooser() {
-  GList* toplevels = gtk_window_list_toplevels();
-  GtkFileChooserDialog* found = nullptr;
-  for (GList* it = toplevels; it != nullptr; it = it->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
-      found = GTK_FILE_CHOOSER_DIALOG(it->data);
-  }
-  g_list_free(toplevels);
-  return found;
-}
+using page::answer_chooser;
+using page::open_chooser;
 
 std::vector<std::string> filter_names(GtkFileChooser* chooser) {
   std::vector<std::string> names;
@@ -47,13 +40,7 @@ TEST(FileChooser, SaveProposesTheNameAndAnswersTheChosenPath) {
   gtk::GCharPtr name(gtk_file_chooser_get_current_name(chooser));
   EXPECT_STREQ(name.get(), "export.md");
   EXPECT_EQ(filter_names(chooser), std::vector<std::string>{"Markdown"});
-  // The chooser takes an answer only once its folder has loaded: answer until it closes.
-  ASSERT_TRUE(host.pump_until([&] {
-    if (GtkFileChooserDialog* open = open_chooser())
-      gtk_dialog_response(GTK_DIALOG(open), GTK_RESPONSE_ACCEPT);
-    host.pump_for(50);
-    return open_chooser() == nullptr;
-  }));
+  ASSERT_TRUE(answer_chooser(host, GTK_RESPONSE_ACCEPT));
   EXPECT_EQ(host.eval("return await window.__saved;"), downloads + "/export.md");
 }
 
@@ -97,12 +84,7 @@ TEST(FileChooser, OpenAnswersOnePathSeveralOrNullWhenCancelled) {
       gtk::GCharPtr picked(gtk_file_chooser_get_filename(chooser));
       return picked && expected == picked.get();
     })) << c.options;
-    ASSERT_TRUE(host.pump_until([&] {
-      if (GtkFileChooserDialog* open = open_chooser())
-        gtk_dialog_response(GTK_DIALOG(open), c.accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
-      host.pump_for(50);
-      return open_chooser() == nullptr;
-    })) << c.options;
+    ASSERT_TRUE(answer_chooser(host, c.accept ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL)) << c.options;
     EXPECT_EQ(host.eval("return await window.__opened;"), c.answer) << c.options;
   }
 }

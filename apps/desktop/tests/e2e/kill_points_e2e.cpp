@@ -2,9 +2,10 @@
 // and types into a note or into Today, reporting each edit once the store holds it; the test kills
 // the child's whole process group at a seeded random moment, starts the program again and checks
 // that the store opens whole and the text is what was acknowledged, or a later state of the
-// typing, never less and never a mix; likewise an import and the first start after an upgrade
-// are cut short and must leave a whole store. QM_KILL_POINTS sets the number of kills per surface (a few
-// by default; 200 for the long run) and QM_KILL_SEED the seed.
+// typing, never less and never a mix; likewise an import, a restore of a backup and the first start
+// after an upgrade are cut short and must leave a whole store. QM_KILL_POINTS sets the number of kills per
+// surface (3 by default; 100 in the long run, 200 over the two typing surfaces) and QM_KILL_SEED the seed.
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "e2e/page_driver_e2e.h"
 
@@ -100,6 +102,27 @@ void import_until_killed(Host& host) {
   host.pump_until([] { return false; }, 60000);
 }
 
+// The child: restores the backup below the home from Settings; reports once the file is handed to
+// the page, and again once the page shows the restore done.
+void restore_until_killed(Host& host) {
+  const std::string backup = std::string(std::getenv(kHomeVariable)) + "/picked/backup.json";
+  if (!host.load("quillmoor://app/settings") || !page::restore_backup(host, backup)) {
+    std::cout << kReportPrefix << "not picked" << std::endl;
+    return;
+  }
+  const gint64 picked = g_get_monotonic_time();
+  std::cout << kAckPrefix << "\"picked\"" << std::endl;
+  if (wait_for(
+          host,
+          "document.querySelector('[data-testid=restore-note]')?.textContent.startsWith('Added') === true",
+          60000)) {
+    std::cout << kAckPrefix
+              << nlohmann::json({{"restoredAfterMs", (g_get_monotonic_time() - picked) / 1000}}).dump()
+              << std::endl;
+  }
+  host.pump_until([] { return false; }, 60000);
+}
+
 constexpr int kOldNotes = 400;
 
 // Replaces the page's database by one as the first version of the program left it: the stores of
@@ -169,6 +192,14 @@ void read_back(Host& host, const std::string& surface) {
       "n.content === 'kept words of note ' + n.title.slice(9) && n.updatedAt instanceof Date).length;");
   report["vaultNotes"] = host.eval(
       "return (await window.__qm_store.getNotes()).filter((n) => n.title.startsWith('Vault note ')).length;");
+  // How many records of the backup each store holds.
+  report["restored"] = host.eval(R"(
+    const s = window.__qm_store, from = (list, key) => list.filter((r) => r[key].startsWith('Backup ')).length;
+    const notes = (await s.getNotes()).filter((n) => n.title.startsWith('Backup '));
+    let links = 0;
+    for (const n of notes) links += (await s.getLinks('note', n.id)).length;
+    return { tags: from(await s.getTags(), 'name'), folders: from(await s.getFolders(), 'name'), notes: notes.length,
+             tasks: from(await s.getTasks(), 'title'), links, events: from(await s.getEvents(), 'title') };)");
   std::cout << kReportPrefix << report.dump() << std::endl;
 }
 
@@ -181,8 +212,8 @@ class KillStep : public ::testing::Test {
     Host host;
     const std::map<std::string, std::function<void()>> steps = {
         {"type", [&] { type_until_killed(host, surface); }}, {"import", [&] { import_until_killed(host); }},
-        {"seed-old", [&] { seed_old_database(host); }},      {"start", [&] { start_until_killed(host); }},
-        {"read", [&] { read_back(host, surface); }},
+        {"restore", [&] { restore_until_killed(host); }},    {"seed-old", [&] { seed_old_database(host); }},
+        {"start", [&] { start_until_killed(host); }},        {"read", [&] { read_back(host, surface); }},
     };
     steps.at(step)();
   }
@@ -273,6 +304,50 @@ nlohmann::json read_report(const std::string& home, const std::string& surface,
   return report;
 }
 
+// The next start's report says the store opened without an error and every record and reference is whole.
+::testing::AssertionResult opened_whole(const nlohmann::json& report) {
+  if (report["opened"] == true && report["storeError"] == false &&
+      report["integrity"]["problems"] == nlohmann::json::array()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "the store did not come back whole: " << report.dump();
+}
+
+// The lines the child wrote before it was killed and not yet read.
+std::vector<std::string> remaining_lines(int fd) {
+  std::vector<std::string> lines;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  read_lines(fd, [&](const std::string& line) {
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+// What a step cut short said: whether it acknowledged its start, and the acknowledgements after that.
+struct CutShort {
+  bool started = false;
+  std::vector<std::string> later;
+};
+
+// Runs `step` until its first acknowledgement, lets it go on for `after_ms` and kills it.
+CutShort kill_after_start(const std::string& step, const std::string& home, const std::string& surface,
+                          int after_ms) {
+  CutShort cut;
+  Child child = spawn_step(step, home, surface);
+  if (child.pid == 0) return cut;
+  read_lines(child.out, [&](const std::string& line) {
+    cut.started = line.rfind(kAckPrefix, 0) == 0;
+    return !cut.started && line.rfind(kReportPrefix, 0) != 0;
+  });
+  g_usleep(static_cast<gulong>(after_ms) * 1000);
+  kill_group(child.pid);
+  for (const std::string& line : remaining_lines(child.out))
+    if (line.rfind(kAckPrefix, 0) == 0) cut.later.push_back(line.substr(kAckPrefix.size()));
+  close(child.out);
+  return cut;
+}
+
 class KillPoints : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -310,9 +385,7 @@ TEST_P(KillPoints, AcknowledgedTypingSurvivesAKill) {
     ASSERT_EQ(acks, acks_before_kill) << "kill " << k << ": the child stopped before typing";
 
     const nlohmann::json report = read_report(home_, surface);
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     const std::string text = report["text"].is_string() ? report["text"].get<std::string>() : "";
     // Typing only appends: a whole state is the acknowledged text followed by the start of the
     // words typed after it.
@@ -342,36 +415,171 @@ TEST_F(KillPoints, AnImportCutShortLeavesAWholeStore) {
     std::ofstream(file) << "# Vault note " << i << "\nSee [[Vault note " << (i + 1) % kVaultNotes << "]] #tag"
                         << i % 11 << "\n";
   }
+  int partly = 0;
   for (int k = 0; k < kills; k++) {
     const int after_ms = std::uniform_int_distribution<int>(0, 1500)(random);
-    Child child = spawn_step("import", home_, "import");
-    ASSERT_NE(child.pid, 0);
-    bool picked = false;
-    read_lines(child.out, [&](const std::string& line) {
-      picked = line.rfind(kAckPrefix, 0) == 0;
-      return !picked && line.rfind(kReportPrefix, 0) != 0;
-    });
-    g_usleep(static_cast<gulong>(after_ms) * 1000);
-    kill_group(child.pid);
-    close(child.out);
-    ASSERT_TRUE(picked) << "kill " << k << ": the folder was not picked";
+    ASSERT_TRUE(kill_after_start("import", home_, "import", after_ms).started)
+        << "kill " << k << ": the folder was not picked";
 
     const nlohmann::json report = read_report(home_, "import");
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     // The notes of one import are written in one piece: every run before this one, whole or not at all.
     const int notes = report["vaultNotes"].get<int>();
+    if (notes % kVaultNotes != 0) partly++;
     EXPECT_EQ(notes % kVaultNotes, 0)
         << "kill " << k << " after " << after_ms << " ms: " << notes << " notes";
     std::cout << "import kill " << k << " after " << after_ms << " ms: " << notes << " vault notes stored"
               << std::endl;
   }
+  std::cout << "import: " << kills << " kills, " << kills << " restarts, " << partly
+            << " imports partly stored" << std::endl;
+}
+
+// How many records of each store the backup holds.
+const nlohmann::json kBackupCounts = {{"tags", 6},   {"folders", 4}, {"notes", 400},
+                                      {"tasks", 60}, {"links", 200}, {"events", 40}};
+
+// A record id as the page makes them (21 hex digits): `kind` then the number.
+std::string backup_id(char kind, int n) {
+  const std::string digits = std::to_string(n);
+  return std::string(1, kind) + std::string(20 - digits.size(), '0') + digits;
+}
+
+// A backup of format version 1 holding kBackupCounts records that refer to each other: notes in
+// folders with tags, links between notes, subtasks, tagged events.
+nlohmann::json make_backup() {
+  const auto count = [](const char* store) { return kBackupCounts[store].get<int>(); };
+  const std::string at = "2026-03-01T09:00:00.000Z";
+  nlohmann::json stores = {
+      {"notes", nlohmann::json::array()},         {"tasks", nlohmann::json::array()},
+      {"tags", nlohmann::json::array()},          {"folders", nlohmann::json::array()},
+      {"links", nlohmann::json::array()},         {"noteTemplates", nlohmann::json::array()},
+      {"taskTemplates", nlohmann::json::array()}, {"workflowTemplates", nlohmann::json::array()},
+      {"events", nlohmann::json::array()},        {"_settings", nlohmann::json::array()}};
+  for (int i = 0; i < count("tags"); i++)
+    stores["tags"].push_back({{"id", backup_id('e', i)},
+                              {"name", "Backup tag " + std::to_string(i)},
+                              {"color", nullptr},
+                              {"createdAt", at}});
+  for (int i = 0; i < count("folders"); i++)
+    stores["folders"].push_back(
+        {{"id", backup_id('f', i)},
+         {"name", "Backup folder " + std::to_string(i)},
+         {"parentId", i == 0 ? nlohmann::json(nullptr) : nlohmann::json(backup_id('f', 0))},
+         {"sortOrder", i},
+         {"createdAt", at}});
+  std::string body;
+  for (int w = 0; w < 300; w++) body += "restored words ";
+  for (int i = 0; i < count("notes"); i++)
+    stores["notes"].push_back({{"id", backup_id('c', i)},
+                               {"title", "Backup note " + std::to_string(i)},
+                               {"content", body},
+                               {"format", "markdown"},
+                               {"folderId", backup_id('f', i % count("folders"))},
+                               {"tagIds", {backup_id('e', i % count("tags"))}},
+                               {"pinned", false},
+                               {"archived", false},
+                               {"wordCount", 600},
+                               {"dailyDate", nullptr},
+                               {"createdAt", at},
+                               {"updatedAt", at}});
+  for (int i = 0; i < count("tasks"); i++)
+    stores["tasks"].push_back(
+        {{"id", backup_id('d', i)},
+         {"title", "Backup task " + std::to_string(i)},
+         {"description", ""},
+         {"completed", false},
+         {"completedAt", nullptr},
+         {"priority", 0},
+         {"dueDate", nullptr},
+         {"recurrence", nullptr},
+         {"tagIds", {backup_id('e', i % count("tags"))}},
+         {"parentId", i % 3 == 0 ? nlohmann::json(nullptr) : nlohmann::json(backup_id('d', i - i % 3))},
+         {"sortOrder", i},
+         {"createdAt", at},
+         {"updatedAt", at}});
+  for (int i = 0; i < count("links"); i++)
+    stores["links"].push_back({{"id", backup_id('1', i)},
+                               {"sourceType", "note"},
+                               {"sourceId", backup_id('c', i)},
+                               {"targetType", "note"},
+                               {"targetId", backup_id('c', i + 1)},
+                               {"label", nullptr},
+                               {"createdAt", at}});
+  for (int i = 0; i < count("events"); i++) {
+    const std::string day = "2026-03-" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+    stores["events"].push_back({{"id", backup_id('2', i)},
+                                {"title", "Backup event " + std::to_string(i)},
+                                {"startTime", day + "T10:00:00.000Z"},
+                                {"endTime", day + "T11:00:00.000Z"},
+                                {"allDay", false},
+                                {"color", nullptr},
+                                {"location", nullptr},
+                                {"description", ""},
+                                {"tagIds", {backup_id('e', i % count("tags"))}},
+                                {"recurrence", nullptr},
+                                {"timezone", nullptr},
+                                {"createdAt", at},
+                                {"updatedAt", at}});
+  }
+  return {{"formatVersion", 1},
+          {"schemaVersion", 1},
+          {"appVersion", "0.1.0"},
+          {"exportedAt", at},
+          {"stores", stores},
+          {"stats",
+           {{"noteCount", count("notes")},
+            {"taskCount", count("tasks")},
+            {"tagCount", count("tags")},
+            {"eventCount", count("events")}}}};
+}
+
+TEST_F(KillPoints, ARestoreCutShortKeepsTheWholeBackupOrNone) {
+  const int kills = setting("QM_KILL_POINTS", 3);
+  std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  const nlohmann::json none = {{"tags", 0},  {"folders", 0}, {"notes", 0},
+                               {"tasks", 0}, {"links", 0},   {"events", 0}};
+  int whole = 0, nothing = 0, half = 0;
+  for (int k = 0; k < kills; k++) {
+    // A fresh home each time: the backup goes into an empty store.
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+    std::filesystem::create_directories(std::filesystem::path(home_) / "picked");
+    std::ofstream(std::filesystem::path(home_) / "picked" / "backup.json") << make_backup().dump(2);
+
+    // From the file handed over to well after the restore is done (100 to 250 ms here).
+    const int after_ms = std::uniform_int_distribution<int>(0, 600)(random);
+    const CutShort cut = kill_after_start("restore", home_, "restore", after_ms);
+    ASSERT_TRUE(cut.started) << "kill " << k << ": the backup was not picked";
+    const std::string acknowledged = cut.later.empty() ? "" : cut.later.back();
+
+    const nlohmann::json report = read_report(home_, "restore");
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
+    const nlohmann::json& restored = report["restored"];
+    if (restored == kBackupCounts)
+      whole++;
+    else if (restored == none)
+      nothing++;
+    else
+      half++;
+    EXPECT_TRUE(restored == kBackupCounts || restored == none)
+        << "kill " << k << " after " << after_ms << " ms: " << restored.dump();
+    // Once the page has said the restore is done, all of it is kept.
+    if (!acknowledged.empty()) EXPECT_EQ(restored, kBackupCounts) << "kill " << k << ": " << acknowledged;
+    std::cout << "restore kill " << k << " after " << after_ms << " ms: "
+              << (restored == kBackupCounts ? "whole backup"
+                  : restored == none        ? "none of it"
+                                            : restored.dump())
+              << (acknowledged.empty() ? "" : ", done " + acknowledged) << std::endl;
+  }
+  std::cout << "restore: " << kills << " kills, " << kills << " restarts, " << whole << " whole, " << nothing
+            << " none, " << half << " partly restored" << std::endl;
 }
 
 TEST_F(KillPoints, AnUpgradeCutShortLosesNoOldRecord) {
   const int kills = setting("QM_KILL_POINTS", 3);
   std::mt19937 random(static_cast<unsigned>(setting("QM_KILL_SEED", 20261216)));
+  int lost = 0;
   for (int k = 0; k < kills; k++) {
     // A fresh home each time: the old database is made anew and upgraded once.
     std::error_code ignored;
@@ -382,21 +590,17 @@ TEST_F(KillPoints, AnUpgradeCutShortLosesNoOldRecord) {
 
     // From before the page starts to after the upgrade is done.
     const int after_ms = std::uniform_int_distribution<int>(0, 2500)(random);
-    Child child = spawn_step("start", home_, "old");
-    ASSERT_NE(child.pid, 0);
-    read_lines(child.out, [&](const std::string& line) { return line.rfind(kAckPrefix, 0) != 0; });
-    g_usleep(static_cast<gulong>(after_ms) * 1000);
-    kill_group(child.pid);
-    close(child.out);
+    ASSERT_TRUE(kill_after_start("start", home_, "old", after_ms).started) << "kill " << k;
 
     const nlohmann::json report = read_report(home_, "old");
-    ASSERT_EQ(report["opened"], true) << "kill " << k << ": " << report.dump();
-    EXPECT_EQ(report["storeError"], false) << "kill " << k;
-    EXPECT_EQ(report["integrity"]["problems"], nlohmann::json::array()) << "kill " << k;
+    ASSERT_TRUE(opened_whole(report)) << "kill " << k;
     EXPECT_EQ(report["oldNotes"], kOldNotes) << "kill " << k << " after " << after_ms << " ms";
+    lost += kOldNotes - (report["oldNotes"].is_number() ? report["oldNotes"].get<int>() : 0);
     std::cout << "upgrade kill " << k << " after " << after_ms << " ms: " << report["oldNotes"]
               << " old notes read back" << std::endl;
   }
+  std::cout << "upgrade: " << kills << " kills, " << kills << " restarts, " << lost << " old notes lost"
+            << std::endl;
 }
 
 }  // namespace

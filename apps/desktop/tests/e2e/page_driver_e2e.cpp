@@ -209,8 +209,6 @@ bool make_blank_note(const Host& host) {
                   "document.querySelector('.cm-editor .cm-line') !== null");
 }
 
-namespace {
-
 GtkFileChooserDialog* open_chooser() {
   GList* toplevels = gtk_window_list_toplevels();
   GtkFileChooserDialog* found = nullptr;
@@ -222,7 +220,27 @@ GtkFileChooserDialog* open_chooser() {
   return found;
 }
 
-}  // namespace
+bool answer_chooser(const Host& host, GtkResponseType response) {
+  return host.pump_until([&] {
+    if (GtkFileChooserDialog* open = open_chooser()) gtk_dialog_response(GTK_DIALOG(open), response);
+    host.pump_for(50);
+    return open_chooser() == nullptr;
+  });
+}
+
+bool select_in_chooser(const Host& host, const std::string& path) {
+  GtkFileChooserDialog* open = open_chooser();
+  if (open == nullptr) return false;
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(open);
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  gtk_file_chooser_set_current_folder(chooser, parent.c_str());
+  return host.pump_until([&] {
+    gtk_file_chooser_select_filename(chooser, path.c_str());
+    host.pump_for(50);
+    gtk::GCharPtr name(gtk_file_chooser_get_filename(chooser));
+    return name && path == name.get();
+  });
+}
 
 bool import_folder(const Host& host, const std::string& folder) {
   if (!wait_for(host, "document.querySelector('[data-testid=import-source-obsidian]') !== null") ||
@@ -233,23 +251,21 @@ bool import_folder(const Host& host, const std::string& folder) {
       !host.pump_until([] { return open_chooser() != nullptr; })) {
     return false;
   }
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(open_chooser());
-  if (gtk_file_chooser_get_action(chooser) != GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER) return false;
-  // The user goes to the folder's parent and picks the folder; the parent loads in the background.
-  const std::string parent = std::filesystem::path(folder).parent_path().string();
-  gtk_file_chooser_set_current_folder(chooser, parent.c_str());
-  const bool picked = host.pump_until([&] {
-    gtk_file_chooser_select_filename(chooser, folder.c_str());
-    host.pump_for(50);
-    gtk::GCharPtr name(gtk_file_chooser_get_filename(chooser));
-    return name && folder == name.get();
-  });
-  return picked && host.pump_until([&] {
-    if (GtkFileChooserDialog* open = open_chooser())
-      gtk_dialog_response(GTK_DIALOG(open), GTK_RESPONSE_ACCEPT);
-    host.pump_for(50);
-    return open_chooser() == nullptr;
-  });
+  if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(open_chooser())) != GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER)
+    return false;
+  // The user goes to the folder's parent and picks the folder.
+  return select_in_chooser(host, folder) && answer_chooser(host, GTK_RESPONSE_ACCEPT);
+}
+
+bool restore_backup(const Host& host, const std::string& file) {
+  if (!wait_for(host,
+                "[...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Restore')") ||
+      !click_text(host, "button", "Restore") || !host.pump_until([] { return open_chooser() != nullptr; })) {
+    return false;
+  }
+  if (gtk_file_chooser_get_action(GTK_FILE_CHOOSER(open_chooser())) != GTK_FILE_CHOOSER_ACTION_OPEN)
+    return false;
+  return select_in_chooser(host, file) && answer_chooser(host, GTK_RESPONSE_ACCEPT);
 }
 
 std::string js_string(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }

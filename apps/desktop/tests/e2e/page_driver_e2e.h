@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,9 +36,20 @@ void type_text(const Host& host, std::string_view text);
 /// From the notes list: "+ New Note", then the dialog's Blank card once the dialog's lists are in
 /// (they arrive later and push the card down); true when the new note's page is open.
 [[nodiscard]] bool make_blank_note(const Host& host);
+/// The file chooser dialog that is shown now, or null.
+[[nodiscard]] GtkFileChooserDialog* open_chooser();
+/// Gives the shown chooser `response` until it closes (it takes an answer only once its folder has
+/// loaded); false when it stays open.
+[[nodiscard]] bool answer_chooser(const Host& host, GtkResponseType response);
+/// In the open chooser, goes to `path`'s folder and selects `path` (the folder loads in the
+/// background); false when the selection does not take.
+[[nodiscard]] bool select_in_chooser(const Host& host, const std::string& path);
 /// From the Import page: chooses the Obsidian card, presses "Select Folder" and answers GTK's
 /// folder chooser with `folder`, as the user does; true once the chooser has closed.
 [[nodiscard]] bool import_folder(const Host& host, const std::string& folder);
+/// From Settings: presses "Restore" and answers GTK's file chooser with the backup `file`, as the
+/// user does; true once the chooser has closed.
+[[nodiscard]] bool restore_backup(const Host& host, const std::string& file);
 /// A JavaScript string literal for `text`.
 [[nodiscard]] std::string js_string(std::string_view text);
 
