@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <iostream>
 #include <string>
 
 #include "core/bridge/origin.h"
@@ -51,18 +52,6 @@ std::string downloads_folder() {
   return fallback.get();
 }
 
-gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const std::string folder = downloads_folder();
-  g_mkdir_with_parents(folder.c_str(), 0700);
-  const std::string path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
-    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-  });
-  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path.c_str());
-  return TRUE;
-}
-
 constexpr const char* kDownloadFailedKey = "qm-download-failed";
 
 std::string download_uri(WebKitDownload* download) {
@@ -70,7 +59,29 @@ std::string download_uri(WebKitDownload* download) {
   return uri != nullptr ? uri : "";
 }
 
+gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const std::string folder = downloads_folder();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const auto path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
+    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+  });
+  if (!path.is_ok()) {
+    // Nothing may escape a signal handler: the download ends with the reason instead.
+    std::cerr << "quillmoor: download cancelled: " << path.error_message() << "\n";
+    g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
+    DownloadWatch::shared().failed(download_uri(download), path.error_message());
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path.value().c_str());
+  return TRUE;
+}
+
 void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  // Already told: the destination could not be decided and the download was cancelled for it.
+  if (g_object_get_data(G_OBJECT(download), kDownloadFailedKey) != nullptr) return;
   // "finished" follows a failure too; the mark keeps it from being told as a success.
   g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
   DownloadWatch::shared().failed(download_uri(download),

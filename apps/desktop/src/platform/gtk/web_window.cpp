@@ -1,6 +1,7 @@
 #include "platform/gtk/web_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/bridge/origin.h"
@@ -170,7 +171,9 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
 }
 
 void WebWindow::hand_to_system(const char* uri) {
-  if (uri != nullptr && is_openable_address(uri)) (void)services_.open_with_system_handler(uri);
+  if (uri == nullptr) return;
+  const std::optional<std::string> openable = openable_address(uri);
+  if (openable) (void)services_.open_with_system_handler(*openable);
 }
 
 gboolean WebWindow::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {

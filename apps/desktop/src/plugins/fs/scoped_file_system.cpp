@@ -1,6 +1,7 @@
 #include "plugins/fs/scoped_file_system.h"
 
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "core/command/arguments.h"
 #include "core/command/names.h"
@@ -25,6 +27,7 @@ using nlohmann::json;
 struct ScopedFileSystem::Handle {
   UniqueFd fd;
   std::unique_ptr<std::ifstream> lines;
+  std::mutex lines_mutex;  ///< a stream read from two workers at once would tear its lines
 };
 
 namespace {
@@ -56,8 +59,11 @@ constexpr std::array kCommands = {"read_dir"sv,
                                   "write_file"sv,
                                   "write_text_file"sv};
 
-// One read answers at most this much; larger files are read through `open` and `read`.
-constexpr std::size_t kMaxWholeFile = std::size_t{256} * 1024 * 1024;
+// One read answers at most this much; larger files are read through `open` and `read`. The answer
+// travels to the page as text a third larger, so this keeps one answer well inside the page's memory.
+constexpr std::size_t kMaxWholeFile = std::size_t{64} * 1024 * 1024;
+// A line reader's longest line: far past any text line, short of a binary file read as text.
+constexpr std::size_t kMaxLine = std::size_t{1024} * 1024;
 
 /// A failed file operation; its text is what the page receives.
 class FsError : public std::runtime_error {
@@ -124,14 +130,47 @@ void write_bytes(int fd, std::span<const std::uint8_t> data, const std::string& 
     throw FsError(written.error_message());
 }
 
+std::string too_large(const std::string& shown) {
+  return "failed to read " + shown + ": the file is larger than " +
+         std::to_string(kMaxWholeFile / 1024 / 1024) + " MiB; read it in parts through open and read";
+}
+
 std::string read_whole(const std::string& path, const std::string& shown) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FsError(errno_text("open", shown));
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) throw FsError("failed to read " + shown + ": it is a directory");
-  if (fs::file_size(path, ec) > kMaxWholeFile)
-    throw FsError("failed to read " + shown + ": the file is too large");
-  return {std::istreambuf_iterator<char>(in), {}};
+  UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+  if (!fd.valid()) throw FsError(errno_text("open", shown));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw FsError(errno_text("read", shown));
+  if (S_ISDIR(st.st_mode)) throw FsError("failed to read " + shown + ": it is a directory");
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxWholeFile)
+    throw FsError(too_large(shown));
+  // Read to the end, not to the size: a file may grow, and devices and pipes report none.
+  std::string out;
+  std::array<char, 65536> chunk{};
+  while (true) {
+    const ssize_t n = retry_interrupted([&] { return ::read(fd.get(), chunk.data(), chunk.size()); });
+    if (n < 0) throw FsError(errno_text("read", shown));
+    if (n == 0) return out;
+    if (out.size() + static_cast<std::size_t>(n) > kMaxWholeFile) throw FsError(too_large(shown));
+    out.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+}
+
+/// The next line of `in` without its line break; nullopt at the end. Fails past `kMaxLine` bytes.
+std::optional<std::string> next_line(std::istream& in) {
+  std::string line;
+  std::streambuf& buffer = *in.rdbuf();
+  bool any = false;
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() == kMaxLine) {
+      throw FsError("failed to read line: longer than " + std::to_string(kMaxLine / 1024 / 1024) + " MiB");
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 /// Text as JSON with invalid UTF-8 replaced, so the answer always encodes.
@@ -139,9 +178,12 @@ json lossy_text(const std::string& s) {
   return json::parse(json(s).dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+// Bytes travel as base64 text: a third larger than the bytes, where an array of numbers is four times.
 json bytes_json(const std::string& s) {
-  json out = json::array();
-  for (unsigned char c : s) out.push_back(c);
+  std::string out(4 * ((s.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+  out.resize(static_cast<std::size_t>(n));
   return out;
 }
 
@@ -245,10 +287,13 @@ struct FsCommands {
     if (name == "read_text_file_lines_next") {
       auto h = handle(args);
       if (!h->lines) throw FsError("resource is not a line reader");
-      std::string line;
-      if (!std::getline(*h->lines, line)) return nullptr;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return lossy_text(line);
+      std::optional<std::string> line;
+      {
+        std::lock_guard lock(h->lines_mutex);
+        line = next_line(*h->lines);
+      }
+      if (!line) return nullptr;
+      return lossy_text(*line);
     }
     if (name == "open") {
       return open_file(checked(args, "path"), text_arg(args, "path"), open_flags(options),
@@ -261,6 +306,7 @@ struct FsCommands {
     if (name == "read") {
       auto h = handle(args);
       const auto len = static_cast<std::size_t>(integer_arg(args, "len", "a byte count", 0));
+      // A read answers at most what a whole-file read may: asking for more allocates no more.
       std::string buf(std::min(len, kMaxWholeFile), '\0');
       const ssize_t n = retry_interrupted([&] { return ::read(h->fd.get(), buf.data(), buf.size()); });
       if (n < 0) throw FsError(std::string("failed to read: ") + std::strerror(errno));

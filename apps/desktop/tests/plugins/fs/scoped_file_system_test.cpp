@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "support/capabilities.h"
 #include "support/temp_home.h"
@@ -96,11 +100,12 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   EXPECT_EQ(call("read_text_file", {{"path", docs_ + "/a.md"}}).value(), "# A\nline two\r\nthird");
   ASSERT_TRUE(call("mkdir", {{"path", data_}}).is_ok());
   ASSERT_TRUE(call("write_file", {{"path", data_ + "/b.bin"}, {"data", {0, 200, 7}}}).is_ok());
-  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7}));
+  // Bytes come back as base64 text.
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), "AMgH");
   ASSERT_TRUE(
       call("write_text_file", {{"path", data_ + "/b.bin"}, {"data", "+x"}, {"options", {{"append", true}}}})
           .is_ok());
-  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7, '+', 'x'}));
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), "AMgHK3g=");
 
   const auto lines = call("read_text_file_lines", {{"path", docs_ + "/a.md"}});
   ASSERT_TRUE(lines.is_ok());
@@ -114,7 +119,7 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   ASSERT_TRUE(rid.is_ok()) << rid.error_message();
   EXPECT_EQ(call("write", {{"rid", rid.value()}, {"data", {'a', 'b', 'c', 'd'}}}).value(), 4);
   EXPECT_EQ(call("seek", {{"rid", rid.value()}, {"offset", 1}, {"whence", 0}}).value(), 1);
-  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 2}}).value(), json({'b', 'c'}));
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 2}}).value(), "YmM=");
   EXPECT_EQ(call("fstat", {{"rid", rid.value()}}).value().at("size"), 4);
   ASSERT_TRUE(call("ftruncate", {{"rid", rid.value()}, {"len", 1}}).is_ok());
   EXPECT_TRUE(files_->close(rid.value().get<std::uint32_t>()));
@@ -128,11 +133,68 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   const std::uint64_t alias = kept.value().get<std::uint64_t>() + (std::uint64_t{1} << 32);
   EXPECT_EQ(call("read", {{"rid", alias}, {"len", 1}}).error_message(),
             "invalid args `rid`: expected a resource id");
-  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), json({'a'}));
+  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), "YQ==");
 
   ASSERT_TRUE(call("remove", {{"path", data_}, {"options", {{"recursive", true}}}}).is_ok());
   EXPECT_FALSE(fs::exists(data_));
   EXPECT_EQ(call("exists", {{"path", data_}}).value(), false);
+}
+
+TEST_F(ScopedFs, ReadsAreBoundedWithClearErrors) {
+  const auto sparse = [](const std::string& path, std::uintmax_t size) {
+    std::ofstream(path).put('x');
+    fs::resize_file(path, size);
+  };
+  sparse(docs_ + "/huge.bin", std::uintmax_t{65} * 1024 * 1024);
+  sparse(docs_ + "/long-line.txt", std::uintmax_t{1024} * 1024 + 1);
+  std::ofstream(docs_ + "/short.txt") << "abc";
+  const std::string large =
+      "failed to read " + docs_ +
+      "/huge.bin: the file is larger than 64 MiB; read it in parts through open and read";
+  EXPECT_EQ(call("read_file", {{"path", docs_ + "/huge.bin"}}).error_message(), large);
+  EXPECT_EQ(call("read_text_file", {{"path", docs_ + "/huge.bin"}}).error_message(), large);
+
+  const auto lines = call("read_text_file_lines", {{"path", docs_ + "/long-line.txt"}});
+  ASSERT_TRUE(lines.is_ok());
+  EXPECT_EQ(call("read_text_file_lines_next", {{"rid", lines.value()}}).error_message(),
+            "failed to read line: longer than 1 MiB");
+
+  // A length far past the file allocates no more than a whole read may.
+  const auto rid = call("open", {{"path", docs_ + "/short.txt"}});
+  ASSERT_TRUE(rid.is_ok());
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", std::int64_t{1} << 50}}).value(), "YWJj");
+}
+
+TEST_F(ScopedFs, OneLineReaderReadFromManyThreadsGivesWholeLines) {
+  constexpr int kLines = 4000;
+  {
+    std::ofstream out(docs_ + "/many.txt");
+    for (int i = 0; i < kLines; ++i)
+      out << "line-" << std::string(40, static_cast<char>('a' + i % 26)) << i << "\n";
+  }
+  const auto rid = call("read_text_file_lines", {{"path", docs_ + "/many.txt"}});
+  ASSERT_TRUE(rid.is_ok());
+  std::mutex mutex;
+  std::set<std::string> seen;
+  std::vector<std::string> torn;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 6; ++t) {
+    readers.emplace_back([&] {
+      while (true) {
+        const auto line = call("read_text_file_lines_next", {{"rid", rid.value()}});
+        if (!line.is_ok() || line.value().is_null()) return;
+        const std::string text = line.value().get<std::string>();
+        std::lock_guard lock(mutex);
+        const std::size_t digits = text.find_first_of("0123456789");
+        const bool whole = text.starts_with("line-") && digits == 45 &&
+                           text[5] == static_cast<char>('a' + std::stoi(text.substr(45)) % 26);
+        if (!whole || !seen.insert(text).second) torn.push_back(text);
+      }
+    });
+  }
+  for (auto& r : readers) r.join();
+  EXPECT_TRUE(torn.empty()) << torn.size() << " torn, first: " << (torn.empty() ? "" : torn.front());
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kLines));
 }
 
 }  // namespace
