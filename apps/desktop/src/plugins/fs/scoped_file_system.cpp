@@ -7,9 +7,9 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -26,8 +26,10 @@ using nlohmann::json;
 /// An open file or a line reader.
 struct ScopedFileSystem::Handle {
   UniqueFd fd;
-  std::unique_ptr<std::ifstream> lines;
-  std::mutex lines_mutex;  ///< a stream read from two workers at once would tear its lines
+  bool line_reader = false;
+  std::string pending;  ///< read from `fd`, not yet answered as lines
+  bool at_end = false;
+  std::mutex lines_mutex;  ///< a line reader read from two workers at once would tear its lines
 };
 
 namespace {
@@ -135,9 +137,15 @@ std::string too_large(const std::string& shown) {
          std::to_string(kMaxWholeFile / 1024 / 1024) + " MiB; read it in parts through open and read";
 }
 
-std::string read_whole(const std::string& path, const std::string& shown) {
-  UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
-  if (!fd.valid()) throw FsError(errno_text("open", shown));
+/// Where an open descriptor really leads, as the kernel names it.
+std::string real_path_of(int fd) {
+  std::array<char, PATH_MAX> target{};
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size() - 1);
+  return n > 0 ? std::string(target.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string read_whole(UniqueFd fd, const std::string& shown) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw FsError(errno_text("read", shown));
   if (S_ISDIR(st.st_mode)) throw FsError("failed to read " + shown + ": it is a directory");
@@ -153,24 +161,6 @@ std::string read_whole(const std::string& path, const std::string& shown) {
     if (out.size() + static_cast<std::size_t>(n) > kMaxWholeFile) throw FsError(too_large(shown));
     out.append(chunk.data(), static_cast<std::size_t>(n));
   }
-}
-
-/// The next line of `in` without its line break; nullopt at the end. Fails past `kMaxLine` bytes.
-std::optional<std::string> next_line(std::istream& in) {
-  std::string line;
-  std::streambuf& buffer = *in.rdbuf();
-  bool any = false;
-  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() == kMaxLine) {
-      throw FsError("failed to read line: longer than " + std::to_string(kMaxLine / 1024 / 1024) + " MiB");
-    }
-    line.push_back(static_cast<char>(c));
-  }
-  if (!any) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
 }
 
 /// Text as JSON with invalid UTF-8 replaced, so the answer always encodes.
@@ -199,10 +189,15 @@ int open_flags(const json& options) {
   return flags;
 }
 
-mode_t mode_of(const json& options, mode_t fallback) {
+// Files the page makes are read/write at most: no execute, setuid, setgid or sticky bit. Folders
+// keep their search bits, which they cannot be used without.
+constexpr mode_t kFileModeBits = 0666;
+constexpr mode_t kFolderModeBits = 0777;
+
+mode_t mode_of(const json& options, mode_t fallback, mode_t allowed = kFileModeBits) {
   const auto mode =
       optional_integer_arg(options, "mode", "a file mode", 0, std::numeric_limits<mode_t>::max());
-  return mode ? static_cast<mode_t>(*mode & 07777) : fallback;
+  return mode ? static_cast<mode_t>(*mode & allowed) : fallback;
 }
 
 }  // namespace
@@ -210,6 +205,31 @@ mode_t mode_of(const json& options, mode_t fallback) {
 /// The command bodies; each throws FsError or ArgumentError with the page's error text.
 struct FsCommands {
   ScopedFileSystem& self;
+
+  /// The next line of a line reader without its line break; nullopt at the end. Fails past `kMaxLine`
+  /// bytes. The caller holds the reader's lock.
+  static std::optional<std::string> next_line(ScopedFileSystem::Handle& h) {
+    std::size_t end = h.pending.find('\n');
+    std::array<char, 65536> chunk{};
+    while (end == std::string::npos && !h.at_end) {
+      if (h.pending.size() > kMaxLine) break;
+      const ssize_t n = retry_interrupted([&] { return ::read(h.fd.get(), chunk.data(), chunk.size()); });
+      if (n < 0) throw FsError(std::string("failed to read line: ") + std::strerror(errno));
+      if (n == 0) h.at_end = true;
+      const std::size_t searched = h.pending.size();
+      h.pending.append(chunk.data(), static_cast<std::size_t>(n));
+      end = h.pending.find('\n', searched);
+    }
+    const std::size_t length = end == std::string::npos ? h.pending.size() : end;
+    if (length > kMaxLine) {
+      throw FsError("failed to read line: longer than " + std::to_string(kMaxLine / 1024 / 1024) + " MiB");
+    }
+    if (end == std::string::npos && h.pending.empty()) return std::nullopt;
+    std::string line = h.pending.substr(0, length);
+    h.pending.erase(0, end == std::string::npos ? length : end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
 
   std::string checked(const json& args, const char* name, FinalLink link = FinalLink::Follow) const {
     const std::string path = text_arg(args, name);
@@ -224,9 +244,19 @@ struct FsCommands {
     return std::move(h).value();
   }
 
+  /// Opens a checked path. A link swapped in after the check is not followed, and what was opened
+  /// is checked again by the descriptor's real path, so no race leads outside the scope.
+  UniqueFd open_checked(const std::string& path, const std::string& shown, int flags, mode_t mode,
+                        const char* what) const {
+    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags | O_NOFOLLOW, mode); }));
+    if (!fd.valid()) throw FsError(errno_text(what, shown));
+    const std::string real = real_path_of(fd.get());
+    if (real.empty() || !self.scope_.admits(real, FinalLink::Keep)) throw FsError("forbidden path: " + shown);
+    return fd;
+  }
+
   json open_file(const std::string& path, const std::string& shown, int flags, mode_t mode) const {
-    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags, mode); }));
-    if (!fd.valid()) throw FsError(errno_text("open", shown));
+    UniqueFd fd = open_checked(path, shown, flags, mode, "open");
     auto h = std::make_shared<ScopedFileSystem::Handle>();
     h->fd = std::move(fd);
     return self.keep(std::move(h));
@@ -239,9 +269,31 @@ struct FsCommands {
     if (flag_arg(options, "create", true)) flags |= O_CREAT;
     if (flag_arg(options, "createNew", false)) flags |= O_CREAT | O_EXCL;
     const mode_t mode = mode_of(options, 0644);
-    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags, mode); }));
-    if (!fd.valid()) throw FsError(errno_text("write", text_arg(args, "path")));
+    UniqueFd fd = open_checked(path, text_arg(args, "path"), flags, mode, "write");
     write_bytes(fd.get(), data, text_arg(args, "path"));
+  }
+
+  /// Refuses a move that would widen the scope or take a scope folder away: every file below the
+  /// source must be admitted where it is and where it would land, and no scope folder may move.
+  void check_move(const std::string& from, const std::string& to, const std::string& shown_from,
+                  const std::string& shown_to) const {
+    if (self.scope_.holds_scope_folder(from))
+      throw FsError("forbidden path: " + shown_from + " (a scope folder)");
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(from, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const std::string below = it->path().string();
+      const std::string landed = to + below.substr(from.size());
+      if (!self.scope_.admits(below, FinalLink::Keep)) {
+        throw FsError("forbidden path: " + shown_from + " (it holds " + below + ")");
+      }
+      if (!self.scope_.admits(landed, FinalLink::Keep)) {
+        throw FsError("forbidden path: " + shown_to + " (it would hold " + landed + ")");
+      }
+    }
+    if (ec) throw FsError("failed to rename " + shown_from + ": " + ec.message());
   }
 
   /// Refuses a recursive removal when anything below the folder lies outside the scope.
@@ -264,6 +316,8 @@ struct FsCommands {
       json entries = json::array();
       std::error_code ec;
       for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        // Only what the scope would let the page touch: a listing is a read too.
+        if (!self.scope_.admits(it->path().string(), FinalLink::Keep)) continue;
         const auto st = it->symlink_status();
         entries.push_back({{"name", it->path().filename().string()},
                            {"isDirectory", fs::is_directory(st)},
@@ -273,24 +327,26 @@ struct FsCommands {
       if (ec) throw FsError("failed to read directory " + text_arg(args, "path") + ": " + ec.message());
       return entries;
     }
-    if (name == "read_file") return bytes_json(read_whole(checked(args, "path"), text_arg(args, "path")));
-    if (name == "read_text_file") {
-      return lossy_text(read_whole(checked(args, "path"), text_arg(args, "path")));
+    if (name == "read_file" || name == "read_text_file") {
+      const std::string shown = text_arg(args, "path");
+      std::string text =
+          read_whole(open_checked(checked(args, "path"), shown, O_RDONLY | O_CLOEXEC, 0, "open"), shown);
+      return name == "read_file" ? bytes_json(text) : lossy_text(text);
     }
     if (name == "read_text_file_lines") {
-      const std::string path = checked(args, "path");
+      const std::string shown = text_arg(args, "path");
       auto h = std::make_shared<ScopedFileSystem::Handle>();
-      h->lines = std::make_unique<std::ifstream>(path);
-      if (!*h->lines) throw FsError(errno_text("open", text_arg(args, "path")));
+      h->fd = open_checked(checked(args, "path"), shown, O_RDONLY | O_CLOEXEC, 0, "open");
+      h->line_reader = true;
       return self.keep(std::move(h));
     }
     if (name == "read_text_file_lines_next") {
       auto h = handle(args);
-      if (!h->lines) throw FsError("resource is not a line reader");
+      if (!h->line_reader) throw FsError("resource is not a line reader");
       std::optional<std::string> line;
       {
         std::lock_guard lock(h->lines_mutex);
-        line = next_line(*h->lines);
+        line = next_line(*h);
       }
       if (!line) return nullptr;
       return lossy_text(*line);
@@ -359,7 +415,7 @@ struct FsCommands {
           if (!self.scope_.admits(p.string())) throw FsError("forbidden path: " + p.string());
         }
         fs::create_directories(path, ec);
-      } else if (::mkdir(path.c_str(), mode_of(options, 0777)) != 0) {
+      } else if (::mkdir(path.c_str(), mode_of(options, 0777, kFolderModeBits)) != 0) {
         throw FsError(errno_text("create directory", text_arg(args, "path")));
       }
       if (ec) throw FsError("failed to create directory " + text_arg(args, "path") + ": " + ec.message());
@@ -387,12 +443,7 @@ struct FsCommands {
     if (name == "rename") {
       const std::string from = checked(args, "oldPath", FinalLink::Keep);
       const std::string to = checked(args, "newPath", FinalLink::Keep);
-      struct stat st {};
-      // A folder moved into the scope's narrow parts would carry children the scope does not admit.
-      if (::lstat(from.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-          !self.scope_.admits(to + "/x", FinalLink::Keep)) {
-        throw FsError("forbidden path: " + text_arg(args, "newPath"));
-      }
+      check_move(from, to, text_arg(args, "oldPath"), text_arg(args, "newPath"));
       if (::rename(from.c_str(), to.c_str()) != 0)
         throw FsError(errno_text("rename", text_arg(args, "oldPath")));
       return nullptr;

@@ -1,7 +1,9 @@
 #include "plugins/fs/scoped_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -138,6 +140,65 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   ASSERT_TRUE(call("remove", {{"path", data_}, {"options", {{"recursive", true}}}}).is_ok());
   EXPECT_FALSE(fs::exists(data_));
   EXPECT_EQ(call("exists", {{"path", data_}}).value(), false);
+}
+
+TEST_F(ScopedFs, RenamesNeverWidenTheScopeNorMoveItsFolders) {
+  fs::create_directories(docs_ + "/private");
+  std::ofstream(docs_ + "/private/secret.md") << "s";
+  fs::create_directories(data_ + "/notes");
+  std::ofstream(data_ + "/notes/n.md") << "n";
+  fs::create_directories(data_ + "/empty");
+  struct Case {
+    std::string from, to, error;  // empty error: the move succeeds
+  };
+  const Case cases[] = {
+      {docs_ + "/private", data_ + "/stolen",
+       "forbidden path: " + docs_ + "/private (it holds " + docs_ + "/private/secret.md)"},
+      {docs_, data_ + "/docs", "forbidden path: " + docs_ + " (a scope folder)"},
+      {data_, docs_ + "/data", "forbidden path: " + data_ + " (a scope folder)"},
+      {data_ + "/notes", docs_ + "/notes",
+       "forbidden path: " + docs_ + "/notes (it would hold " + docs_ + "/notes/n.md)"},
+      {data_ + "/notes", data_ + "/kept", ""},
+      {data_ + "/empty", docs_ + "/empty", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = call("rename", {{"oldPath", c.from}, {"newPath", c.to}});
+    EXPECT_EQ(r.is_ok() ? "" : r.error_message(), c.error) << c.from << " -> " << c.to;
+  }
+  EXPECT_TRUE(fs::exists(docs_ + "/private/secret.md"));
+  EXPECT_TRUE(fs::exists(data_ + "/kept/n.md"));
+  EXPECT_TRUE(fs::is_directory(docs_));
+}
+
+TEST_F(ScopedFs, ModesAreHeldToReadAndWriteBits) {
+  ASSERT_TRUE(call("mkdir", {{"path", data_}}).is_ok());
+  const std::pair<std::string, int> cases[] = {
+      {"write_text_file", 04755}, {"write_file", 02777}, {"open", 01777}, {"mkdir", 07755}};
+  for (const auto& [command, mode] : cases) {
+    const std::string path = data_ + "/" + command;
+    json args = {{"path", path},
+                 {"data", command == "write_file" ? json::array({1}) : json("x")},
+                 {"options", {{"mode", mode}, {"create", true}, {"write", true}}}};
+    ASSERT_TRUE(call(command, args).is_ok()) << command;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const mode_t allowed = command == "mkdir" ? 0777 : 0666;
+    EXPECT_EQ(st.st_mode & 07000, 0U) << command;
+    EXPECT_EQ(st.st_mode & ~allowed & 07777, 0U) << command;
+  }
+}
+
+TEST_F(ScopedFs, ListingsShowOnlyWhatTheScopeAdmits) {
+  fs::create_directories(docs_ + "/sub/inner");
+  const auto listed = call("read_dir", {{"path", docs_ + "/sub"}});
+  ASSERT_TRUE(listed.is_ok()) << listed.error_message();
+  EXPECT_EQ(listed.value(), json::array());
+  std::vector<std::string> top;
+  const auto documents = call("read_dir", {{"path", docs_}});
+  ASSERT_TRUE(documents.is_ok()) << documents.error_message();
+  for (const auto& e : documents.value()) top.push_back(e.at("name"));
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"a.md", "sub"}));
 }
 
 TEST_F(ScopedFs, ReadsAreBoundedWithClearErrors) {
