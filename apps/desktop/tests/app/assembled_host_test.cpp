@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <vector>
 
 #include "app/app_steps.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/permissions.h"
 #include "core/startup/startup.h"
+#include "plugins/fs/scoped_file_system.h"
 #include "support/fake_services.h"
 #include "support/temp_home.h"
 
@@ -131,6 +133,27 @@ TEST_F(AssembledHostTest, FileSystemCommandsAnswerWithinTheScopeOnly) {
   const nlohmann::json rid = {{"rid", opened.value()}};
   EXPECT_TRUE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
   EXPECT_FALSE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+}
+
+TEST_F(AssembledHostTest, APageLoadingAgainReleasesWhatTheOneBeforeOpened) {
+  const auto data = (root_ / "data" / host_->manifest.identifier);
+  std::filesystem::create_directories(data);
+  const std::string note = (data / "n.md").string();
+  std::ofstream(note) << "n";
+  const nlohmann::json open = {{"cmd", "plugin:fs|open"}, {"args", {{"path", note}}}};
+  std::vector<nlohmann::json> rids;
+  for (std::size_t i = 0; i < ScopedFileSystem::kMaxOpenHandles; ++i) {
+    const auto opened = send("main", kOwn, open);
+    ASSERT_TRUE(opened.is_ok()) << i << ": " << opened.error_message();
+    rids.push_back(opened.value());
+  }
+  EXPECT_EQ(send("main", kOwn, open).error_message(),
+            "too many open files: at most 256 may be open at once; close one first");
+
+  host_->wiring.on_page_load("main");
+  const nlohmann::json read = {{"cmd", "plugin:fs|read"}, {"args", {{"rid", rids.front()}, {"len", 1}}}};
+  EXPECT_EQ(send("main", kOwn, read).error_message(), "resource id " + rids.front().dump() + " is invalid");
+  EXPECT_TRUE(send("main", kOwn, open).is_ok());
 }
 
 TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {

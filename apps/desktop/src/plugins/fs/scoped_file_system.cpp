@@ -491,8 +491,12 @@ CommandResult ScopedFileSystem::call(std::string_view name, const json& args) {
 }
 
 std::uint32_t ScopedFileSystem::keep(std::shared_ptr<Handle> handle) {
-  const std::uint32_t rid = next_resource_id();
   std::lock_guard lock(mutex_);
+  if (handles_.size() >= kMaxOpenHandles) {
+    throw FsError("too many open files: at most " + std::to_string(kMaxOpenHandles) +
+                  " may be open at once; close one first");
+  }
+  const std::uint32_t rid = next_resource_id();
   handles_.emplace(rid, std::move(handle));
   return rid;
 }
@@ -503,6 +507,11 @@ Result<std::shared_ptr<ScopedFileSystem::Handle>> ScopedFileSystem::handle(const
   auto it = handles_.find(rid);
   if (it == handles_.end()) return fail(invalid_resource_id(rid));
   return it->second;
+}
+
+void ScopedFileSystem::close_all() {
+  std::lock_guard lock(mutex_);
+  handles_.clear();
 }
 
 bool ScopedFileSystem::close(std::uint32_t rid) {
