@@ -41,7 +41,10 @@ TEST(Profile, StorageAndCloseHookSurviveARestart) {
 
   const Child writer = run_child("write", home);
   ASSERT_TRUE(g_spawn_check_wait_status(writer.status, nullptr)) << writer.err;
-  EXPECT_TRUE(std::filesystem::exists(home + "/data/app.quillmoor.desktop")) << "profile folder";
+  // The profile lies outside the folder the page's file commands reach.
+  EXPECT_TRUE(std::filesystem::exists(home + "/data/app.quillmoor.desktop-webview/storage"))
+      << "profile folder";
+  EXPECT_FALSE(std::filesystem::exists(home + "/data/app.quillmoor.desktop/storage")) << "profile folder";
 
   const Child reader = run_child("read", home);
   ASSERT_TRUE(g_spawn_check_wait_status(reader.status, nullptr)) << reader.err;

@@ -9,6 +9,7 @@
 #include "core/page/download_name.h"
 #include "core/page/download_watch.h"
 #include "platform/gtk/folder_pick.h"
+#include "platform/posix/profile_move.h"
 
 namespace qm::gtk {
 namespace {
@@ -103,15 +104,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 }  // namespace
 
 ProfileFolders profile_folders(const std::string& identifier) {
-  GCharPtr data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+  GCharPtr former(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
   GCharPtr cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
-  return {data.get(), cache.get()};
+  return {std::string(former.get()) + "-webview", cache.get(), former.get()};
 }
 
 GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   const ProfileFolders folders = profile_folders(manifest.identifier);
+  // Once, before the web view opens it: a profile of an earlier build moves to its own folder.
+  const std::string data = move_web_profile(folders.former_data, folders.data);
   auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders.data.c_str(),
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
   auto context = GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(data_manager.get()));
