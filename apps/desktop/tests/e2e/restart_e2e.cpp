@@ -56,5 +56,31 @@ TEST(Profile, StorageAndCloseHookSurviveARestart) {
   std::filesystem::remove_all(home, ignored);
 }
 
+TEST(Profile, AProfileWhereEarlierBuildsKeptItMovesWithoutLoss) {
+  char pattern[] = "/tmp/qm-e2e-restart-XXXXXX";
+  const std::string home = g_mkdtemp(pattern);
+  const Child writer = run_child("write", home);
+  ASSERT_TRUE(g_spawn_check_wait_status(writer.status, nullptr)) << writer.err;
+
+  // Put the profile back where earlier builds kept it, inside the application's data folder.
+  const std::filesystem::path former = home + "/data/app.quillmoor.desktop";
+  const std::filesystem::path current = home + "/data/app.quillmoor.desktop-webview";
+  std::filesystem::create_directories(former);
+  for (const auto& entry : std::filesystem::directory_iterator(current))
+    std::filesystem::rename(entry.path(), former / entry.path().filename());
+  std::filesystem::remove(current);
+
+  const Child reader = run_child("read", home);
+  ASSERT_TRUE(g_spawn_check_wait_status(reader.status, nullptr)) << reader.err;
+  const auto last_line = reader.out.substr(reader.out.rfind('{'));
+  EXPECT_EQ(nlohmann::json::parse(last_line),
+            nlohmann::json::parse(R"({"local":"kept","closed":"after-hook","idb":"kept"})"))
+      << reader.out;
+  EXPECT_TRUE(std::filesystem::exists(current / "storage"));
+  EXPECT_FALSE(std::filesystem::exists(former / "storage"));
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+
 }  // namespace
 }  // namespace qm::e2e
