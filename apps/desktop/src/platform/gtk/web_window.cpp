@@ -136,8 +136,16 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   // A committed load is a new document: whatever the old one registered with the host is gone.
-  if (event == WEBKIT_LOAD_COMMITTED && self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
+  if (self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
+  // The navigation policy cannot tell the top frame from a child, so about:blank and blob: pass it;
+  // in the top frame they would leave the application. Back to the application's own page.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (uri == nullptr || !is_app_document(uri)) {
+    const std::string page = entry_address(self->config_.url);
+    webkit_web_view_load_uri(self->view_, page.c_str());
+  }
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -182,6 +182,22 @@ TEST(Origin, OfAddresses) {
   for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_of(uri), origin) << uri;
 }
 
+TEST(Origin, TheTopFrameShowsOnlyTheApplicationsOwnPages) {
+  const std::pair<const char*, bool> cases[] = {
+      {"quillmoor://app/", true},
+      {"quillmoor://app/notes/a?x=1", true},
+      {"about:blank", false},
+      {"about:srcdoc", false},
+      {"blob:quillmoor://app/5f1c", false},
+      {"BLOB:quillmoor://app/5f1c", false},
+      {"data:text/html,<p>x", false},
+      {"quillmoor://app.evil/", false},
+      {"https://example.com/", false},
+      {"", false},
+  };
+  for (const auto& [uri, shown] : cases) EXPECT_EQ(is_app_document(uri), shown) << uri;
+}
+
 TEST(Origin, EntryAddressOpensTheHostPageAtTheRoot) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"index.html", "quillmoor://app/"},
