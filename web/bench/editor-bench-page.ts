@@ -36,6 +36,55 @@ function makeMarkdown(bytes: number): string {
   return parts.join("").slice(0, bytes);
 }
 
+/** How many tables and inline images the table note holds, and each image's size. */
+const TABLES = 200;
+const IMAGES = 50;
+const IMAGE_BYTES = 200 * 1024;
+
+/** A PNG data address of noise, about `bytes` long, so it does not compress away. */
+async function noisePng(bytes: number): Promise<string> {
+  const draw = (side: number) => {
+    const canvas = document.createElement("canvas");
+    canvas.width = side;
+    canvas.height = side;
+    const ctx = canvas.getContext("2d")!;
+    const img = ctx.createImageData(side, side);
+    let seed = 12345;
+    for (let i = 0; i < img.data.length; i++) {
+      seed = (seed * 1103515245 + 12345) >>> 0;
+      img.data[i] = i % 4 === 3 ? 255 : seed >>> 24;
+    }
+    ctx.putImageData(img, 0, 0);
+    return canvas.toDataURL("image/png");
+  };
+  // A first guess at the side, then one correction from the size it gave.
+  const guess = Math.ceil(Math.sqrt(bytes / 2));
+  const first = draw(guess);
+  return draw(Math.ceil(guess * Math.sqrt(bytes / first.length)));
+}
+
+/**
+ * About `bytes` of Markdown like `makeMarkdown`, with `TABLES` tables spread
+ * through it, followed by `IMAGES` inline images of about `IMAGE_BYTES` each
+ * on lines of their own, spread as well.
+ */
+async function makeTableMarkdown(bytes: number): Promise<string> {
+  const text = makeMarkdown(bytes);
+  const sections = text.split("\n---\n");
+  const image = await noisePng(IMAGE_BYTES);
+  const out: string[] = [];
+  sections.forEach((section, i) => {
+    out.push(section);
+    if (i % Math.max(1, Math.floor(sections.length / TABLES)) === 0 && out.filter((s) => s.startsWith("| Item")).length < TABLES) {
+      out.push(`| Item ${i} | Amount | Note |\n| :-- | --: | :-: |\n| apples ${i} | ${i * 3} | fresh |\n| pears | ${i} | ripe and **sweet** |\n| plums | 7 | [[Note ${i % 50}]] |`);
+    }
+    if (i % Math.max(1, Math.floor(sections.length / IMAGES)) === 1 && out.filter((s) => s.startsWith("![")).length < IMAGES) {
+      out.push(`![picture ${i}](${image} =320)`);
+    }
+  });
+  return out.join("\n---\n");
+}
+
 const frame = () => new Promise<number>((r) => requestAnimationFrame(() => r(performance.now())));
 
 function stats(times: number[]) {
@@ -44,8 +93,8 @@ function stats(times: number[]) {
   return { median: +at(0.5).toFixed(2), p95: +at(0.95).toFixed(2), max: +sorted[sorted.length - 1].toFixed(2) };
 }
 
-async function runEditorBench(bytes: number, chars: number) {
-  const content = makeMarkdown(bytes);
+async function runEditorBench(bytes: number, chars: number, kind: "plain" | "tables" = "plain") {
+  const content = kind === "tables" ? await makeTableMarkdown(bytes) : makeMarkdown(bytes);
   const parent = document.createElement("div");
   parent.className = "editor-container";
   parent.style.height = "800px";
@@ -79,7 +128,13 @@ async function runEditorBench(bytes: number, chars: number) {
   const keystrokes: Record<string, ReturnType<typeof stats> & { caretDrawn: boolean }> = {};
   for (const where of ["middle", "end"] as const) {
     const doc = direct.state.doc;
-    const pos = where === "end" ? doc.length : doc.lineAt(Math.floor(doc.length / 2)).from;
+    let pos = where === "end" ? doc.length : doc.lineAt(Math.floor(doc.length / 2)).from;
+    if (kind === "tables" && where === "middle") {
+      // Inside the first cell of the table row nearest the middle.
+      let n = doc.lineAt(pos).number;
+      while (n < doc.lines && !doc.line(n).text.startsWith("| apples")) n++;
+      pos = doc.line(n).from + "| apples".length;
+    }
     direct.focus();
     direct.dispatch({ selection: { anchor: pos }, scrollIntoView: true });
     for (let i = 0; i < 5; i++) await frame();
@@ -104,6 +159,10 @@ async function runEditorBench(bytes: number, chars: number) {
   direct.destroy();
   parent.remove();
   return {
+    kind,
+    imageBytes: content.split("\n").find((l) => l.startsWith("!["))?.length ?? 0,
+    tables: content.split("\n").filter((l) => l.startsWith("| Item")).length,
+    images: content.split("\n").filter((l) => l.startsWith("![")).length,
     bytes: content.length,
     lines: content.split("\n").length,
     openViaLoadMs: +(tPaint - t0).toFixed(1),

@@ -1,7 +1,9 @@
 // On-demand benchmark of the note editor in Chromium.
-//   cd web && node bench/editor-bench.mjs [bytes] [chars]   (default 1048576 200)
+//   cd web && node bench/editor-bench.mjs [bytes] [chars] [plain|tables|both]   (default 1048576 200 both)
 // Opens a note of about 1 MB of Markdown in the note page's editor, then types
-// `chars` characters at its middle and at its end. Prints the time to the
+// `chars` characters at its middle and at its end. The "tables" note is the
+// same text with 200 tables and 50 inline images of about 200 KB each; its
+// middle keystrokes go into a table cell. Prints the time to the
 // first frame and the per-keystroke update time (dispatch plus the editor's
 // layout pass in the next frame). Goals: opening under 300 ms, every keystroke
 // under 16 ms.
@@ -13,6 +15,7 @@ import { launchChromium } from "../e2e/harness.mjs";
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const bytes = Number(process.argv[2]) || 1024 * 1024;
 const chars = Number(process.argv[3]) || 200;
+const kinds = { plain: ["plain"], tables: ["tables"] }[process.argv[4]] ?? ["plain", "tables"];
 const RUNS = 3;
 
 const server = await createServer({ root: webDir, configFile: path.join(webDir, "vite.config.ts"), server: { port: 0, host: "127.0.0.1", strictPort: false }, logLevel: "error" });
@@ -21,14 +24,15 @@ const url = server.resolvedUrls.local[0].replace(/\/$/, "") + "/bench/editor-ben
 const browser = await launchChromium();
 try {
   const rows = [];
-  for (let run = 1; run <= RUNS; run++) {
+  for (const kind of kinds) for (let run = 1; run <= RUNS; run++) {
     const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
     const page = await ctx.newPage();
     page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
     await page.goto(url);
     await page.waitForFunction(() => typeof window.runEditorBench === "function");
-    const r = await page.evaluate(([b, c]) => window.runEditorBench(b, c), [bytes, chars]);
+    const r = await page.evaluate(([b, c, k]) => window.runEditorBench(b, c, k), [bytes, chars, kind]);
     rows.push({
+      note: kind === "tables" ? `${r.tables} tables, ${r.images} × ${Math.round(r.imageBytes / 1024)} KB images` : "plain",
       run,
       bytes: r.bytes,
       lines: r.lines,

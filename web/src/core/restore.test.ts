@@ -33,9 +33,11 @@ async function sourceStore(): Promise<DataProvider> {
 }
 
 const backupText = async (p: DataProvider) => backupToJSON(await exportAllData(p));
+// Every store's records in id order: a store lists them in an order of its own.
 const everything = async (p: DataProvider) => {
   const file = await exportAllData(p);
-  return file.stores;
+  const byId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
+  return Object.fromEntries(Object.entries(file.stores).map(([name, records]) => [name, [...(records as { id: string }[])].sort(byId)]));
 };
 const added = (counts: Awaited<ReturnType<typeof restoreFromText>>) => RESTORE_ORDER.map((s) => counts[s].added);
 

@@ -1,8 +1,8 @@
-import { ensureSyntaxTree } from "@codemirror/language";
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { EditorSelection, EditorState } from "@codemirror/state";
 import type { DecorationSet } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
+import { parseFully } from "./test-support";
 import { buildBlockDecorations, CodeBlockLangWidget } from "./block-lines";
 import { buildHighlightDecorations, findHighlightSpans } from "./highlight-marks";
 import { hiddenSyntaxRanges } from "./live-preview";
@@ -14,7 +14,7 @@ function stateOf(text: string, caret = text.length) {
     selection: EditorSelection.cursor(caret),
     extensions: markdown({ base: markdownLanguage }),
   });
-  ensureSyntaxTree(state, state.doc.length, 5000);
+  parseFully(state);
   return state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
@@ -127,7 +127,7 @@ describe("syntax hiding", () => {
       selection: EditorSelection.range(0, 5),
       extensions: markdown({ base: markdownLanguage }),
     });
-    ensureSyntaxTree(state, state.doc.length, 5000);
+    parseFully(state);
     const hidden = hiddenSyntaxRanges(state, true, whole(state)).map(([a]) => state.doc.lineAt(a).number);
     expect(hidden).toEqual([3]);
   });

@@ -1,4 +1,5 @@
-import type { EditorView } from "@codemirror/view";
+import { EditorSelection, type Extension } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
 
 /** Largest image file accepted: every image lives inside the note's text and is saved with it. */
 export const MAX_IMAGE_BYTES = 5 * 1024 * 1024;
@@ -71,4 +72,35 @@ export async function insertImageFile(view: EditorView, file: File): Promise<voi
     const message = err instanceof Error && err.message ? err.message : "Failed to load image";
     replacePlaceholder(view, placeholder, `<!-- ${message} -->`);
   }
+}
+
+function imageFiles(list: FileList | null | undefined): File[] {
+  return list ? Array.from(list).filter((f) => f.type.startsWith("image/")) : [];
+}
+
+/**
+ * Pasted and dropped image files go into the note as images; anything else
+ * is left to the editor's ordinary paste and drop. The files of one paste or
+ * drop are prepared side by side, each finding its own placeholder.
+ */
+export function imagePasteDrop(): Extension {
+  return EditorView.domEventHandlers({
+    paste(event, view) {
+      if (!event.clipboardData) return false;
+      const files = imageFiles(event.clipboardData.files);
+      if (!files.length) return false;
+      event.preventDefault();
+      for (const file of files) void insertImageFile(view, file);
+      return true;
+    },
+    drop(event, view) {
+      const files = imageFiles(event.dataTransfer?.files);
+      if (!files.length) return false;
+      event.preventDefault();
+      const pos = view.posAtCoords({ x: event.clientX, y: event.clientY });
+      if (pos !== null) view.dispatch({ selection: EditorSelection.cursor(pos) });
+      for (const file of files) void insertImageFile(view, file);
+      return true;
+    },
+  });
 }

@@ -36,4 +36,19 @@ export { autoLinks, findLinkUrl, AUTO_LINK_RE } from "./links";
 export { wikiLinks, extractWikiLinks, WIKI_LINK_RE, WikiLinkWidget } from "./wiki-links";
 export { EDITOR_FONTS, applyEditorSettings, type EditorTypography } from "./editor-fonts";
 export { typewriterCompartment, typewriterScrolling } from "./typewriter";
-export { insertImageFile, prepareImage, MAX_IMAGE_BYTES, MAX_IMAGE_DIMENSION } from "./image-insert";
+export { insertImageFile, prepareImage, imagePasteDrop, imageAltText, MAX_IMAGE_BYTES, MAX_IMAGE_DIMENSION } from "./image-insert";
+export { imagePreviews, ImagePreviewWidget, IMAGE_LINE_RE, parseImageSize } from "./image-previews";
+export { smartTypography, typographyRules, bracketPairing, TYPOGRAPHY_RULES, inCode } from "./typography";
+export { tableEditing, tableCellClick, tableActionHover } from "./tables";
+export { tableKeymap, tableCursorGuard } from "./table-keymap";
+export { tableLineDecorations, tableCellDecorations, TableActionWidget } from "./table-decorations";
+export { tableLayout, tableColumnWidths } from "./table-layout";
+export { showTableActions } from "./table-popup";
+export {
+  isTableLine,
+  isSeparatorLine,
+  parseCells,
+  isHeaderRow,
+  tableBounds,
+  columnAlignments,
+} from "./table-model";

@@ -1,6 +1,6 @@
 // Helpers for the editor's tests: documents written with the selection inline.
 import { ensureSyntaxTree } from "@codemirror/language";
-import { EditorSelection, type Extension } from "@codemirror/state";
+import { EditorSelection, type EditorState, type Extension } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { createEditor } from "./create-editor";
 
@@ -25,6 +25,15 @@ export function printMarked(view: EditorView): string {
   return text.slice(0, from) + "⟨" + text.slice(from, to) + "⟩" + text.slice(to);
 }
 
+/**
+ * Parses the whole text. The parser works in time slices, and a busy machine
+ * can end a slice early, so it is asked again until the tree is complete.
+ */
+export function parseFully(state: EditorState): void {
+  for (let tries = 0; tries < 50; tries++) if (ensureSyntaxTree(state, state.doc.length, 5000)) return;
+  throw new Error("the syntax tree never completed");
+}
+
 /** Mounts an editor in a fresh element with the marked text and a fully parsed syntax tree. */
 export function mountEditor(marked: string, extensions: Extension[] = []): EditorView {
   const { text, from, to } = parseMarked(marked);
@@ -32,6 +41,6 @@ export function mountEditor(marked: string, extensions: Extension[] = []): Edito
   document.body.appendChild(parent);
   const view = createEditor({ parent, content: text, extensions });
   view.dispatch({ selection: EditorSelection.range(from, to) });
-  ensureSyntaxTree(view.state, view.state.doc.length, 5000);
+  parseFully(view.state);
   return view;
 }

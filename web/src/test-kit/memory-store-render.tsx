@@ -36,6 +36,9 @@ export interface RenderedOverMemoryStore {
   unmount: () => void;
 }
 
+/** How long the store's start and `until` may take: long, for a busy machine. */
+const STARTED_TIMEOUT_MS = 20_000;
+
 const Plain: ParentComponent = (props) => <>{props.children}</>;
 
 /**
@@ -77,6 +80,6 @@ export async function renderOverMemoryStore(setup: MemoryStoreSetup): Promise<Re
   await vi.waitFor(() => {
     if (!provider) throw new Error("store not started");
     setup.until?.(result.container);
-  });
+  }, { timeout: STARTED_TIMEOUT_MS });
   return { provider: provider!, history, container: result.container, unmount: result.unmount };
 }

@@ -116,14 +116,84 @@ nlohmann::json note_read(Host& host, const std::string& id) {
   return report;
 }
 
+// The stored task titled `title`, or null.
+nlohmann::json stored_task(const Host& host, const std::string& title) {
+  for (const auto& task : stored_records(host, "tasks")) {
+    if (task.value("title", "") == title) return task;
+  }
+  return nullptr;
+}
+
+constexpr const char* kTaskTitle = "Pay rent";
+
+// Opens Tasks from the sidebar: the quick add makes a task with its tag; its row's date popup lies
+// on top of the page; the check box completes it (scored once); then the window is closed.
+nlohmann::json tasks_write(Host& host, const std::string&) {
+  nlohmann::json report;
+  report["opened"] = page::click(host, "[data-testid=sidebar] a[href='/tasks']") &&
+                     wait_for(host, "document.querySelector('[data-testid=tasks-view]') !== null");
+  report["focused"] = page::click(host, "input[placeholder='Add a task...']");
+  page::type_text(host, std::string(kTaskTitle) + " #home\n");
+  report["added"] = host.pump_until([&] { return !stored_task(host, kTaskTitle).is_null(); });
+  const auto added = stored_task(host, kTaskTitle);
+  std::map<std::string, std::string> tag_names;
+  for (const auto& tag : stored_records(host, "tags")) tag_names[tag["id"]] = tag["name"];
+  report["tags"] = nlohmann::json::array();
+  if (!added.is_null()) {
+    for (const auto& id : added["tagIds"]) report["tags"].push_back(tag_names[id]);
+  }
+
+  report["popupOpened"] = page::click(host, "[data-testid=task-main]") &&
+                          page::click(host, "[data-date-picker] button[title='Pick date']") &&
+                          wait_for(host, "document.querySelector('[data-date-popup]') !== null");
+  report["popupOnTop"] = host.eval(
+      "const p = document.querySelector('[data-date-popup]'); if (!p) return false;"
+      "const r = p.getBoundingClientRect();"
+      "return p.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));");
+  report["popupClosed"] = page::click(host, "[data-testid=tasks-view] h1") &&
+                          wait_for(host, "document.querySelector('[data-date-popup]') === null");
+
+  report["checked"] = page::click(host, "[data-testid=task-row] [role=checkbox]");
+  report["completed"] = host.pump_until([&] {
+    const auto task = stored_task(host, kTaskTitle);
+    return !task.is_null() && task["completed"] == true;
+  });
+  report["scored"] = host.pump_until([&] { return stored_records(host, "activity").size() >= 1; });
+  report["closed"] = close_window(host);
+  return report;
+}
+
+// The next start: the task is still completed and listed under Completed.
+nlohmann::json tasks_read(Host& host, const std::string&) {
+  nlohmann::json report;
+  report["opened"] = page::click(host, "[data-testid=sidebar] a[href='/tasks']") &&
+                     wait_for(host, "document.querySelector('[data-testid=tasks-view]') !== null");
+  report["badge"] = wait_for(
+      host, "document.querySelector('[data-tab=completed] [data-testid=tab-count]')?.textContent === '1'");
+  report["shownCompleted"] =
+      page::click(host, "[data-tab=completed]") &&
+      wait_for(
+          host,
+          "[...document.querySelectorAll('[data-testid=task-row]')].some((r) => r.textContent.includes(" +
+              js_string(kTaskTitle) +
+              ") && r.querySelector('[role=checkbox]').getAttribute('aria-checked') === 'true')");
+  const auto task = stored_task(host, kTaskTitle);
+  report["storedCompleted"] = !task.is_null() && task["completed"] == true;
+  nlohmann::json completions = nlohmann::json::array();
+  for (const auto& event : stored_records(host, "activity")) {
+    if (event["type"] == "task_complete") completions.push_back(event["metadata"]["taskId"]);
+  }
+  report["completions"] = completions;
+  report["taskId"] = task.is_null() ? nlohmann::json() : task["id"];
+  return report;
+}
+
 using Step = nlohmann::json (*)(Host&, const std::string&);
 
 const std::map<std::string, Step>& steps() {
   static const std::map<std::string, Step> table = {
-      {"JournalWrite", journal_write},
-      {"JournalRead", journal_read},
-      {"NoteWrite", note_write},
-      {"NoteRead", note_read},
+      {"JournalWrite", journal_write}, {"JournalRead", journal_read}, {"NoteWrite", note_write},
+      {"NoteRead", note_read},         {"TasksWrite", tasks_write},   {"TasksRead", tasks_read},
   };
   return table;
 }
@@ -242,6 +312,30 @@ TEST_F(PageRestart, NoteTextTypedJustBeforeAnImmediateCloseIsKept) {
   EXPECT_EQ(second["text"], kNoteText);
   EXPECT_EQ(second["stored"], true);
   EXPECT_EQ(second["storedId"], first["id"]);
+}
+
+TEST_F(PageRestart, ATaskCompletedInTasksIsStillCompletedAfterARestart) {
+  const auto first = run_step("TasksWrite", home_);
+  ASSERT_FALSE(first.contains("failed")) << first["failed"];
+  ASSERT_EQ(first["opened"], true) << first.dump();
+  EXPECT_EQ(first["focused"], true);
+  ASSERT_EQ(first["added"], true) << first.dump();
+  EXPECT_EQ(first["tags"], nlohmann::json::parse(R"(["home"])"));
+  EXPECT_EQ(first["popupOpened"], true) << first.dump();
+  EXPECT_EQ(first["popupOnTop"], true) << first.dump();
+  EXPECT_EQ(first["popupClosed"], true) << first.dump();
+  EXPECT_EQ(first["checked"], true);
+  EXPECT_EQ(first["completed"], true);
+  EXPECT_EQ(first["scored"], true);
+  EXPECT_EQ(first["closed"], true);
+
+  const auto second = run_step("TasksRead", home_);
+  ASSERT_FALSE(second.contains("failed")) << second["failed"];
+  EXPECT_EQ(second["opened"], true) << second.dump();
+  EXPECT_EQ(second["badge"], true) << second.dump();
+  EXPECT_EQ(second["shownCompleted"], true) << second.dump();
+  EXPECT_EQ(second["storedCompleted"], true);
+  EXPECT_EQ(second["completions"], nlohmann::json::array({second["taskId"]}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import { createEditor } from "../../editor/create-editor";
 import { openExternalUrl } from "../../host/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
+import { tableEditing } from "../../editor/tables";
 import { GALLERY_CATEGORIES, galleryEntries, gallerySections, type GalleryEntry, type GalleryFilter } from "./gallery-entries";
 
 /** A card's read-only preview; its editor lives exactly as long as the card. */
@@ -13,7 +14,13 @@ const TemplatePreview: Component<{ text: string }> = (props) => {
   let area!: HTMLDivElement;
   let view: EditorView | undefined;
   onMount(() => {
-    view = createEditor({ parent: area, content: props.text, readOnly: true, openLink: openExternalUrl, extensions: [markdownStyling(), livePreview()] });
+    view = createEditor({
+      parent: area,
+      content: props.text,
+      readOnly: true,
+      openLink: openExternalUrl,
+      extensions: [markdownStyling(), tableEditing(), livePreview()],
+    });
   });
   onCleanup(() => view?.destroy());
   return <div ref={area} class="editor-container max-h-[500px] overflow-y-auto px-4 py-3" data-testid="template-preview" />;

@@ -3,7 +3,8 @@
 import { createSignal, onCleanup, type Accessor } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
-import { parseQuickAdd, resolveQuickAddTags } from "./quick-add";
+import { parseQuickAdd, TODAY_QUICK_ADD } from "../../core/quick-add";
+import { resolveQuickAddTags } from "./quick-add";
 import { endOfDay } from "./today-date";
 
 /** A completed row stays this long, so the check can be seen, before it leaves its list. */
@@ -67,10 +68,10 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       timers.add(timer);
     },
     async quickAdd(section, text, day) {
-      const parsed = parseQuickAdd(text);
+      const parsed = parseQuickAdd(text, TODAY_QUICK_ADD);
       if (!parsed) return false;
       const provider = options.provider();
-      const tagIds = await resolveQuickAddTags(provider, parsed.tagWords);
+      const tagIds = await resolveQuickAddTags(provider, parsed.tagNames);
       const task = await provider.createTask({
         title: parsed.title,
         priority: DEFAULT_PRIORITY,

@@ -13,13 +13,24 @@ import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
 import { livePreview } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
+import { imagePasteDrop } from "../../editor/image-insert";
 import { selectionFormatBar } from "../../editor/selection-bar";
+import { tableEditing } from "../../editor/tables";
+import { smartTypography } from "../../editor/typography";
 import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
 
-/** The journal editor's extensions in their order; smart typography, image paste and tables join as they land. */
+/** The journal editor's extensions in their order. */
 export function journalExtensions(): Extension[] {
-  return [markdownStyling(), selectionFormatBar, autoLinks(), livePreview()];
+  return [
+    markdownStyling(),
+    selectionFormatBar,
+    smartTypography(),
+    autoLinks(),
+    imagePasteDrop(),
+    tableEditing(),
+    livePreview(),
+  ];
 }
 
 /** Options of `createJournal`. */

@@ -1,22 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryProvider } from "../../core/memory-provider";
-import { parseQuickAdd, QUICK_ADD_TAG_COLORS, resolveQuickAddTags } from "./quick-add";
-
-describe("parseQuickAdd", () => {
-  it.each([
-    ["Call Anna #work #Work #errands", { title: "Call Anna", tagWords: ["work", "Work", "errands"] }],
-    ["  #idea  ", { title: "#idea", tagWords: ["idea"] }],
-    ["Plan #to-do list", { title: "Plan -do list", tagWords: ["to"] }],
-    ["Read #book_club notes #2025", { title: "Read  notes", tagWords: ["book_club", "2025"] }],
-    ["Bake #café bread", { title: "Bake  bread", tagWords: ["café"] }],
-    ["No tags here", { title: "No tags here", tagWords: [] }],
-    ["Price # 5", { title: "Price # 5", tagWords: [] }],
-    ["", null],
-    ["   ", null],
-  ])("%j", (text, parsed) => {
-    expect(parseQuickAdd(text)).toEqual(parsed);
-  });
-});
+import { QUICK_ADD_TAG_COLORS, resolveQuickAddTags } from "./quick-add";
 
 describe("resolveQuickAddTags", () => {
   let provider: MemoryProvider;

@@ -26,7 +26,7 @@ struct WindowConfig {
   bool closable = true;
   bool decorations = true;
   bool visible = true;
-  bool file_drop = true;  ///< kept: the configuration format has it; nothing reads it yet
+  bool file_drop = true;  ///< files dropped from outside are read by the host and handed to the page
 };
 
 /// The updater plug-in's settings.

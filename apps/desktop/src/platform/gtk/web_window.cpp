@@ -6,6 +6,7 @@
 
 #include "core/bridge/origin.h"
 #include "core/page/openable_address.h"
+#include "platform/gtk/file_drop.h"
 #include "platform/gtk/folder_pick.h"
 
 namespace qm::gtk {
@@ -51,6 +52,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_.get(), "settings", settings, nullptr));
+  if (config.file_drop) forward_file_drops(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());

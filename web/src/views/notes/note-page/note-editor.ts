@@ -7,7 +7,11 @@ import { isInTable } from "../../../editor/format-commands";
 import { autoLinks } from "../../../editor/links";
 import { livePreview } from "../../../editor/live-preview";
 import { markdownStyling } from "../../../editor/markdown-styling";
+import { imagePasteDrop } from "../../../editor/image-insert";
+import { imagePreviews } from "../../../editor/image-previews";
 import { selectionFormatBar } from "../../../editor/selection-bar";
+import { tableEditing } from "../../../editor/tables";
+import { smartTypography } from "../../../editor/typography";
 import { typewriterCompartment } from "../../../editor/typewriter";
 import { wikiLinks } from "../../../editor/wiki-links";
 
@@ -21,11 +25,7 @@ export interface NoteEditorOptions {
   onInTableChange: (inTable: boolean) => void;
 }
 
-/**
- * The full editor of the note page. Smart typography, image paste and
- * previews, and table editing join between `selectionFormatBar` and
- * `livePreview` as they land.
- */
+/** The full editor of the note page. */
 export function createNoteEditor(options: NoteEditorOptions): EditorView {
   return createEditor({
     parent: options.parent,
@@ -35,7 +35,11 @@ export function createNoteEditor(options: NoteEditorOptions): EditorView {
       wikiLinks({ onLinkClick: options.onLinkClick }),
       markdownStyling(),
       selectionFormatBar,
+      smartTypography(),
       autoLinks(),
+      imagePasteDrop(),
+      imagePreviews(),
+      tableEditing(),
       livePreview(),
       typewriterCompartment.of([]),
       EditorView.updateListener.of((u) => {

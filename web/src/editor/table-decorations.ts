@@ -1,0 +1,152 @@
+// Tables drawn as grids: line classes for rows, marks for pipes and cells, and
+// a small actions button at the end of every cell. Only visible lines are
+// decorated; everything comes from the text.
+import { Prec, type Extension, type Range } from "@codemirror/state";
+import { Decoration, WidgetType, type DecorationSet, type EditorView } from "@codemirror/view";
+import { columnClass, TABLE_ATTR } from "./table-layout";
+import { showTableActions } from "./table-popup";
+import {
+  columnAlignments,
+  isHeaderRow,
+  isSeparatorLine,
+  isTableLine,
+  parseCells,
+  pipePositions,
+  tableBounds,
+  type ColumnAlignment,
+} from "./table-model";
+import { decorationPlugin, forEachLineOnce } from "./visible-decorations";
+
+const SVG_NS = "http://www.w3.org/2000/svg";
+
+// Two slider lines with a knob on each.
+function sliderIcon(): SVGSVGElement {
+  const svg = document.createElementNS(SVG_NS, "svg");
+  for (const [k, v] of Object.entries({ width: "14", height: "14", viewBox: "0 0 24 24", fill: "none", stroke: "currentColor", "stroke-width": "2", "stroke-linecap": "round" })) {
+    svg.setAttribute(k, v);
+  }
+  const parts: [string, Record<string, string>][] = [
+    ["line", { x1: "3", y1: "8", x2: "21", y2: "8" }],
+    ["circle", { cx: "9", cy: "8", r: "2.5" }],
+    ["line", { x1: "3", y1: "16", x2: "21", y2: "16" }],
+    ["circle", { cx: "15", cy: "16", r: "2.5" }],
+  ];
+  for (const [tag, attrs] of parts) {
+    const el = document.createElementNS(SVG_NS, tag);
+    for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, v);
+    if (tag === "circle") el.setAttribute("fill", "var(--qm-bg-secondary, white)");
+    svg.appendChild(el);
+  }
+  return svg;
+}
+
+/** The actions button at the end of a cell; it opens the row and column popup. */
+export class TableActionWidget extends WidgetType {
+  constructor(
+    readonly lineNum: number,
+    readonly colIndex: number,
+  ) {
+    super();
+  }
+  eq(other: TableActionWidget) {
+    return other.lineNum === this.lineNum && other.colIndex === this.colIndex;
+  }
+  toDOM(view: EditorView) {
+    const btn = document.createElement("span");
+    btn.className = "cm-table-action-btn";
+    btn.title = "Table actions";
+    btn.dataset.line = String(this.lineNum);
+    btn.dataset.col = String(this.colIndex);
+    btn.appendChild(sliderIcon());
+    btn.addEventListener("mousedown", (e) => {
+      e.preventDefault();
+      e.stopPropagation();
+      showTableActions(view, btn, this.lineNum, this.colIndex);
+    });
+    return btn;
+  }
+  ignoreEvent() {
+    return false;
+  }
+}
+
+const ROW_CLASS = {
+  header: "cm-table-row cm-table-header",
+  separator: "cm-table-separator",
+  last: "cm-table-row cm-table-last-row",
+  row: "cm-table-row",
+};
+
+function buildLineDecorations(view: EditorView): DecorationSet {
+  const doc = view.state.doc;
+  const out: Range<Decoration>[] = [];
+  let table = { first: 0, last: 0 };
+  forEachLineOnce(doc, view.visibleRanges, (line) => {
+    if (!isTableLine(line.text)) return;
+    if (line.number > table.last) table = tableBounds(doc, line.number);
+    let cls = ROW_CLASS.row;
+    if (isSeparatorLine(line.text)) cls = ROW_CLASS.separator;
+    else if (isHeaderRow(doc, line.number)) cls = ROW_CLASS.header;
+    else if (line.number === table.last) cls = ROW_CLASS.last;
+    out.push(Decoration.line({ class: cls, attributes: { [TABLE_ATTR]: String(table.first) } }).range(line.from));
+  });
+  return Decoration.set(out);
+}
+
+const pipeMark = {
+  first: Decoration.mark({ class: "cm-table-pipe cm-table-pipe-first" }),
+  last: Decoration.mark({ class: "cm-table-pipe cm-table-pipe-last" }),
+  inner: Decoration.mark({ class: "cm-table-pipe" }),
+};
+
+const cellMarks = new Map<string, Decoration>();
+function cellMark(header: boolean, align: ColumnAlignment | undefined, index: number): Decoration {
+  const key = `${header}:${align ?? "none"}:${index}`;
+  let mark = cellMarks.get(key);
+  if (!mark) {
+    let cls = `${header ? "cm-table-cell cm-table-header-cell" : "cm-table-cell"} ${columnClass(index)}`;
+    if (align && align !== "none") cls += ` cm-table-align-${align}`;
+    mark = Decoration.mark({ class: cls });
+    cellMarks.set(key, mark);
+  }
+  return mark;
+}
+
+function buildCellDecorations(view: EditorView): DecorationSet {
+  const doc = view.state.doc;
+  const out: Range<Decoration>[] = [];
+  let tableLast = 0;
+  let aligns: ColumnAlignment[] = [];
+  forEachLineOnce(doc, view.visibleRanges, (line) => {
+    if (!isTableLine(line.text) || isSeparatorLine(line.text)) return;
+    if (line.number > tableLast) {
+      const bounds = tableBounds(doc, line.number);
+      tableLast = bounds.last;
+      aligns = columnAlignments(doc, bounds);
+    }
+    const pipes = pipePositions(line.text);
+    pipes.forEach((p, i) => {
+      const mark = i === 0 ? pipeMark.first : i === pipes.length - 1 ? pipeMark.last : pipeMark.inner;
+      out.push(mark.range(line.from + p, line.from + p + 1));
+    });
+    const header = isHeaderRow(doc, line.number);
+    parseCells(line.text).forEach((cell, i) => {
+      if (cell.to > cell.from) out.push(cellMark(header, aligns[i], i).range(line.from + cell.from, line.from + cell.to));
+      const widget = Decoration.widget({ widget: new TableActionWidget(line.number, i), side: -10000 });
+      out.push(widget.range(line.from + cell.to));
+    });
+  });
+  return Decoration.set(out, true);
+}
+
+/** Row, header and separator classes on every visible table line. */
+export const tableLineDecorations = decorationPlugin(buildLineDecorations, (u) => u.docChanged || u.viewportChanged);
+
+/**
+ * Pipe and cell marks with the action buttons. High precedence keeps each
+ * cell one element around any inline styling inside it, so the layout can
+ * measure and size it.
+ */
+export const tableCellDecorations: Extension = Prec.high(
+  decorationPlugin(buildCellDecorations, (u) => u.docChanged || u.viewportChanged),
+);
