@@ -35,6 +35,14 @@ Child run_child(const std::string& phase, const std::string& home) {
   return child;
 }
 
+/// The reading run found what the writing run stored.
+void expect_everything_kept(const Child& reader) {
+  const auto last_line = reader.out.substr(reader.out.rfind('{'));
+  EXPECT_EQ(nlohmann::json::parse(last_line),
+            nlohmann::json::parse(R"({"local":"kept","closed":"after-hook","idb":"kept"})"))
+      << reader.out;
+}
+
 TEST(Profile, StorageAndCloseHookSurviveARestart) {
   char pattern[] = "/tmp/qm-e2e-restart-XXXXXX";
   const std::string home = g_mkdtemp(pattern);
@@ -48,10 +56,7 @@ TEST(Profile, StorageAndCloseHookSurviveARestart) {
 
   const Child reader = run_child("read", home);
   ASSERT_TRUE(g_spawn_check_wait_status(reader.status, nullptr)) << reader.err;
-  const auto last_line = reader.out.substr(reader.out.rfind('{'));
-  EXPECT_EQ(nlohmann::json::parse(last_line),
-            nlohmann::json::parse(R"({"local":"kept","closed":"after-hook","idb":"kept"})"))
-      << reader.out;
+  expect_everything_kept(reader);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }
@@ -72,10 +77,7 @@ TEST(Profile, AProfileWhereEarlierBuildsKeptItMovesWithoutLoss) {
 
   const Child reader = run_child("read", home);
   ASSERT_TRUE(g_spawn_check_wait_status(reader.status, nullptr)) << reader.err;
-  const auto last_line = reader.out.substr(reader.out.rfind('{'));
-  EXPECT_EQ(nlohmann::json::parse(last_line),
-            nlohmann::json::parse(R"({"local":"kept","closed":"after-hook","idb":"kept"})"))
-      << reader.out;
+  expect_everything_kept(reader);
   EXPECT_TRUE(std::filesystem::exists(current / "storage"));
   EXPECT_FALSE(std::filesystem::exists(former / "storage"));
   std::error_code ignored;

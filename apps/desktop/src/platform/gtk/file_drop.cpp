@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 
 // A dropped file larger than this is not handed over: the page would refuse it anyway (its
 // largest image is 5 MiB) and reading it would stall the window.
-constexpr gsize kMaxDroppedFileBytes = 64u * 1024u * 1024u;
+constexpr gsize kMaxDroppedFileBytes = gsize{64} * 1024 * 1024;
 
 struct DropState {
   // The local files of the drag now over the view, from the data WebKit asked for while hovering.
@@ -117,9 +118,10 @@ gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint
 }  // namespace
 
 void forward_file_drops(WebKitWebView* view) {
-  auto* state = new DropState();
-  g_object_set_data_full(G_OBJECT(view), "qm-file-drop", state,
-                         [](gpointer p) { delete static_cast<DropState*>(p); });
+  auto owned = std::make_unique<DropState>();
+  DropState* state = owned.get();
+  g_object_set_data_full(G_OBJECT(view), "qm-file-drop", give_to_glib(std::move(owned)),
+                         release_given<DropState>);
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_data_received), state);
   g_signal_connect(view, "drag-drop", G_CALLBACK(on_drop), state);
 }
