@@ -3,6 +3,8 @@ import path from "node:path";
 import { defineConfig, type Plugin } from "vite";
 import solid from "vite-plugin-solid";
 import tailwindcss from "@tailwindcss/vite";
+import { appVersionDefine } from "./app-version.ts";
+import { fontFaces } from "./tools/font-faces";
 
 // Library chunks the host page fetches early (without running them): the views
 // that need them then start at once. Grammars that the language list loads on
@@ -67,7 +69,8 @@ function recordChunkGraph(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [solid(), tailwindcss(), preloadEarlyChunks(), recordChunkGraph()],
+  plugins: [solid(), tailwindcss(), fontFaces(path.resolve(import.meta.dirname, "node_modules")), preloadEarlyChunks(), recordChunkGraph()],
+  define: appVersionDefine(),
   build: {
     outDir: "dist",
     emptyOutDir: true,

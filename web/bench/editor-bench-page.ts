@@ -1,6 +1,9 @@
 // In-page half of the editor benchmark: opens a large note in the note page's
 // editor and times the first frame and each keystroke.
 import "../src/theme/styles.css";
+import { ensureSyntaxTree } from "@codemirror/language";
+import { markdown } from "@codemirror/lang-markdown";
+import { EditorView } from "@codemirror/view";
 import { loadDocument } from "../src/editor/create-editor";
 import { createNoteEditor } from "../src/views/notes/note-page/note-editor";
 import { wordCountDelta } from "../src/views/notes/note-page/note-text";
@@ -174,4 +177,60 @@ async function runEditorBench(bytes: number, chars: number, kind: "plain" | "tab
   };
 }
 
+/** Median milliseconds per keystroke typed at the end of `view`'s document (dispatch plus the next frame's work). */
+async function typeAtEnd(view: EditorView, chars: number): Promise<number> {
+  view.focus();
+  view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
+  await frame();
+  const times: number[] = [];
+  for (let i = 0; i < chars; i++) {
+    let frameStart = 0;
+    requestAnimationFrame(() => (frameStart = performance.now()));
+    const s = performance.now();
+    const head = view.state.selection.main.head;
+    view.dispatch({ changes: { from: head, insert: "lorem ipsum dolor"[i % 17] }, selection: { anchor: head + 1 }, userEvent: "input.type", scrollIntoView: true });
+    const sync = performance.now() - s;
+    const end = await frame();
+    times.push(sync + (end - frameStart));
+  }
+  return stats(times).median;
+}
+
+/**
+ * The note editor beside a plain view with only the Markdown language, on the
+ * same documents, typed into right after opening and after the whole text is parsed.
+ */
+async function runEditorComparison(sizes: number[], chars: number) {
+  const rows = [];
+  for (const bytes of sizes) {
+    const content = makeMarkdown(bytes);
+    const row: Record<string, number> = { bytes: content.length };
+    const makers: [string, (parent: HTMLElement) => EditorView][] = [
+      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown(), EditorView.lineWrapping], parent })],
+      ["ours", (parent) => createNoteEditor({ parent, content, onDocChange: (u) => void wordCountDelta(u), onLinkClick: () => {}, onInTableChange: () => {} })],
+    ];
+    for (const [name, make] of makers) {
+      for (const phase of ["just opened", "parsed"] as const) {
+        const parent = document.createElement("div");
+        parent.className = "editor-container";
+        parent.style.height = "800px";
+        parent.style.overflow = "auto";
+        document.body.appendChild(parent);
+        const view = make(parent);
+        await frame();
+        if (phase === "parsed") {
+          ensureSyntaxTree(view.state, view.state.doc.length, 60_000);
+          for (let i = 0; i < 10; i++) await frame();
+        }
+        row[`${name}, ${phase}`] = await typeAtEnd(view, chars);
+        view.destroy();
+        parent.remove();
+      }
+    }
+    rows.push(row);
+  }
+  return rows;
+}
+
 (window as unknown as { runEditorBench: typeof runEditorBench }).runEditorBench = runEditorBench;
+(window as unknown as { runEditorComparison: typeof runEditorComparison }).runEditorComparison = runEditorComparison;

@@ -2,6 +2,7 @@
 //   cd web && node bench/import-bench.mjs [noteCounts...]   (default 1000 10000)
 // Prints parse and store milliseconds and the store calls made (each one transaction);
 // goal: a 10,000-note vault in under 10 s.
+import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
@@ -26,6 +27,7 @@ try {
     await ctx.close();
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await server.close();

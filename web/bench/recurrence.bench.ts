@@ -42,8 +42,12 @@ function makeEvents(): CalendarEvent[] {
     const start = new Date(gridStart.getTime() - yearsAgo * 365 * DAY);
     start.setHours(int(6, 21), pick([0, 15, 30, 45]), 0, 0);
     let rule = pick(rules)();
+    // One draw for COUNT and, when it misses, a second one for UNTIL.
     if (next() < 0.2) rule += `;COUNT=${int(200, 3000)}`;
-    else if (next() < 0.2) rule += ";UNTIL=20261231";
+    else {
+      const untilDraw = next();
+      if (untilDraw < 0.2) rule += ";UNTIL=20261231";
+    }
     events.push({
       id: `bench${String(i).padStart(16, "0")}`,
       title: `Event ${i}`,

@@ -2,6 +2,7 @@
 //   cd web && node bench/store-bench.mjs [noteCounts...]   (default 1000 10000 50000)
 // Prints a table of median milliseconds per operation; goals: a full sorted
 // list and a search under 100 ms, one update under 5 ms, at 10,000 notes.
+import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
@@ -31,6 +32,7 @@ try {
     }
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await server.close();

@@ -26,7 +26,8 @@ export const cases = [];
 
 /**
  * Registers an end-to-end case. `fn` receives `{ browser, baseURL, newContext }`;
- * `newContext(options)` gives a fresh profile that is closed after the case.
+ * `newContext(options)` gives a fresh profile that is closed after the case, with the
+ * first-run welcome marked done unless `options.freshProfile` is true.
  */
 export function test(name, fn) {
   cases.push({ name, fn });
@@ -112,4 +113,34 @@ export async function waitForAsync(page, fn, arg, { timeout = 10_000, interval =
     if (Date.now() > deadline) throw new Error(`waitForAsync: still false after ${timeout} ms: ${fn}`);
     await new Promise((r) => setTimeout(r, interval));
   }
+}
+
+/** Whether the element under the centre of every element matching `selector` belongs to `layer`. */
+export const coveredBy = (page, layer, selector) =>
+  page.evaluate(
+    ([l, s]) => {
+      const targets = [...document.querySelectorAll(s)].filter((e) => e.getBoundingClientRect().width > 0);
+      return (
+        targets.length > 0 &&
+        targets.every((e) => {
+          const r = e.getBoundingClientRect();
+          return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest(l) != null;
+        })
+      );
+    },
+    [layer, selector],
+  );
+
+/**
+ * Opens `path` in a new page of a new profile (`options` as for `newContext`, 1200 by 800 unless
+ * given), logging page errors; with `devapi` in the address, resolves once the store's console
+ * interface is there.
+ */
+export async function openPage(newContext, path, options = {}) {
+  const ctx = await newContext({ viewport: { width: 1200, height: 800 }, ...options });
+  const page = await ctx.newPage();
+  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
+  await page.goto(path);
+  if (path.includes("devapi")) await page.waitForFunction(() => window.__qm_store !== undefined);
+  return page;
 }

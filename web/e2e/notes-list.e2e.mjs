@@ -118,7 +118,7 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
   await page.press('input[aria-label="Folder name"]', "Enter");
   await waitForFolders(page, ["Jobs", "Projects", "2024"]);
 
-  // A note filed in the folder follows it through a move.
+  // A move keeps the folder's id: its note stays in it and it stays open.
   const projects = await inStore(page, async (store) => (await store.getFolders()).find((f) => f.name === "Projects").id);
   await inStore(page, (store, folderId) => store.createNote({ title: "Roadmap", folderId }), projects);
   await page.getByText("+ New Folder").click();
@@ -126,7 +126,7 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
   await page.press('input[placeholder="Folder name"]', "Enter");
   await waitForFolders(page, ["Jobs", "Projects", "2024", "Archive"]);
   await folderRow(page, "Projects").dragTo(folderRow(page, "Archive"));
-  await waitForFolders(page, ["Jobs", "Archive", "Projects"]);
+  await waitForFolders(page, ["Jobs", "Archive", "Projects", "2024"]);
   const moved = await inStore(
     page,
     async (store, oldId) => {
@@ -137,12 +137,12 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
         projectsParent: byName("Projects").parentId === byName("Archive").id,
         grandParent: byName("2024").parentId === byName("Projects").id,
         noteFollows: note.folderId === byName("Projects").id,
-        oldGone: !folders.some((f) => f.id === oldId),
+        sameId: byName("Projects").id === oldId,
       };
     },
     projects,
   );
-  assertEqual(moved, { projectsParent: true, grandParent: true, noteFollows: true, oldGone: true }, "folder move");
+  assertEqual(moved, { projectsParent: true, grandParent: true, noteFollows: true, sameId: true }, "folder move");
 
   // Deleting a folder with subfolders asks; a no keeps everything, a yes removes the subtree.
   const questions = [];
@@ -151,8 +151,6 @@ test("folders: create, nest, rename, drag, delete with subfolders after a yes", 
     questions.push(d.message());
     void (answer ? d.accept() : d.dismiss());
   });
-  await page.click('[aria-label="Expand"]');
-  await waitForFolders(page, ["Jobs", "Archive", "Projects", "2024"]);
   await folderRow(page, "Archive").hover();
   await folderRow(page, "Archive").getByTitle("Delete folder").click();
   await page.waitForTimeout(200);
@@ -194,8 +192,8 @@ test("tag filter and tag chips", async ({ newContext }) => {
   await page.press('input[placeholder="tag name"]', "Enter");
   const chip = page.locator('[data-testid="tag-chip"]', { hasText: "later" });
   await chip.waitFor();
-  // personal, idea and todo are loaded: the fourth palette colour.
-  assertEqual(await chip.evaluate((el) => getComputedStyle(el).color), "rgb(250, 82, 82)", "new tag colour");
+  // personal, idea and todo are loaded: the fourth palette colour, on the dot (the text is a darker mix of it).
+  assertEqual(await chip.evaluate((el) => getComputedStyle(el.querySelector("span.rounded-full")).backgroundColor), "rgb(250, 82, 82)", "new tag colour");
   assertEqual(await page.locator('[aria-label="Delete tag personal"]').count(), 0, "system tag has no ×");
   assertEqual(await page.locator('[aria-label="Delete tag idea"]').count(), 1, "a user tag has its ×");
   await chip.hover();
@@ -288,4 +286,29 @@ test("a blank note from the dialog lands in the selected folder with the selecte
     noteId,
   );
   assertEqual(made, { title: "Untitled", content: "", inWork: true, tagged: true, logged: 1 }, "blank note");
+});
+
+test("a list of 3,000 notes draws about a screenful of rows and scrolls to its last note", async ({ newContext }) => {
+  const page = await notesPage(newContext);
+  await inStore(page, async (store) => {
+      for (let i = 0; i < 3000; i++) await store.createNote({ title: `Note ${i}`, content: i % 3 === 0 ? "" : `words of note ${i} `.repeat(i % 7) });
+  });
+  await openNotes(page);
+  await waitForTitles(page, await titles(page)); // settled
+  const drawn = await page.locator('[data-testid="note-row"]').count();
+  assert(drawn > 5 && drawn < 60, `rows drawn for a 800 px window: ${drawn}`);
+  // Notes written in one millisecond tie; the store's own order says which comes first and last.
+  const order = await inStore(page, (store) => store.getNotes({ sortBy: "updated", sortOrder: "desc" }).then((ns) => [ns[0].title, ns.at(-1).title]));
+  assertEqual((await titles(page))[0], order[0], "first row");
+  // Scrolling to the end (the list measures rows as it goes, so the end may move
+  // while rows are measured) reaches the oldest note, drawn inside the window.
+  await page.waitForFunction(async (lastTitle) => {
+    const list = document.querySelector('[data-testid="note-list"]');
+    list.scrollTop = list.scrollHeight;
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    const rows = [...document.querySelectorAll('[data-testid="note-row"]')];
+    const last = rows.at(-1);
+    return last?.querySelector('[data-testid="note-title"]').textContent === lastTitle && last.getBoundingClientRect().bottom <= innerHeight;
+  }, order[1], { timeout: 20_000, polling: 200 });
+  assert((await page.locator('[data-testid="note-row"]').count()) < 80, "rows drawn at the end of the list");
 });

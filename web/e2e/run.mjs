@@ -25,9 +25,12 @@ try {
     await import(pathToFileURL(path.join(here, file)).href);
     for (const c of cases.slice(start)) {
       const contexts = [];
-      const newContext = async (options = {}) => {
+      // Every profile starts with the first-run welcome done, so it covers no test's page;
+      // `{ freshProfile: true }` keeps a profile truly fresh for the tests of the welcome.
+      const newContext = async ({ freshProfile = false, ...options } = {}) => {
         const ctx = await browser.newContext({ baseURL: preview.baseURL, ...options });
         contexts.push(ctx);
+        if (!freshProfile) await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
         return ctx;
       };
       const began = Date.now();

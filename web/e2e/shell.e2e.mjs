@@ -47,6 +47,13 @@ const frameReady = (page) => page.waitForSelector("main[data-frame-content]");
 const contentFilled = (page) =>
   page.waitForFunction(() => document.querySelector("main[data-frame-content]")?.childElementCount > 0);
 
+/** The page's local day, YYYY-MM-DD. */
+const localToday = (page) =>
+  page.evaluate(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, "0")}-${String(d.getDate()).padStart(2, "0")}`;
+  });
+
 test("every route loads its own view chunk in place, without reloading the page", async ({ newContext }) => {
   const { page, errors, scripts } = await openPage(await newContext());
   await page.goto("/");
@@ -92,7 +99,9 @@ test("a deep link reloads into the same view and address", async ({ newContext }
     await page.reload();
     await frameReady(page);
     await contentFilled(page);
-    assertEqual(await page.evaluate(() => location.pathname + location.search), address, "address after reload");
+    // The calendar adds the day it shows to its address.
+    const expected = address.startsWith("/calendar") ? `${address}&date=${await localToday(page)}` : address;
+    assertEqual(await page.evaluate(() => location.pathname + location.search), expected, "address after reload");
     assert(scripts.slice(before).includes(chunkOf(src)), `${src} loaded again for ${address}`);
   }
 });
@@ -148,7 +157,7 @@ test("in a browser the worker installs, and the page reloads offline", async ({ 
   await page.goto("/calendar?view=day");
   await frameReady(page);
   await contentFilled(page);
-  assertEqual(await page.evaluate(() => location.pathname + location.search), "/calendar?view=day", "offline deep link");
+  assertEqual(await page.evaluate(() => location.pathname + location.search), `/calendar?view=day&date=${await localToday(page)}`, "offline deep link");
   await ctx.setOffline(false);
 });
 
@@ -223,7 +232,8 @@ test("the style sheet's defaults, editor, focus-mode and utility rules apply", a
     return out;
   });
   assertEqual(result.light, ["rgb(250, 250, 248)", "rgb(53, 61, 109)", "rgb(214, 214, 209)", "14px"], "paper defaults and utilities");
-  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(139, 147, 209)", true], "charcoal under the dark class, dark shadows");
+  // Charcoal as published: its accent lightened a shade to read on raised surfaces.
+  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(142, 150, 210)", true], "charcoal under the dark class, dark shadows");
   // 75% of 2000 px is 1500 px, so the 960 px ceiling applies.
   assertEqual(result.editor, [true, "17px", "30.6px", "min(75%, 960px)"], "editor fallbacks");
   assertEqual(result.focus, [0, "none", "0.5"], "focus mode");

@@ -66,6 +66,22 @@ test("typing, reload, text kept", async ({ newContext }) => {
   assertEqual(notes.length, 1, "journal notes");
 });
 
+test("words typed just before opening the notes list are counted there as on Today", async ({ newContext }) => {
+  const page = await todayPage(newContext);
+  await page.waitForFunction(() => document.querySelector(".cm-content")?.innerText.includes("Morning"));
+  // Fill the notes list's mirror first, so a stale copy would show.
+  await inStore(page, (store) => store.getNotes());
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type(" alpha beta");
+  const todayCount = await page.evaluate(() => document.querySelector('[data-testid="today"]').innerText.match(/(\d+) words/)?.[1]);
+  assert(todayCount, "Today shows a word count");
+  // No wait for the auto-save: leaving Today writes the text, and the list reads after it.
+  await page.click('a[href="/notes"]');
+  const row = await page.waitForFunction(() => document.body.innerText.match(/(\d+) words/)?.[1]);
+  assertEqual(await row.jsonValue(), todayCount, "words in the notes list");
+});
+
 test("quick add with tags and due presets", async ({ newContext }) => {
   const page = await todayPage(newContext, "/today?devapi");
   await inStore(page, (store) => store.createTag("Work", "#123456"));

@@ -1,6 +1,7 @@
 // The page's entry: renders the application into `root`, then takes the
 // desktop or the browser start-up path.
 import { render } from "solid-js/web";
+import "virtual:font-faces.css";
 import "./theme/styles.css";
 import { App } from "./app/App";
 import { startPlatformPath } from "./app/bootstrap";

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-  fs::path dist, config, capabilities, scripts, icons, out;
+  fs::path dist, config, capabilities, scripts, icons, link_rule, out;
   std::string name_space = "qm::generated";
 };
 
@@ -139,6 +139,8 @@ Options parse(int argc, char** argv) {
       o.scripts = value;
     else if (key == "--icons")
       o.icons = value;
+    else if (key == "--link-rule")
+      o.link_rule = value;
     else if (key == "--out")
       o.out = value;
     else if (key == "--namespace")
@@ -148,7 +150,7 @@ Options parse(int argc, char** argv) {
   }
   if (o.dist.empty() || o.config.empty() || o.scripts.empty() || o.out.empty()) {
     die("usage: embed_assets --dist DIR --config FILE --scripts DIR [--capabilities DIR] [--icons DIR] "
-        "[--namespace NS] --out FILE");
+        "[--link-rule FILE] [--namespace NS] --out FILE");
   }
   return o;
 }
@@ -182,11 +184,26 @@ int main(int argc, char** argv) {
     out << "  {" << literal(name) << "sv, " << literal(text) << "sv},\n";
   out << "}};\n\n";
 
+  // The page's link rule (which schemes a click may open) goes into the host's link script, so
+  // the two decide alike; a script that asks for it without one given stops the build.
+  const std::string link_rule = o.link_rule.empty() ? std::string() : read_file(o.link_rule);
+  if (!o.link_rule.empty() && !nlohmann::json::accept(link_rule))
+    die(o.link_rule.string() + " is not valid JSON");
+  const auto with_link_rule = [&](std::string text, const fs::path& file) {
+    static constexpr std::string_view kToken = "__QM_LINK_RULE__";
+    for (auto at = text.find(kToken); at != std::string::npos;
+         at = text.find(kToken, at + link_rule.size())) {
+      if (link_rule.empty()) die(file.string() + " needs the page's link rule: pass --link-rule FILE");
+      text.replace(at, kToken.size(), link_rule);
+    }
+    return text;
+  };
+
   const auto scripts = sorted_files(o.scripts, ".js", false);
   if (scripts.empty()) die("no host scripts in " + o.scripts.string());
   out << "constexpr std::array<qm::CompiledScript, " << scripts.size() << "> kScripts{{\n";
   for (const auto& file : scripts) {
-    const std::string text = read_file(file);
+    const std::string text = with_link_rule(read_file(file), file);
     out << "  {" << literal(file.stem().string()) << "sv, " << literal(text) << "sv, "
         << literal(sha256_source(text)) << "sv},\n";
   }

@@ -7,7 +7,8 @@ import { StoreProvider } from "../core/store-context";
 import { ThemeProvider } from "../theme/ThemeProvider";
 import { TimerProvider } from "../timer/TimerProvider";
 import { AppShell } from "./AppShell";
-import { OnboardingSlot, onboardingDue } from "./frame-slots";
+import { Onboarding } from "./onboarding/Onboarding";
+import { needsOnboarding } from "./onboarding/onboarding-answers";
 import { PageStateProvider } from "./page-state";
 import { ROUTES } from "./routes";
 import { SchemeLinks } from "../host/scheme-links";
@@ -28,14 +29,14 @@ export function AppRoot(props: RouteSectionProps): JSX.Element {
 /** The application, rendered once into the element `root`. */
 export function App(): JSX.Element {
   // Decided once per page load; finishing onboarding clears it for good.
-  const [onboarding, setOnboarding] = createSignal(onboardingDue());
+  const [onboarding, setOnboarding] = createSignal(needsOnboarding());
   return (
     <ThemeProvider>
       <StoreProvider>
         <PageStateProvider>
           <TimerProvider>
             <Show when={onboarding()}>
-              <OnboardingSlot onComplete={() => setOnboarding(false)} />
+              <Onboarding onComplete={() => setOnboarding(false)} />
             </Show>
             <Router root={AppRoot}>{ROUTES}</Router>
           </TimerProvider>

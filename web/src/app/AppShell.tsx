@@ -4,10 +4,11 @@
 import { createEffect, createSignal, Show, Suspense, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
+import { FailureNotices } from "../components/FailureNotices";
 import { FloatingTimer } from "../timer/FloatingTimer";
 import { onWindowEvent, sendEvent } from "../core/events";
-import { CommandPaletteSlot } from "./frame-slots";
 import { createNarrowWindow } from "./layout";
+import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
 
@@ -56,8 +57,9 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
           <Suspense>{props.children}</Suspense>
         </main>
       </div>
-      <CommandPaletteSlot />
+      <CommandPalette />
       <FloatingTimer />
+      <FailureNotices />
       <Show when={narrow() && !focusMode()}>
         <MobileNav onMore={() => sendEvent("qm:toggle-sidebar")} />
       </Show>

@@ -64,15 +64,15 @@ describe("registerServiceWorker", () => {
   it("registers /sw.js only after the window has loaded", () => {
     const win = fakeWindow("interactive", () => Promise.resolve({}));
     registerServiceWorker(win);
-    expect(win.navigator.serviceWorker!.register).not.toHaveBeenCalled();
+    expect(win.navigator.serviceWorker.register).not.toHaveBeenCalled();
     win.dispatchEvent(new Event("load"));
-    expect(win.navigator.serviceWorker!.register).toHaveBeenCalledWith("/sw.js");
+    expect(win.navigator.serviceWorker.register).toHaveBeenCalledWith("/sw.js");
   });
 
   it("registers at once when the window has already loaded", () => {
     const win = fakeWindow("complete", () => Promise.resolve({}));
     registerServiceWorker(win);
-    expect(win.navigator.serviceWorker!.register).toHaveBeenCalledTimes(1);
+    expect(win.navigator.serviceWorker.register).toHaveBeenCalledTimes(1);
   });
 
   it("ignores a failed registration", async () => {

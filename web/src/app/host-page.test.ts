@@ -18,8 +18,8 @@ describe("host page", () => {
     expect(policy).toEqual({
       "default-src": "'self'",
       "script-src": "'self'",
-      "style-src": "'self' 'unsafe-inline' https://fonts.googleapis.com",
-      "font-src": "https://fonts.gstatic.com",
+      "style-src": "'self' 'unsafe-inline'",
+      "font-src": "'self'",
       "img-src": "'self' data: blob:",
       "connect-src": "'self'",
       "object-src": "'none'",

@@ -8,7 +8,9 @@ const WIN = "Win32";
 const input = document.createElement("input");
 const textarea = document.createElement("textarea");
 const editor = document.createElement("div");
-editor.contentEditable = "true";
+editor.setAttribute("contenteditable", "true");
+const editorLine = document.createElement("div");
+editor.append(editorLine);
 
 function press(key: string, mods: Partial<KeyPress> = {}): KeyPress {
   return { key, ctrlKey: false, metaKey: false, altKey: false, target: document.body, ...mods };
@@ -42,7 +44,9 @@ describe("matchGlobalShortcut", () => {
     ["Cmd+Alt+N on a Mac still counts", press("n", { metaKey: true, altKey: true }), MAC, "qm:new-note /notes"],
     ["Ctrl+K in an input", press("k", { ctrlKey: true, target: input }), WIN, "none"],
     ["Ctrl+K in a text area", press("K", { ctrlKey: true, target: textarea }), WIN, "none"],
-    ["Ctrl+K in the note editor", press("k", { ctrlKey: true, target: editor }), WIN, "qm:quick-search -"],
+    ["Ctrl+K in the note editor (its own binding inserts a link)", press("k", { ctrlKey: true, target: editor }), WIN, "none"],
+    ["Ctrl+K deep inside the note editor", press("k", { ctrlKey: true, target: editorLine }), WIN, "none"],
+    ["Ctrl+N in the note editor", press("n", { ctrlKey: true, target: editor }), WIN, "qm:new-note /notes"],
     ["Ctrl+N in an input", press("n", { ctrlKey: true, target: input }), WIN, "qm:new-note /notes"],
     ["Ctrl+comma in a text area", press(",", { ctrlKey: true, target: textarea }), WIN, "- /settings"],
   ])("%s", (_name, p, platform, expected) => {

@@ -7,7 +7,7 @@ export interface GlobalShortcut {
   keys: readonly string[];
   event?: QmEventName;
   navigate?: string;
-  /** Only when the press does not come from an input or a text area. */
+  /** Only when the press does not come from an input, a text area or an editor. */
   outsideTextFields?: boolean;
 }
 
@@ -46,9 +46,16 @@ export interface KeyPress {
   getModifierState?: (key: string) => boolean;
 }
 
+/** Whether a key press comes from inside an editable rich-text area (the note editor, say). */
+export function fromEditor(target: EventTarget | null): boolean {
+  const element = target instanceof Element ? target : null;
+  return element?.closest('[contenteditable]:not([contenteditable="false"])') != null;
+}
+
+// The note editor counts as a text field: its own Mod+K inserts a link.
 function fromTextField(target: EventTarget | null): boolean {
   const name = (target as Element | null)?.tagName;
-  return name === "INPUT" || name === "TEXTAREA";
+  return name === "INPUT" || name === "TEXTAREA" || fromEditor(target);
 }
 
 /**

@@ -3,6 +3,7 @@
 import { utcDayKey } from "./activity";
 import type { ActivityMetadata, ActivityType } from "./records";
 import { useStore } from "./store-context";
+import { reportFailure } from "./report-failure";
 
 /** What `useActivityLogger` gives; no method waits or reports failure. */
 export interface ActivityLogger {
@@ -31,7 +32,7 @@ export function useActivityLogger(): ActivityLogger {
     }
     provider()
       .logActivity(type, metadata)
-      .catch(() => {});
+      .catch((error: unknown) => reportFailure("Recording activity", error, { notice: false }));
   };
   return {
     logTask: (taskId) => log("task_complete", { taskId }),

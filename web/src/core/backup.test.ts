@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { APP_VERSION } from "./version";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { backupFileName, backupToJSON, exportAllData } from "./backup";
 import type { DataProvider } from "./provider";
@@ -15,7 +16,7 @@ describe.each(PROVIDERS)("exportAllData on $name", ({ make }) => {
     expect(file).toEqual({
       formatVersion: 1,
       schemaVersion: 5,
-      appVersion: "1.1.0",
+      appVersion: APP_VERSION,
       exportedAt: NOW.toISOString(),
       stores: { notes: [], tasks: [], tags: [], folders: [], links: [], noteTemplates: [], taskTemplates: [], workflowTemplates: [], events: [], _settings: [] },
       stats: { noteCount: 0, taskCount: 0, tagCount: 0, eventCount: 0 },

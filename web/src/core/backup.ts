@@ -1,18 +1,7 @@
 // The JSON backup of every note, task, tag, folder, link, template and event.
 import type { DataProvider } from "./provider";
-import {
-  APP_VERSION,
-  CURRENT_SCHEMA_VERSION,
-  type CalendarEvent,
-  type CrossLink,
-  type Folder,
-  type Note,
-  type NoteTemplate,
-  type Tag,
-  type Task,
-  type TaskTemplate,
-  type WorkflowTemplate,
-} from "./records";
+import { type CalendarEvent, type CrossLink, type Folder, type Note, type NoteTemplate, type Tag, type Task, type TaskTemplate, type WorkflowTemplate } from "./records";
+import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 
 /** The version of the backup file's own layout. */
 export const BACKUP_FORMAT_VERSION = 1;

@@ -2,9 +2,10 @@
 // Shared by both providers so their records have the same fields, defaults
 // and field order.
 import { ACTIVITY_POINTS } from "./activity";
-import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
+import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
 import { countWords } from "./text-measures";
 import { createId } from "./ids";
+import { notFound } from "./provider";
 
 /** The fields of a patch that it really carries (an `undefined` value carries nothing, so nothing is wiped by accident). */
 export function carried<T extends object>(patch: T | null | undefined): Partial<T> {
@@ -123,9 +124,35 @@ export function withIdAndCreatedAt<T extends object>(input: T, now: Date): T & {
   return { ...(rest as T), id: createId(), createdAt: now };
 }
 
+/**
+ * The folder `id` of `folders` with the patch applied. Throws a `NotFoundError`
+ * for a missing folder or parent, and a `RangeError` for a move under itself.
+ */
+export function patchFolder(folders: readonly Folder[], id: string, patch: FolderPatch): Folder {
+  const byId = new Map(folders.map((f) => [f.id, f]));
+  const stored = byId.get(id);
+  if (!stored) throw notFound("Folder", id);
+  const next: Folder = { ...stored };
+  if (typeof patch.name === "string") next.name = patch.name;
+  if (patch.parentId !== undefined) {
+    const parentId = patch.parentId;
+    if (parentId !== null) {
+      if (!byId.has(parentId)) throw notFound("Folder", parentId);
+      // Walk up from the new parent; meeting the folder means the move would make a loop.
+      const seen = new Set<string>();
+      for (let at: string | null = parentId; at !== null && !seen.has(at); at = byId.get(at)?.parentId ?? null) {
+        if (at === id) throw new RangeError(`Folder ${id} cannot move into itself or a folder below it (${parentId})`);
+        seen.add(at);
+      }
+    }
+    next.parentId = parentId;
+  }
+  return next;
+}
+
 /** A new cross-link: the input, then `id` and `createdAt`. */
 export function buildLink(input: LinkInput, now: Date): CrossLink {
-  return withIdAndCreatedAt(input, now) as CrossLink;
+  return withIdAndCreatedAt<LinkInput>(input, now);
 }
 
 /** A new event with the defaults. */

@@ -3,6 +3,8 @@ import { createSignal, Show } from "solid-js";
 import { afterEach, describe, expect, it } from "vitest";
 import { onWindowEvent, QM_EVENTS, sendEvent, type QmEventName } from "./events";
 
+// The overloads refuse what these cases send on purpose (a detail for any event, an unknown name).
+const sendUnchecked = (name: string, detail?: unknown): void => void Reflect.apply(sendEvent, undefined, [name, detail]);
 const seen: Event[] = [];
 const record = (e: Event) => seen.push(e);
 afterEach(() => {
@@ -29,14 +31,14 @@ describe("window events", () => {
     ["qm:backup-completed", undefined, false],
   ])("%s is dispatched synchronously on the window with its detail", (name, detail, custom) => {
     window.addEventListener(name, record);
-    (sendEvent as (n: QmEventName, d?: unknown) => void)(name, detail);
+    sendUnchecked(name, detail);
     expect(seen).toHaveLength(1);
     expect(seen[0] instanceof CustomEvent).toBe(custom);
     expect(seen[0] instanceof CustomEvent ? seen[0].detail ?? undefined : undefined).toEqual(detail);
   });
 
   it("refuses a name outside the table", () => {
-    expect(() => (sendEvent as (n: string) => void)("qm:nothing")).toThrow('Unknown window event "qm:nothing"');
+    expect(() => sendUnchecked("qm:nothing")).toThrow('Unknown window event "qm:nothing"');
   });
 
   it("delivers to a component's listener only while it is mounted", () => {

@@ -2,6 +2,7 @@
 // Dispatched synchronously on the window; nothing is queued for a listener
 // that is not mounted, and no event carries a reply.
 import { onCleanup, onMount } from "solid-js";
+import type { AppSettings } from "./settings";
 
 /** Detail of `qm:focus-complete`: the finished focus period. */
 export interface FocusCompleteDetail {
@@ -14,18 +15,15 @@ export interface FocusModeDetail {
   active: boolean;
 }
 
-/**
- * Every window event of the page and the detail it carries (`undefined`: none).
- * `qm:settings-changed` carries the whole settings record; its type lives with
- * the settings, so it is left open here.
- */
+/** Every window event of the page and the detail it carries (`undefined`: none). */
 export interface QmEventMap {
   "qm:toggle-sidebar": undefined;
   "qm:new-note": undefined;
   "qm:quick-search": undefined;
   "qm:focus-complete": FocusCompleteDetail;
   "qm:focus-mode": FocusModeDetail;
-  "qm:settings-changed": unknown;
+  /** The whole settings record as just saved; listen with `onSettingsChanged`. */
+  "qm:settings-changed": AppSettings;
   "qm:tags-changed": undefined;
   "qm:backup-completed": undefined;
 }
@@ -67,8 +65,9 @@ export function onWindowEvent<K extends QmEventName>(
   handler: (detail: Partial<NonNullable<QmEventMap[K]>> | undefined, event: Event) => void,
 ): void {
   const listener = (event: Event) => {
-    const detail = event instanceof CustomEvent ? (event.detail ?? undefined) : undefined;
-    handler(detail, event);
+    const detail: unknown = event instanceof CustomEvent ? event.detail : undefined;
+    // A sender outside the page's own code may give any detail: the handler checks what it reads.
+    handler(detail ?? undefined, event);
   };
   onMount(() => window.addEventListener(name, listener));
   onCleanup(() => window.removeEventListener(name, listener));

@@ -36,7 +36,7 @@ export function timeOf(value: unknown): number {
 
 function hasAnyTag(tagIds: unknown, wanted: string[]): boolean {
   if (!Array.isArray(tagIds)) return false;
-  for (const id of tagIds) if (wanted.includes(id)) return true;
+  for (const id of tagIds as unknown[]) if (typeof id === "string" && wanted.includes(id)) return true;
   return false;
 }
 

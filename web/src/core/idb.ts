@@ -4,7 +4,7 @@
 export function requestResult<T>(request: IDBRequest<T>): Promise<T> {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
+    request.onerror = () => reject(request.error ?? new Error("The IndexedDB request failed"));
   });
 }
 
@@ -36,6 +36,7 @@ export function openExisting(factory: IDBFactory, name: string): Promise<IDBData
     try {
       request = factory.open(name);
     } catch {
+      // A factory that refuses to open (storage disabled) has no database to find.
       resolve(null);
       return;
     }

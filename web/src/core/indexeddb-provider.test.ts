@@ -1,5 +1,6 @@
 import { IDBFactory } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { APP_VERSION } from "./version";
 import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
@@ -20,7 +21,7 @@ let info: ReturnType<typeof vi.spyOn>;
 let warn: ReturnType<typeof vi.spyOn>;
 const open: IndexedDbProvider[] = [];
 
-function provider(options: { onVersionChange?: (m: string) => void } = {}): IndexedDbProvider {
+function provider(options: { onVersionChange?: (m: string) => void; blockedGraceMs?: number } = {}): IndexedDbProvider {
   const p = new IndexedDbProvider({ factory, storage, ...options });
   open.push(p);
   return p;
@@ -98,8 +99,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 5, appVersion: "1.1.0", upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 5, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -142,7 +143,7 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: "1.1.0" });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -152,7 +153,7 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
     expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 5, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: "1.1.0" }] });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -173,15 +174,15 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 5, appVersion: "1.1.0", timestamp: NOW.toISOString() },
+      { from: 4, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 
   it("a failed bookkeeping write is a warning and the start goes on", async () => {
-    const real = IDBDatabase.prototype.transaction;
-    vi.spyOn(IDBDatabase.prototype, "transaction").mockImplementation(function (this: IDBDatabase, names, mode, ...rest) {
-      if (names === "_meta") throw new DOMException("disk on fire", "UnknownError");
-      return real.call(this, names, mode, ...rest);
+    const real = IDBObjectStore.prototype.put;
+    vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
+      if (this.name === "_meta") throw new DOMException("disk on fire", "UnknownError");
+      return real.apply(this, args);
     });
     const p = provider();
     await p.init();
@@ -239,8 +240,19 @@ describe("start-up failures", () => {
   it("an upgrade blocked by another window fails init instead of waiting forever", async () => {
     await buildOldDatabase(factory, 4);
     const other = await rawOpen(); // an older page that does not let go
-    await expect(provider().init()).rejects.toThrow(BLOCKED_MESSAGE);
+    await expect(provider({ blockedGraceMs: 50 }).init()).rejects.toThrow(BLOCKED_MESSAGE);
     other.close();
+  });
+
+  it("an upgrade blocked only by a connection that closes soon goes on and keeps its bookkeeping", async () => {
+    await buildOldDatabase(factory, 4);
+    const closing = await rawOpen(); // a connection finishing its last read
+    closing.onversionchange = () => setTimeout(() => closing.close(), 20);
+    await provider().init();
+    const db = await rawOpen();
+    const meta = (await readStore(db, "_meta")) as { key: string }[];
+    db.close();
+    expect(meta.map((m) => m.key).sort()).toEqual(["migration_history", "schema_version"]);
   });
 
   it("closes itself when another window asks for a newer version, and says so", async () => {
@@ -282,7 +294,7 @@ describe("writes", () => {
   function abortAfterPut() {
     const real = IDBObjectStore.prototype.put;
     vi.spyOn(IDBObjectStore.prototype, "put").mockImplementation(function (this: IDBObjectStore, ...args) {
-      const request = real.apply(this, args as Parameters<IDBObjectStore["put"]>);
+      const request = real.apply(this, args);
       request.addEventListener("success", () => this.transaction.abort());
       return request;
     });
@@ -348,5 +360,30 @@ describe("deserializeDates", () => {
     const [out] = provider().deserializeDates([record]);
     for (const f of fields) expect(out[f]).toEqual(expected);
     expect(out.title).toBe("2024-01-02T00:00:00.000Z");
+  });
+});
+
+describe("the first screen of the notes list", () => {
+  it("merges the newest dated and text-dated records of the updatedAt index, without filling the mirror", async () => {
+    const p = provider();
+    await p.init();
+    const kept = await p.createNote({ title: "dated, newest of its kind" });
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("notes", "readwrite");
+      const base = { ...kept, content: "", createdAt: "2020-01-01T00:00:00.000Z" };
+      tx.objectStore("notes").put({ ...base, id: "text-new", title: "text, newest of all", updatedAt: "2099-01-01T00:00:00.000Z" });
+      tx.objectStore("notes").put({ ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" });
+      tx.objectStore("notes").put({ ...base, id: "text-trash", title: "in the Trash", archived: true, updatedAt: "2098-01-01T00:00:00.000Z" });
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const recent = await p.getRecentNotes(2);
+    expect(recent.map((n) => n.title)).toEqual(["text, newest of all", "dated, newest of its kind"]);
+    expect(recent[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
+    expect(getAll).not.toHaveBeenCalled();
+    expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
   });
 });

@@ -13,6 +13,7 @@ import {
   copyRecord,
   nextSortOrder,
   patchEvent,
+  patchFolder,
   patchNote,
   patchTag,
   patchTask,
@@ -20,43 +21,11 @@ import {
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
-import {
-  APP_VERSION,
-  CURRENT_SCHEMA_VERSION,
-  type ActivityEvent,
-  type ActivityFilter,
-  type ActivityMetadata,
-  type ActivityStats,
-  type ActivityType,
-  type CalendarEvent,
-  type CrossLink,
-  type EventFilter,
-  type EventInput,
-  type EventPatch,
-  type Folder,
-  type LinkInput,
-  type Note,
-  type NoteFilter,
-  type NoteInput,
-  type NotePatch,
-  type NoteTemplate,
-  type NoteTemplateInput,
-  type NoteTemplatePatch,
-  type SearchResult,
-  type Tag,
-  type TagPatch,
-  type Task,
-  type TaskFilter,
-  type TaskInput,
-  type TaskPatch,
-  type TaskTemplate,
-  type TaskTemplateInput,
-  type WorkflowTemplate,
-  type WorkflowTemplateInput,
-} from "./records";
+import { notFound, type DataProvider, type NotFoundKind, type RecordsByStore, type RestorableStore } from "./provider";
+import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
+import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
-import { recordSchemaMeta } from "./schema-meta";
+import { writeSchemaMeta } from "./schema-meta";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
@@ -66,6 +35,14 @@ export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first"
 /** Why `init` failed when another window holds the database open at an older version. */
 export const BLOCKED_MESSAGE =
   "The database is open in another window of quillmoor that uses an older version. Close the other quillmoor windows and reload this page.";
+
+/** The database cannot be used by this page as it stands; the message tells the user what to do. */
+export class DatabaseUnavailableError extends Error {
+  override name = "DatabaseUnavailableError";
+}
+
+/** How long a blocked upgrade waits for the blocking connections to close before it gives up. */
+export const BLOCKED_GRACE_MS = 3000;
 
 /** Why the connection was dropped when another window asked for a newer version. */
 export const VERSION_CHANGE_MESSAGE =
@@ -79,6 +56,9 @@ export function newerDatabaseMessage(found: number): string {
   );
 }
 
+/** The latest time a Date can hold: the top of the index's date range. */
+const MAX_DATE_MS = 8.64e15;
+
 /** The channel on which pages of one origin say which store they wrote to. */
 export const WRITE_CHANNEL = "quillmoor-store-writes";
 
@@ -88,6 +68,8 @@ const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startT
 export interface IndexedDbProviderOptions {
   factory?: IDBFactory;
   storage?: Pick<Storage, "setItem">;
+  /** How long an upgrade may stay blocked before another window counts as holding the database. */
+  blockedGraceMs?: number;
   /** Called after the connection closed itself because another window upgrades the database. */
   onVersionChange?: (message: string) => void;
 }
@@ -105,6 +87,8 @@ export class IndexedDbProvider implements DataProvider {
     [STORES.tasks]: new StoreCache<Task>(),
   };
   private channel: BroadcastChannel | null = null;
+  /** Writes begun and not yet finished; reads of the mirrors wait for them. */
+  private readonly writing = new Set<Promise<unknown>>();
 
   constructor(options: IndexedDbProviderOptions = {}) {
     this.options = options;
@@ -114,7 +98,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Snapshot when an existing database is older, open at the current version running missing migrations, then the bookkeeping. */
   async init(): Promise<void> {
     const found = await this.detectCurrentVersion();
-    if (found > CURRENT_SCHEMA_VERSION) throw new Error(newerDatabaseMessage(found));
+    if (found > CURRENT_SCHEMA_VERSION) throw new DatabaseUnavailableError(newerDatabaseMessage(found));
     if (found > 0 && found < CURRENT_SCHEMA_VERSION) {
       console.info(`[quillmoor] Schema upgrade needed: v${found} → v${CURRENT_SCHEMA_VERSION}`);
       await takePreUpgradeSnapshot(
@@ -123,7 +107,7 @@ export class IndexedDbProvider implements DataProvider {
         CURRENT_SCHEMA_VERSION,
       );
     }
-    const { db, upgradedFrom } = await this.openCurrent(found);
+    const db = await this.openCurrent(found);
     db.onversionchange = () => {
       db.close();
       if (this.db === db) this.db = null;
@@ -137,21 +121,15 @@ export class IndexedDbProvider implements DataProvider {
       // Another page wrote: our mirror of that store may be stale.
       this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
     }
-    if (upgradedFrom !== null) {
-      try {
-        await recordSchemaMeta(db, upgradedFrom, CURRENT_SCHEMA_VERSION, APP_VERSION);
-      } catch (error) {
-        console.warn("[quillmoor] Failed to record migration meta:", error);
-      }
-    }
   }
 
-  private openCurrent(found: number): Promise<{ db: IDBDatabase; upgradedFrom: number | null }> {
+  private openCurrent(found: number): Promise<IDBDatabase> {
     return new Promise((resolve, reject) => {
       let settled = false;
-      let upgradedFrom: number | null = null;
+      let blockedTimer: ReturnType<typeof setTimeout> | undefined;
       const request = this.factory.open(DB_NAME, CURRENT_SCHEMA_VERSION);
       request.onupgradeneeded = (event) => {
+        clearTimeout(blockedTimer);
         const from = event.oldVersion || 0;
         const db = request.result;
         const tx = request.transaction!;
@@ -160,29 +138,37 @@ export class IndexedDbProvider implements DataProvider {
           console.info(`[quillmoor] Running migration v${m.version}: ${m.description}`);
           m.migrate(db, tx);
         }
+        writeSchemaMeta(tx, from, CURRENT_SCHEMA_VERSION, APP_VERSION);
         console.info(`[quillmoor] Schema upgraded from v${from} to v${CURRENT_SCHEMA_VERSION} (${steps.length} migrations)`);
-        upgradedFrom = from;
       };
       request.onsuccess = () => {
+        clearTimeout(blockedTimer);
         if (settled) {
           // init already failed as blocked; the late connection is not wanted.
           request.result.close();
           return;
         }
         settled = true;
-        resolve({ db: request.result, upgradedFrom });
+        resolve(request.result);
       };
       request.onerror = () => {
+        clearTimeout(blockedTimer);
         if (settled) return;
         settled = true;
         const error = request.error;
-        if (error?.name === "VersionError") reject(new Error(newerDatabaseMessage(found), { cause: error }));
-        else reject(error);
+        if (error?.name === "VersionError") reject(new DatabaseUnavailableError(newerDatabaseMessage(found), { cause: error }));
+        else reject(error ?? new Error("The database could not be opened"));
       };
+      // A connection that is closing (a read of this page finishing, a window
+      // letting go on `versionchange`) also reports `blocked`; only one that
+      // stays open past the grace is another window holding the database.
       request.onblocked = () => {
-        if (settled) return;
-        settled = true;
-        reject(new Error(BLOCKED_MESSAGE));
+        if (settled || blockedTimer !== undefined) return;
+        blockedTimer = setTimeout(() => {
+          if (settled) return;
+          settled = true;
+          reject(new DatabaseUnavailableError(BLOCKED_MESSAGE));
+        }, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
       };
     });
   }
@@ -210,17 +196,19 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   /** Brings the mirror up to date after a committed write and tells other pages. */
-  private committed(store: string, change: { put: { id: string } } | { deleted: IDBValidKey }): void {
+  private committed(store: string, change: { put: { id: string } } | { deleted: string }): void {
     const cache = this.caches[store];
     if (!cache) return;
     if ("put" in change) cache.put(copyRecord(change.put));
-    else cache.delete(String(change.deleted));
+    else cache.delete(change.deleted);
     this.channel?.postMessage({ store });
   }
 
   /** Every record of a mirrored store (shared objects: copy before handing out). */
-  private mirrored<T>(store: string): Promise<T[]> {
-    return this.caches[store].all(() => this.getAll<{ id: string }>(store)) as Promise<T[]>;
+  private async mirrored<T>(store: string): Promise<T[]> {
+    // A list read after a save (a page left while its text was being written) shows that text.
+    await this.writesSettled();
+    return (await this.caches[store].all(() => this.getAll<{ id: string }>(store))) as T[];
   }
 
   /** The open connection; throws while there is none. */
@@ -242,8 +230,49 @@ export class IndexedDbProvider implements DataProvider {
 
   /** One record by key, dates revived, or null. */
   async getOne<T>(store: string, key: IDBValidKey): Promise<T | null> {
-    const record = await requestResult(this.tx(store).objectStore(store).get(key));
+    const record: unknown = await requestResult(this.tx(store).objectStore(store).get(key));
     return record === undefined ? null : (this.deserializeDates([record])[0] as T);
+  }
+
+  /**
+   * The one shape of every write: `work` runs in a single readwrite transaction
+   * over `stores` and settles through `finish` or `fail` from its request
+   * handlers; the answer is what it finished with, once the transaction has
+   * committed. `fail` (or a throw) aborts the transaction, so nothing of it is kept.
+   */
+  private write<R>(
+    stores: string | string[],
+    work: (tx: IDBTransaction, finish: (result: R) => void, fail: (error: unknown) => void) => void,
+    options?: IDBTransactionOptions,
+  ): Promise<R> {
+    const running = (async () => {
+      const tx = this.getDb().transaction(stores, "readwrite", options);
+      const done = transactionDone(tx);
+      // Failures surface through the awaited promise below, not as unhandled ones.
+      done.catch(() => {});
+      const result = await new Promise<R>((resolve, reject) => {
+        const fail = (error: unknown) => {
+          abortQuietly(tx);
+          reject(error instanceof Error ? error : new Error("The write failed", { cause: error }));
+        };
+        try {
+          work(tx, resolve, fail);
+        } catch (error) {
+          fail(error);
+        }
+      });
+      await done;
+      return result;
+    })();
+    this.writing.add(running);
+    const forget = () => this.writing.delete(running);
+    running.then(forget, forget);
+    return running;
+  }
+
+  /** Resolves once every write begun so far has finished, so a read of the mirror sees them all. */
+  private async writesSettled(): Promise<void> {
+    while (this.writing.size > 0) await Promise.allSettled([...this.writing]);
   }
 
   /**
@@ -252,11 +281,16 @@ export class IndexedDbProvider implements DataProvider {
    */
   async putAll<T>(store: string, records: readonly T[]): Promise<T[]> {
     if (records.length === 0) return [];
-    const tx = this.getDb().transaction(store, "readwrite", { durability: "strict" });
-    const done = transactionDone(tx);
-    const os = tx.objectStore(store);
-    for (const record of records) os.put(record);
-    await done;
+    await this.write<void>(
+      store,
+      (tx, finish) => {
+        const os = tx.objectStore(store);
+        for (const record of records) os.put(record);
+        // A failed put aborts the transaction, which the answer waits for.
+        finish();
+      },
+      { durability: "strict" },
+    );
     const cache = this.caches[store];
     if (cache) {
       for (const record of records) cache.put(copyRecord(record as { id: string }));
@@ -267,20 +301,22 @@ export class IndexedDbProvider implements DataProvider {
 
   /** Writes a record; resolves with it once the transaction has committed. */
   async put<T>(store: string, record: T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    tx.objectStore(store).put(record);
-    await done;
+    await this.write<T>(store, (tx, finish, fail) => {
+      const request = tx.objectStore(store).put(record);
+      request.onsuccess = () => finish(record);
+      request.onerror = () => fail(request.error);
+    });
     this.committed(store, { put: record as { id: string } });
     return record;
   }
 
   /** Deletes by key; resolves once the transaction has committed. */
-  async del(store: string, key: IDBValidKey): Promise<void> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    tx.objectStore(store).delete(key);
-    await done;
+  async del(store: string, key: string): Promise<void> {
+    await this.write<void>(store, (tx, finish, fail) => {
+      const request = tx.objectStore(store).delete(key);
+      request.onsuccess = () => finish();
+      request.onerror = () => fail(request.error);
+    });
     this.committed(store, { deleted: key });
   }
 
@@ -301,62 +337,50 @@ export class IndexedDbProvider implements DataProvider {
    * Reads, changes and writes one record in a single readwrite transaction,
    * so two patches of one record in flight both land.
    */
-  private async update<T>(store: string, key: string, kind: Parameters<typeof notFound>[0], change: (stored: T) => T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    // Failures surface through the awaited promise below, not as unhandled ones.
-    done.catch(() => {});
-    const os = tx.objectStore(store);
-    const result = await new Promise<T>((resolve, reject) => {
+  private async update<T>(store: string, key: string, kind: NotFoundKind, change: (stored: T) => T): Promise<T> {
+    const result = await this.write<T>(store, (tx, finish, fail) => {
+      const os = tx.objectStore(store);
       const read = os.get(key);
       read.onsuccess = () => {
-        if (read.result === undefined) return reject(notFound(kind, key));
+        if (read.result === undefined) return fail(notFound(kind, key));
         try {
           const next = change(this.deserializeDates([read.result as T])[0]);
           os.put(next);
-          resolve(next);
+          finish(next);
         } catch (error) {
-          tx.abort();
-          reject(error);
+          fail(error);
         }
       };
-      read.onerror = () => reject(read.error);
+      read.onerror = () => fail(read.error);
     });
-    await done;
     this.committed(store, { put: result as { id: string } });
     return result;
   }
 
   /** Creates a record at the next list position, counted and written in one transaction. */
   private async createOrdered<T>(store: string, build: (sortOrder: number) => T): Promise<T> {
-    const tx = this.tx(store, "readwrite");
-    const done = transactionDone(tx);
-    // Failures surface through the awaited promise below, not as unhandled ones.
-    done.catch(() => {});
-    const os = tx.objectStore(store);
-    const record = await new Promise<T>((resolve, reject) => {
-      const write = (sortOrder: number) => {
+    const record = await this.write<T>(store, (tx, finish, fail) => {
+      const os = tx.objectStore(store);
+      const put = (sortOrder: number) => {
         try {
           const next = build(sortOrder);
           os.put(next);
-          resolve(next);
+          finish(next);
         } catch (error) {
-          tx.abort();
-          reject(error);
+          fail(error);
         }
       };
       if (os.indexNames.contains("sortOrder")) {
         // The largest numeric sortOrder is the last entry of the index below +Infinity.
         const cursor = os.index("sortOrder").openCursor(IDBKeyRange.upperBound(Infinity), "prev");
-        cursor.onsuccess = () => write(cursor.result ? Math.floor(Number(cursor.result.key)) + 1 : 0);
-        cursor.onerror = () => reject(cursor.error);
+        cursor.onsuccess = () => put(cursor.result ? Math.floor(Number(cursor.result.key)) + 1 : 0);
+        cursor.onerror = () => fail(cursor.error);
       } else {
         const all = os.getAll();
-        all.onsuccess = () => write(nextSortOrder(all.result));
-        all.onerror = () => reject(all.error);
+        all.onsuccess = () => put(nextSortOrder(all.result as { sortOrder: number }[]));
+        all.onerror = () => fail(all.error);
       }
     });
-    await done;
     this.committed(store, { put: record as { id: string } });
     return record;
   }
@@ -382,6 +406,48 @@ export class IndexedDbProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  }
+
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    const recent = { sortBy: "updated", sortOrder: "desc", limit } as const;
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("updatedAt")) {
+      return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
+    }
+    // Older records hold `updatedAt` as text, which the index sorts after every
+    // date: the newest of each kind, merged.
+    const index = store.index("updatedAt");
+    const newest = (range: IDBKeyRange) =>
+      new Promise<Note[]>((resolve, reject) => {
+        const found: Note[] = [];
+        const cursor = index.openCursor(range, "prev");
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at || found.length >= limit) return resolve(found);
+          if (!(at.value as Note).archived) found.push(at.value as Note);
+          at.continue();
+        };
+        cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
+      });
+    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
+    // In id order first, as the whole list is, so equal times keep the order the whole list gives them.
+    const byId = [...dated, ...texts].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    return queryNotes(this.deserializeDates(byId), recent);
+  }
+
+  async hasNotesOrTasks(): Promise<boolean> {
+    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
+    // Walks only until the first note outside the Trash: usually the first one.
+    const cursor = this.tx(STORES.notes).objectStore(STORES.notes).openCursor();
+    return new Promise((resolve, reject) => {
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) resolve(false);
+        else if (!(at.value as Note).archived) resolve(true);
+        else at.continue();
+      };
+      cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
+    });
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {
@@ -419,8 +485,23 @@ export class IndexedDbProvider implements DataProvider {
   async createFolder(name: string, parentId?: string | null): Promise<Folder> {
     return this.createOrdered(STORES.folders, (sortOrder) => buildFolder(name, parentId, sortOrder, new Date()));
   }
-  async updateFolder(id: string, name: string): Promise<Folder> {
-    return this.update<Folder>(STORES.folders, id, "Folder", (stored) => ({ ...stored, name }));
+  async updateFolder(id: string, patch: FolderPatch): Promise<Folder> {
+    // Every folder is read in the same transaction, so the subtree check sees what the write changes.
+    const folder = await this.write<Folder>(STORES.folders, (tx, finish, fail) => {
+      const os = tx.objectStore(STORES.folders);
+      const all = os.getAll();
+      all.onsuccess = () => {
+        try {
+          const next = patchFolder(this.deserializeDates(all.result as Folder[]), id, patch);
+          os.put(next);
+          finish(next);
+        } catch (error) {
+          fail(error);
+        }
+      };
+      all.onerror = () => fail(all.error);
+    });
+    return folder;
   }
   async deleteFolder(id: string): Promise<void> {
     return this.del(STORES.folders, id);
@@ -457,7 +538,7 @@ export class IndexedDbProvider implements DataProvider {
     const os = this.tx(STORES.notes).objectStore(STORES.notes);
     if (typeof date === "string" && os.indexNames.contains("dailyDate")) {
       // The index holds equal keys in primary-key order, so this is the first in storage order.
-      const found = await requestResult(os.index("dailyDate").get(date));
+      const found: unknown = await requestResult(os.index("dailyDate").get(date));
       return found === undefined ? null : this.deserializeDates([found as Note])[0];
     }
     const notes = this.deserializeDates((await requestResult(os.getAll())) as Note[]);
@@ -531,22 +612,33 @@ export class IndexedDbProvider implements DataProvider {
 
   async addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number> {
     if (records.length === 0) return 0;
-    const tx = this.tx(STORES[store], "readwrite");
-    const done = transactionDone(tx);
-    const os = tx.objectStore(STORES[store]);
-    const added: RecordsByStore[K][] = [];
-    for (const record of records) {
-      // `add` never replaces: a key that exists fails this one request only.
-      const request = os.add(record);
-      request.onsuccess = () => added.push(record);
-      request.onerror = (event) => {
-        if (request.error?.name !== "ConstraintError") return;
-        event.preventDefault();
-        event.stopPropagation();
-      };
-    }
-    await done;
+    const added = await this.write<RecordsByStore[K][]>(STORES[store], (tx, finish) => {
+      const os = tx.objectStore(STORES[store]);
+      const added: RecordsByStore[K][] = [];
+      for (const record of records) {
+        // `add` never replaces: a key that exists fails this one request only.
+        const request = os.add(record);
+        request.onsuccess = () => added.push(record);
+        request.onerror = (event) => {
+          if (request.error?.name !== "ConstraintError") return;
+          event.preventDefault();
+          event.stopPropagation();
+        };
+      }
+      // Filled by the requests above before the transaction commits, which the answer waits for.
+      finish(added);
+    });
     for (const record of added) this.committed(STORES[store], { put: record });
     return added.length;
+  }
+}
+
+/** Aborts a transaction that may already be finishing on its own (after a failed request). */
+function abortQuietly(tx: IDBTransaction): void {
+  try {
+    tx.abort();
+  } catch (error) {
+    // Only an InvalidStateError comes here: the transaction is already done or aborting.
+    if (!(error instanceof DOMException)) throw error;
   }
 }

@@ -16,7 +16,7 @@ describe("checkIntegrity", () => {
     const a = await p.createNote({ title: "A", folderId: folder.id, tagIds: [tag.id] });
     const b = await p.createNote({ title: "B", dailyDate: "2026-01-02" });
     const parent = await p.createTask({ title: "P" });
-    await p.createTask({ title: "C", parentId: parent.id, tagIds: [tag.id] } as never);
+    await p.createTask({ title: "C", parentId: parent.id, tagIds: [tag.id] });
     await p.createLink({ sourceType: "note", sourceId: a.id, targetType: "note", targetId: b.id, label: "B" });
     const report = await checkIntegrity(p);
     expect(report.problems).toEqual([]);
@@ -27,7 +27,7 @@ describe("checkIntegrity", () => {
     const p = await store();
     const note = await p.createNote({ title: "A", folderId: "0".repeat(21), tagIds: ["1".repeat(21)], dailyDate: "2026-01-02" });
     await p.createNote({ title: "B", dailyDate: "2026-01-02" });
-    await p.createTask({ title: "C", parentId: "2".repeat(21) } as never);
+    await p.createTask({ title: "C", parentId: "2".repeat(21) });
     await p.createFolder("Sub", "3".repeat(21));
     await p.createLink({ sourceType: "note", sourceId: note.id, targetType: "task", targetId: "4".repeat(21), label: null });
     const { problems } = await checkIntegrity(p);

@@ -13,13 +13,14 @@ import {
   copyRecord,
   nextSortOrder,
   patchEvent,
+  patchFolder,
   patchNote,
   patchTag,
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
-import { notFound, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
+import { notFound, type DataProvider, type NotFoundKind, type RecordsByStore, type RestorableStore } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -32,6 +33,7 @@ import type {
   EventInput,
   EventPatch,
   Folder,
+  FolderPatch,
   LinkInput,
   Note,
   NoteFilter,
@@ -91,7 +93,7 @@ export class MemoryProvider implements DataProvider {
   }
 
   /** Stores what `change` makes of the stored record; fails with "<Kind> <id> not found" when there is none. */
-  private update<T extends { id: string }>(map: Map<string, T>, id: string, kind: Parameters<typeof notFound>[0], change: (stored: T) => T): T {
+  private update<T extends { id: string }>(map: Map<string, T>, id: string, kind: NotFoundKind, change: (stored: T) => T): T {
     const stored = map.get(id);
     if (!stored) throw notFound(kind, id);
     return this.store(map, change(stored));
@@ -118,6 +120,14 @@ export class MemoryProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes([...this.notes.values()]).map(copyRecord);
+  }
+
+  async getRecentNotes(limit: number): Promise<Note[]> {
+    return queryNotes([...this.notes.values()], { sortBy: "updated", sortOrder: "desc", limit }).map(copyRecord);
+  }
+
+  async hasNotesOrTasks(): Promise<boolean> {
+    return this.tasks.size > 0 || [...this.notes.values()].some((n) => !n.archived);
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {
@@ -155,8 +165,8 @@ export class MemoryProvider implements DataProvider {
   async createFolder(name: string, parentId?: string | null): Promise<Folder> {
     return this.store(this.folders, buildFolder(name, parentId, nextSortOrder(this.folders.values()), new Date()));
   }
-  async updateFolder(id: string, name: string): Promise<Folder> {
-    return this.update(this.folders, id, "Folder", (stored) => ({ ...stored, name }));
+  async updateFolder(id: string, patch: FolderPatch): Promise<Folder> {
+    return this.store(this.folders, patchFolder([...this.folders.values()], id, patch));
   }
   async deleteFolder(id: string): Promise<void> {
     this.folders.delete(id);

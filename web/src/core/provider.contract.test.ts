@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
-import type { DataProvider } from "./provider";
+import { NotFoundError, type DataProvider } from "./provider";
 import type { NoteFilter, TaskFilter } from "./records";
 
 const T0 = new Date("2025-03-10T12:00:00.000Z");
@@ -9,6 +9,46 @@ const at = (minutes: number) => new Date(T0.getTime() + minutes * 60_000);
 describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
   let p: DataProvider;
   freshProviderEachTest(make, T0, (made) => (p = made));
+
+  describe("hasNotesOrTasks", () => {
+    it("is false when empty or with only notes in the Trash, true with a live note or any task", async () => {
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const trashed = await p.createNote({ title: "gone" });
+      await p.updateNote(trashed.id, { archived: true });
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      const kept = await p.createNote({ title: "kept" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+      await p.deleteNote(kept.id);
+      expect(await p.hasNotesOrTasks()).toBe(false);
+      await p.createTask({ title: "t" });
+      expect(await p.hasNotesOrTasks()).toBe(true);
+    });
+  });
+
+  describe("getRecentNotes", () => {
+    it("gives the newest notes outside the Trash, newest first, at most the limit", async () => {
+      const made = [];
+      for (let i = 0; i < 5; i++) {
+        vi.setSystemTime(at(i));
+        made.push(await p.createNote({ title: `n${i}` }));
+      }
+      vi.setSystemTime(at(10));
+      await p.updateNote(made[1].id, { title: "n1 edited" });
+      await p.updateNote(made[4].id, { archived: true });
+      expect((await p.getRecentNotes(3)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2"]);
+      expect((await p.getRecentNotes(10)).map((n) => n.title)).toEqual(["n1 edited", "n3", "n2", "n0"]);
+      expect((await p.getRecentNotes(10))[0].updatedAt).toBeInstanceOf(Date);
+    });
+
+    it("orders notes of the same time as the whole list does", async () => {
+      vi.setSystemTime(at(20));
+      for (let i = 0; i < 6; i++) await p.createNote({ title: `tie ${i}` });
+      // The short read first: once the whole list has been read, it answers from that.
+      const recent = (await p.getRecentNotes(6)).map((n) => n.id);
+      const whole = (await p.getNotes({ sortBy: "updated", sortOrder: "desc" })).map((n) => n.id);
+      expect(recent).toEqual(whole.slice(0, 6));
+    });
+  });
 
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {
@@ -46,7 +86,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
     ])("updateNote: %s", async (_name, patch, words) => {
       const note = await p.createNote({ title: "N", content: "a b c d" });
       vi.setSystemTime(at(5));
-      const updated = await p.updateNote(note.id, { ...patch, updatedAt: at(-100) } as never);
+      const updated = await p.updateNote(note.id, { ...patch, updatedAt: at(-100) });
       expect(updated.wordCount).toBe(words);
       expect(updated.updatedAt).toEqual(at(5));
       expect(updated.createdAt).toEqual(T0);
@@ -172,7 +212,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const t = await p.createTask({ title: "t" });
       if (startCompleted) await p.updateTask(t.id, { completed: true });
       vi.setSystemTime(at(30));
-      const updated = await p.updateTask(t.id, patch as never);
+      const updated = await p.updateTask(t.id, patch);
       const want = { kept: startCompleted ? T0 : null, now: at(30), null: null }[expected];
       expect(updated.completedAt).toEqual(want);
       expect(updated.updatedAt).toEqual(at(30));
@@ -244,7 +284,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const a = await p.createFolder("a");
       const b = await p.createFolder("b", a.id);
       expect([a.sortOrder, b.sortOrder, b.parentId, a.parentId]).toEqual([0, 1, a.id, null]);
-      const renamed = await p.updateFolder(b.id, "bee");
+      const renamed = await p.updateFolder(b.id, { name: "bee" });
       expect(renamed).toEqual({ ...b, name: "bee" });
       await p.createNote({ title: "in a", folderId: a.id });
       await p.deleteFolder(a.id);
@@ -256,16 +296,65 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
     });
   });
 
+  describe("folder moves", () => {
+    const tree = async () => {
+      const a = await p.createFolder("a");
+      const child = await p.createFolder("child", a.id);
+      const grand = await p.createFolder("grand", child.id);
+      const b = await p.createFolder("b");
+      const note = await p.createNote({ title: "in grand", folderId: grand.id });
+      return { a, child, grand, b, note };
+    };
+
+    it("moves a folder with its subtree in place: every id and every note's folder stay", async () => {
+      const t = await tree();
+      vi.setSystemTime(at(5));
+      const moved = await p.updateFolder(t.a.id, { parentId: t.b.id });
+      expect(moved).toEqual({ ...t.a, parentId: t.b.id });
+      expect(await p.getFolders()).toEqual([moved, t.child, t.grand, t.b]);
+      expect((await p.getNote(t.note.id))!).toEqual(t.note);
+      const both = await p.updateFolder(t.child.id, { name: "top", parentId: null });
+      expect(both).toEqual({ ...t.child, name: "top", parentId: null });
+    });
+
+    it.each<[string, (t: Awaited<ReturnType<typeof tree>>) => [string, string | null], RegExp, new (message: string) => Error]>([
+      ["into itself", (t) => [t.a.id, t.a.id], /cannot move into itself or a folder below it/, RangeError],
+      ["into its grandchild", (t) => [t.a.id, t.grand.id], /cannot move into itself or a folder below it/, RangeError],
+      ["under a missing folder", (t) => [t.a.id, "nope"], /^Folder nope not found$/, NotFoundError],
+      ["a missing folder", () => ["nope", null], /^Folder nope not found$/, NotFoundError],
+    ])("refuses a move %s and writes nothing", async (_name, pick, message, type) => {
+      const t = await tree();
+      const before = await p.getFolders();
+      const [id, parentId] = pick(t);
+      const failure = p.updateFolder(id, { name: "renamed", parentId });
+      await expect(failure).rejects.toThrow(message);
+      await expect(failure).rejects.toBeInstanceOf(type);
+      expect(await p.getFolders()).toEqual(before);
+    });
+  });
+
+  describe("reads after writes", () => {
+    it("lists a note with a save that was begun before the list was asked for", async () => {
+      const note = await p.createNote({ title: "day", content: "one two" });
+      expect((await p.getNotes())[0].wordCount).toBe(2);
+      const saving = p.updateNote(note.id, { content: "one two three" });
+      const [listed, found] = await Promise.all([p.getNotes(), p.search("three")]);
+      await saving;
+      expect(listed.map((n) => n.wordCount)).toEqual([3]);
+      expect(found.map((r) => r.id)).toEqual([note.id]);
+    });
+  });
+
   describe("updates of missing records", () => {
     it.each<[string, (p: DataProvider) => Promise<unknown>, string]>([
       ["updateNote", (p) => p.updateNote("abc", { title: "x" }), "Note abc not found"],
       ["updateTask", (p) => p.updateTask("abc", { completed: true }), "Task abc not found"],
       ["updateTag", (p) => p.updateTag("abc", { name: "x" }), "Tag abc not found"],
-      ["updateFolder", (p) => p.updateFolder("abc", "x"), "Folder abc not found"],
+      ["updateFolder", (p) => p.updateFolder("abc", { name: "x" }), "Folder abc not found"],
       ["updateNoteTemplate", (p) => p.updateNoteTemplate("abc", { name: "x" }), "Template abc not found"],
       ["updateEvent", (p) => p.updateEvent("abc", { title: "x" }), "Event abc not found"],
     ])("%s fails with its message and writes nothing", async (_name, call, message) => {
-      await expect(call(p)).rejects.toThrow(new Error(message));
+      await expect(call(p)).rejects.toThrow(new NotFoundError(message));
       expect(await p.getNote("abc")).toBeNull();
       expect(await p.getTask("abc")).toBeNull();
       expect(await p.getTags()).toEqual([]);

@@ -16,6 +16,7 @@ interface Pair {
   /** Logical record name to each provider's id. */
   notes: { mem: string; idb: string }[];
   tasks: { mem: string; idb: string }[];
+  folders: { mem: string; idb: string }[];
 }
 
 /** Runs one operation on both; they must succeed alike or fail with the same message (ids aside). */
@@ -24,7 +25,7 @@ async function both<T>(pair: Pair, run: (p: DataProvider, side: "mem" | "idb") =
     try {
       return { value: await run(pair[side], side), failure: null };
     } catch (error) {
-      return { value: undefined as T, failure: String((error as Error).message).replace(/[0-9a-f]{21}/, "<id>") };
+      return { value: undefined as T, failure: String((error as Error).message).replace(/[0-9a-f]{21}/g, "<id>") };
     }
   };
   const [a, b] = [await outcome("mem"), await outcome("idb")];
@@ -71,6 +72,45 @@ async function step(pair: Pair, random: () => number, log: string[]): Promise<vo
   }
 }
 
+/** One random folder write: create, rename, move (refused alike when it would make a loop) or delete. */
+async function folderStep(pair: Pair, random: () => number, log: string[]): Promise<void> {
+  const pick = <T,>(items: T[]) => items[Math.floor(random() * items.length)];
+  const folder = pair.folders.length ? pick(pair.folders) : null;
+  const parent = pair.folders.length && random() < 0.7 ? pick(pair.folders) : null;
+  const roll = random();
+  if (roll < 0.3 || !folder) {
+    log.push(`createFolder under ${parent ? pair.folders.indexOf(parent) : "top"}`);
+    const [a, b] = await both(pair, (p, side) => p.createFolder(`f${pair.folders.length}`, parent ? parent[side] : null));
+    pair.folders.push({ mem: a.id, idb: b.id });
+  } else if (roll < 0.45) {
+    const name = `r${Math.floor(random() * 9)}`;
+    log.push(`rename ${pair.folders.indexOf(folder)} to ${name}`);
+    await both(pair, (p, side) => p.updateFolder(folder[side], { name }));
+  } else if (roll < 0.9) {
+    log.push(`move ${pair.folders.indexOf(folder)} under ${parent ? pair.folders.indexOf(parent) : "top"}`);
+    await both(pair, (p, side) => p.updateFolder(folder[side], { parentId: parent ? parent[side] : null }));
+  } else {
+    log.push(`deleteFolder ${pair.folders.indexOf(folder)}`);
+    await both(pair, (p, side) => p.deleteFolder(folder[side]));
+    pair.folders.splice(pair.folders.indexOf(folder), 1);
+  }
+}
+
+/** The folders with provider ids replaced by logical names; throws when a parent chain loops. */
+async function folderView(pair: Pair, side: "mem" | "idb") {
+  const name = new Map(pair.folders.map((f, i) => [f[side], `f${i}`] as const));
+  const folders = await pair[side].getFolders();
+  const parentOf = new Map(folders.map((f) => [f.id, f.parentId]));
+  for (const f of folders) {
+    const seen = new Set<string>();
+    for (let at: string | null = f.id; at !== null; at = parentOf.get(at) ?? null) {
+      if (seen.has(at)) throw new Error(`folder ${name.get(f.id)} sits below itself`);
+      seen.add(at);
+    }
+  }
+  return folders.map((f) => ({ ...f, id: name.get(f.id), parentId: f.parentId === null ? null : (name.get(f.parentId) ?? "deleted") }));
+}
+
 /** Everything a view can see, with provider ids replaced by logical names. */
 async function view(pair: Pair, side: "mem" | "idb") {
   const p = pair[side];
@@ -94,7 +134,7 @@ describe("both providers under random operations", () => {
     vi.spyOn(console, "info").mockImplementation(() => {});
     vi.useFakeTimers({ toFake: ["Date"] });
     vi.setSystemTime(new Date("2025-01-01T00:00:00.000Z"));
-    pair = { mem: new MemoryProvider(), idb: await freshIndexedDb(), notes: [], tasks: [] };
+    pair = { mem: new MemoryProvider(), idb: await freshIndexedDb(), notes: [], tasks: [], folders: [] };
   });
   afterEach(async () => {
     vi.useRealTimers();
@@ -110,6 +150,16 @@ describe("both providers under random operations", () => {
       vi.setSystemTime(new Date(Date.now() + 1000));
       await step(pair, random, log);
       const [mem, idb] = [await view(pair, "mem"), await view(pair, "idb")];
+      expect(idb, `seed ${seed}, after:\n${log.join("\n")}`).toEqual(mem);
+    }
+  });
+
+  it.each(SEEDS)("agree on folder trees, which never loop, seed %i", async (seed) => {
+    const random = seededRandom(seed);
+    const log: string[] = [];
+    for (let i = 0; i < STEPS; i++) {
+      await folderStep(pair, random, log);
+      const [mem, idb] = [await folderView(pair, "mem"), await folderView(pair, "idb")];
       expect(idb, `seed ${seed}, after:\n${log.join("\n")}`).toEqual(mem);
     }
   });

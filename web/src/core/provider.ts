@@ -1,5 +1,5 @@
 // The one storage interface. Views reach records through nothing else.
-import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, Folder, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
+import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, Folder, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
 import type { DateKey } from "./ids";
 
 /**
@@ -61,8 +61,11 @@ export interface DataProvider {
   getFolders(): Promise<Folder[]>;
   /** Creates a folder; its `sortOrder` is one more than the largest stored one (0 for the first). */
   createFolder(name: string, parentId?: string | null): Promise<Folder>;
-  /** Renames a folder. */
-  updateFolder(id: string, name: string): Promise<Folder>;
+  /**
+   * Renames or moves a folder in one write; its id and its subfolders' ids stay, so notes stay
+   * in it. Refuses a parent that is missing, the folder itself or a folder below it.
+   */
+  updateFolder(id: string, patch: FolderPatch): Promise<Folder>;
   /** Deletes a folder; notes and subfolders keep their references. */
   deleteFolder(id: string): Promise<void>;
 
@@ -134,6 +137,15 @@ export interface DataProvider {
    * were added. Restoring a backup is its one use.
    */
   addMissing<K extends RestorableStore>(store: K, records: readonly RecordsByStore[K][]): Promise<number>;
+
+  /**
+   * The `limit` most recently updated notes outside the Trash, newest first:
+   * a list's first screen, read without the whole store where it can be.
+   */
+  getRecentNotes(limit: number): Promise<Note[]>;
+
+  /** Whether the store holds a note outside the Trash or any task, without reading them all. */
+  hasNotesOrTasks(): Promise<boolean>;
 }
 
 /** The record type kept in each store that a backup carries. */
@@ -153,6 +165,14 @@ export interface RecordsByStore {
 export type RestorableStore = keyof RecordsByStore;
 
 /** The error an update of a missing record fails with: "Note abc not found". */
-export function notFound(kind: "Note" | "Task" | "Tag" | "Folder" | "Template" | "Event", id: string): Error {
-  return new Error(`${kind} ${id} not found`);
+export function notFound(kind: NotFoundKind, id: string): NotFoundError {
+  return new NotFoundError(`${kind} ${id} not found`);
+}
+
+/** The kinds of record an update can miss. */
+export type NotFoundKind = "Note" | "Task" | "Tag" | "Folder" | "Template" | "Event";
+
+/** An update or move named a record that is not stored. */
+export class NotFoundError extends Error {
+  override name = "NotFoundError";
 }

@@ -2,12 +2,6 @@
 // values only: everything here crosses the storage interface as data.
 import type { DateKey } from "./ids";
 
-/** The database schema version this build reads and writes. */
-export const CURRENT_SCHEMA_VERSION = 5;
-
-/** The application version, written into backups, snapshots and the schema bookkeeping. */
-export const APP_VERSION = "1.1.0";
-
 /** A markdown note, journal entries included (`dailyDate` set). */
 export interface Note {
   id: string;
@@ -84,7 +78,8 @@ export interface NoteTemplate {
   name: string;
   description: string;
   content: string;
-  category: TemplateCategory | string;
+  /** A `TemplateCategory`, or a category of the user's own. */
+  category: string;
   tagNames: string[];
   builtIn: boolean;
   sortOrder: number;
@@ -107,7 +102,8 @@ export interface WorkflowNoteTemplate {
   name: string;
   description: string;
   content: string;
-  category: TemplateCategory | string;
+  /** A `TemplateCategory`, or a category of the user's own. */
+  category: string;
   tagNames: string[];
 }
 
@@ -284,6 +280,8 @@ export type WorkflowTemplateInput = Omit<WorkflowTemplate, "id" | "createdAt">;
 export type NotePatch = Partial<Omit<Note, "id">>;
 /** Fields `updateTask` takes; `completedAt` follows `completed`, `id` is never changed. */
 export type TaskPatch = Partial<Omit<Task, "id">>;
+/** Fields `updateFolder` takes: a new name, a new parent (null: the top level), or both. */
+export type FolderPatch = { name?: string; parentId?: string | null };
 /** Fields `updateTag` takes. */
 export type TagPatch = { name?: string; color?: string | null; system?: boolean };
 /** Fields `updateNoteTemplate` takes. */

@@ -3,9 +3,28 @@ import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { backupToJSON, exportAllData } from "./backup";
 import { MemoryProvider } from "./memory-provider";
 import type { DataProvider } from "./provider";
-import { BackupFileError, describeRestore, NOT_A_BACKUP, restoreFromText, RESTORE_ORDER, unsupportedFormatMessage } from "./restore";
+import {
+  BackupFileError,
+  describeRestore,
+  MAX_RECORD_DEPTH,
+  NOT_A_BACKUP,
+  restoreFromText,
+  RESTORE_ORDER,
+  unsupportedFormatMessage,
+} from "./restore";
 
 const NOW = new Date("2025-04-01T10:00:00.000Z");
+const MB = 1024 * 1024;
+/** Only a guard against a hang: big inputs are slow on a loaded machine, never a measure of speed. */
+const HANG_GUARD_MS = 120_000;
+
+/** Reproducible bytes that are not text (a small linear congruential generator). */
+function binaryBytes(length: number): Uint8Array {
+  const bytes = new Uint8Array(length);
+  let x = 12345;
+  for (let i = 0; i < length; i++) bytes[i] = (x = (x * 1103515245 + 12345) >>> 0) >>> 24;
+  return bytes;
+}
 
 /** A store with one record of every kind a backup carries; the tag "Personal" is on the note, task and event. */
 async function sourceStore(): Promise<DataProvider> {
@@ -87,6 +106,14 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     expect(describeRestore(counts)).toBe("Added 1 task, 1 tag, 1 folder, 1 link, 3 templates, 1 event. Already there: 1 note, 1 tag.");
   });
 
+  it("restores a 50 MB backup whole", { timeout: HANG_GUARD_MS }, async () => {
+    const text = (await backupText(await sourceStore())).replace('"content": "one two"', `"content": "${"word ".repeat(10 * MB)}"`);
+    expect(text.length).toBeGreaterThan(50 * MB);
+    await restoreFromText(target, text);
+    const notes = await target.getNotes();
+    expect(notes.map((n) => n.content.length)).toEqual([50 * MB]);
+  });
+
   it.each<[string, (text: string) => string, string]>([
     ["text that is not JSON", () => "quillmoor", `${NOT_A_BACKUP} It is not JSON text.`],
     ["JSON that is not a backup", () => '{"title":"x"}', NOT_A_BACKUP],
@@ -95,7 +122,17 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     ["a backup missing a list", (t) => t.replace('"events": [', '"evts": ['), `${NOT_A_BACKUP} Its "events" list is missing.`],
     ["a record without an id", (t) => t.replace(/"id": "[0-9a-f]+",\n\s*"title": "Call"/, '"title": "Call"'), `${NOT_A_BACKUP} events[0] has no id.`],
     ["a date that is not one", (t) => t.replace('"startTime": "2025-04-02T09:00:00.000Z"', '"startTime": "soon"'), `${NOT_A_BACKUP} events[0].startTime is not a date: "soon"`],
-  ])("refuses %s and writes nothing", async (_name, spoil, message) => {
+    ["a backup cut off half-way", (t) => t.slice(0, t.length / 2), `${NOT_A_BACKUP} It is not JSON text.`],
+    ["binary bytes", () => new TextDecoder().decode(binaryBytes(4096)), `${NOT_A_BACKUP} It is not JSON text.`],
+    ["50 MB of text that is not JSON", () => "{".padEnd(50 * MB, "a"), `${NOT_A_BACKUP} It is not JSON text.`],
+    ["50 MB of JSON that is not a backup", () => JSON.stringify({ stores: "x".repeat(50 * MB) }), NOT_A_BACKUP],
+    // Written after the tags and folders, a note that cannot be copied into the database would leave them behind.
+    [
+      "a note nested 100,000 levels deep",
+      (t) => t.replace('"title": "Plan"', `"title": "Plan", "extra": ${"[".repeat(100_000)}${"]".repeat(100_000)}`),
+      `${NOT_A_BACKUP} notes[0] nests more than ${MAX_RECORD_DEPTH} levels deep.`,
+    ],
+  ])("refuses %s and writes nothing", { timeout: HANG_GUARD_MS }, async (_name, spoil, message) => {
     const text = spoil(await backupText(await sourceStore()));
     const before = await everything(target);
     const refusal = await restoreFromText(target, text).catch((e: unknown) => e);

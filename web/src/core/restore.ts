@@ -69,6 +69,22 @@ function readDate(text: unknown, where: string): Date {
   return date;
 }
 
+/**
+ * How deep a value inside a record may nest. The page's own records go a few
+ * levels deep; far deeper input would overflow the stack when the engine
+ * copies the record into the database, after earlier stores were written.
+ */
+export const MAX_RECORD_DEPTH = 64;
+
+function nestedTooDeep(value: unknown, depth: number): boolean {
+  if (typeof value !== "object" || value === null) return false;
+  if (depth > MAX_RECORD_DEPTH) return true;
+  for (const inner of Array.isArray(value) ? value : Object.values(value)) {
+    if (nestedTooDeep(inner, depth + 1)) return true;
+  }
+  return false;
+}
+
 function readStore<K extends RestorableStore>(store: K, value: unknown): RecordsByStore[K][] {
   if (!Array.isArray(value)) throw new BackupFileError(`${NOT_A_BACKUP} Its "${store}" list is missing.`);
   const { required, nullable } = DATE_FIELDS[store];
@@ -76,6 +92,9 @@ function readStore<K extends RestorableStore>(store: K, value: unknown): Records
     const where = `${store}[${index}]`;
     if (!isPlainObject(item) || typeof item.id !== "string" || item.id === "") {
       throw new BackupFileError(`${NOT_A_BACKUP} ${where} has no id.`);
+    }
+    if (nestedTooDeep(item, 1)) {
+      throw new BackupFileError(`${NOT_A_BACKUP} ${where} nests more than ${MAX_RECORD_DEPTH} levels deep.`);
     }
     const record: Record<string, unknown> = { ...item };
     for (const field of required) record[field] = readDate(item[field], `${where}.${field}`);

@@ -1,4 +1,5 @@
 // The user's preferences: one record in local storage, announced on every save.
+import { onWindowEvent, sendEvent, type QmEventName } from "./events";
 
 /** The user's preferences. */
 export interface AppSettings {
@@ -20,15 +21,16 @@ export interface AppSettings {
 export const STORAGE_KEY_SETTINGS = "quillmoor_settings";
 /** The local-storage key of the time of the last "Export all data" (ISO UTC text). */
 export const LAST_BACKUP_KEY = "quillmoor_last_backup";
-/** The window event sent after each save, with the whole settings object as detail. */
-export const SETTINGS_CHANGED_EVENT = "qm:settings-changed";
+/** The window event sent after each save, with the whole settings record as detail. */
+export const SETTINGS_CHANGED_EVENT = "qm:settings-changed" satisfies QmEventName;
 /** The window event sent right after the last-backup time is written. */
-export const BACKUP_COMPLETED_EVENT = "qm:backup-completed";
+export const BACKUP_COMPLETED_EVENT = "qm:backup-completed" satisfies QmEventName;
 
 function platformTimeZone(): string {
   try {
     return Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
   } catch {
+    // An engine without time-zone data: UTC is the one zone every engine knows.
     return "UTC";
   }
 }
@@ -59,28 +61,65 @@ export function loadSettings(): AppSettings {
     const text = localStorage.getItem(STORAGE_KEY_SETTINGS);
     if (text !== null) stored = JSON.parse(text);
   } catch {
+    // Storage refused or text that is not JSON: the defaults apply.
     stored = null;
   }
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) return { ...defaultSettings };
-  return { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  const settings: AppSettings = { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  // A known field of another type (a text font size, a number for the zone)
+  // would reach the styles and controls as garbage: that field alone falls back.
+  for (const [key, fallback] of Object.entries(defaultSettings)) {
+    const value = settings[key];
+    const sameType = typeof value === typeof fallback && (typeof value !== "number" || Number.isFinite(value));
+    if (!sameType) settings[key] = fallback;
+  }
+  return settings;
+}
+
+/**
+ * A time stored as ISO text by this page ("2026-03-01T10:00:00.000Z"), or
+ * null. Other text is refused rather than guessed at: the engine would read
+ * "42" as the year 2042.
+ */
+export function parseStoredTime(text: string | null): Date | null {
+  if (!text || !/^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}/.test(text)) return null;
+  const date = new Date(text);
+  return Number.isNaN(date.getTime()) ? null : date;
 }
 
 /** Stores the whole settings object, then announces it with `qm:settings-changed`. */
 export function saveSettings(settings: AppSettings): void {
   localStorage.setItem(STORAGE_KEY_SETTINGS, JSON.stringify(settings));
-  window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: settings }));
+  sendEvent(SETTINGS_CHANGED_EVENT, settings);
+}
+
+/**
+ * Calls `handler` with the whole settings record after every save, while the
+ * calling component is mounted: the event's record laid over the defaults, as
+ * `loadSettings` lays the stored one, so every listener sees the same record.
+ */
+export function onSettingsChanged(handler: (settings: AppSettings) => void): void {
+  onWindowEvent(SETTINGS_CHANGED_EVENT, (detail) => {
+    // A detail that is no record says nothing about the settings; the stored ones still hold.
+    if (!detail || typeof detail !== "object" || Array.isArray(detail)) return;
+    handler({ ...defaultSettings, ...detail });
+  });
 }
 
 /** Records a finished "Export all data" and announces it with `qm:backup-completed`. */
 export function markBackupCompleted(at: Date = new Date()): void {
   localStorage.setItem(LAST_BACKUP_KEY, at.toISOString());
-  window.dispatchEvent(new Event(BACKUP_COMPLETED_EVENT));
+  sendEvent(BACKUP_COMPLETED_EVENT);
 }
 
 /** The time of the last "Export all data", or null when there was none (or it is unreadable). */
 export function loadLastBackup(): Date | null {
-  const text = localStorage.getItem(LAST_BACKUP_KEY);
-  if (!text) return null;
-  const date = new Date(text);
-  return Number.isNaN(date.getTime()) ? null : date;
+  let text: string | null;
+  try {
+    text = localStorage.getItem(LAST_BACKUP_KEY);
+  } catch (error) {
+    console.warn("[quillmoor] Could not read the last backup time:", error);
+    return null;
+  }
+  return parseStoredTime(text);
 }

@@ -1,7 +1,7 @@
 // The copy of every store written to local storage before an upgrade, so a
 // failed migration can never take the user's only copy with it.
-import { openExisting } from "./idb";
-import { APP_VERSION } from "./records";
+import { abortError, openExisting } from "./idb";
+import { APP_VERSION } from "./version";
 
 /** The local-storage key of the pre-upgrade snapshot. */
 export const AUTO_BACKUP_KEY = "quillmoor_auto_backup";
@@ -30,12 +30,14 @@ function readAllStores(db: IDBDatabase): Promise<Record<string, unknown[]>> {
   const names = Array.from(db.objectStoreNames);
   const stores: Record<string, unknown[]> = {};
   if (names.length === 0) return Promise.resolve(stores);
-  return new Promise((resolve) => {
+  return new Promise((resolve, reject) => {
     const tx = db.transaction(names, "readonly");
-    let pending = names.length;
+    // Resolve only once the transaction has ended: a connection closed while
+    // it runs stays open until then and blocks the upgrade that follows.
+    tx.oncomplete = () => resolve(stores);
+    tx.onabort = () => reject(abortError(tx));
     const settle = (name: string, records: unknown[]) => {
       stores[name] = records;
-      if (--pending === 0) resolve(stores);
     };
     for (const name of names) {
       const request = tx.objectStore(name).getAll();

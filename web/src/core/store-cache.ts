@@ -10,22 +10,37 @@ export class StoreCache<T extends { id: string }> {
   private order: T[] | null = null;
   /** Bumped by every committed write, so a fill that raced one is not kept. */
   private epoch = 0;
+  /** The fill under way, shared by every caller that asks before it ends and after no write. */
+  private filling: { epoch: number; records: Promise<T[]> } | null = null;
 
   /** True once filled (until dropped). */
   get filled(): boolean {
     return this.records !== null;
   }
 
-  /** Every record in ascending id order, filling the mirror first when needed. */
+  /**
+   * Every record in ascending id order, filling the mirror first when needed.
+   * Callers that ask while a fill is under way wait for that one read; after a
+   * write it may have missed, the next caller starts a fresh one.
+   */
   async all(load: () => Promise<T[]>): Promise<T[]> {
     if (this.records) return this.ordered();
+    if (this.filling && this.filling.epoch === this.epoch) return this.filling.records;
     const started = this.epoch;
-    const loaded = await load();
-    if (this.epoch === started && !this.records) {
-      this.records = new Map(loaded.map((r) => [r.id, r]));
-      this.order = loaded;
-    }
-    return loaded;
+    const records = load().then((loaded) => {
+      if (this.epoch === started && !this.records) {
+        this.records = new Map(loaded.map((r) => [r.id, r]));
+        this.order = loaded;
+      }
+      return loaded;
+    });
+    const filling = { epoch: started, records };
+    this.filling = filling;
+    const clear = () => {
+      if (this.filling === filling) this.filling = null;
+    };
+    records.then(clear, clear);
+    return records;
   }
 
   private ordered(): T[] {
@@ -58,5 +73,6 @@ export class StoreCache<T extends { id: string }> {
     this.epoch++;
     this.records = null;
     this.order = null;
+    this.filling = null;
   }
 }

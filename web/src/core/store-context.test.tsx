@@ -2,8 +2,8 @@ import { render, waitFor } from "@solidjs/testing-library";
 import { IDBFactory } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DevWindow } from "./dev-api";
-import { BLOCKED_MESSAGE, VERSION_CHANGE_MESSAGE } from "./indexeddb-provider";
-import { StoreProvider, useStore, type StoreContextValue } from "./store-context";
+import { BLOCKED_MESSAGE, DatabaseUnavailableError, VERSION_CHANGE_MESSAGE } from "./indexeddb-provider";
+import { describeStartFailure, StoreProvider, useStore, type StoreContextValue } from "./store-context";
 
 const realFactory = globalThis.indexedDB;
 const w = window as unknown as DevWindow;
@@ -118,5 +118,19 @@ describe("StoreProvider", () => {
     await waitFor(() => expect(ctx().ready()).toBe(true));
     (await rawOpen(6)).close();
     expect(ctx().error()).toBe(VERSION_CHANGE_MESSAGE);
+  });
+});
+
+describe("describeStartFailure", () => {
+  it.each<[string, unknown, string]>([
+    ["shows the database's own advice as it is", new DatabaseUnavailableError(BLOCKED_MESSAGE), BLOCKED_MESSAGE],
+    [
+      "wraps any other error, whatever its text starts with",
+      new Error("The database engine crashed"),
+      "Your data could not be opened: the local database failed to start (The database engine crashed). Reload the page to try again.",
+    ],
+    ["wraps a thrown value that is no error", "quota", "Your data could not be opened: the local database failed to start (quota). Reload the page to try again."],
+  ])("%s", (_name, error, message) => {
+    expect(describeStartFailure(error)).toBe(message);
   });
 });

@@ -1,10 +1,11 @@
 // The page's one store: chosen, started and offered to every view.
 import { createContext, createSignal, onMount, useContext, type Accessor, type JSX } from "solid-js";
 import { installDevApi, wantsDevApi } from "./dev-api";
-import { IndexedDbProvider } from "./indexeddb-provider";
+import { DatabaseUnavailableError, IndexedDbProvider } from "./indexeddb-provider";
 import { MemoryProvider } from "./memory-provider";
 import type { DataProvider } from "./provider";
 import { seedDefaultTags } from "./system-tags";
+import { reportFailure } from "./report-failure";
 
 export { SYSTEM_TAGS, seedDefaultTags, getPersonalTag } from "./system-tags";
 
@@ -30,8 +31,8 @@ export const NOT_PERSISTENT_NOTICE =
 
 /** The message of a failed start that carries no clearer one of its own. */
 export function describeStartFailure(error: unknown): string {
+  if (error instanceof DatabaseUnavailableError) return error.message;
   const detail = error instanceof Error ? error.message : String(error);
-  if (error instanceof Error && detail.startsWith("The database ")) return detail;
   return `Your data could not be opened: the local database failed to start (${detail}). Reload the page to try again.`;
 }
 
@@ -64,7 +65,8 @@ export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
         if (wantsDevApi()) installDevApi(provider);
         setReady(true);
       } catch (failure) {
-        console.error("[quillmoor] The store could not be started:", failure);
+        // The banner tells the user; the log keeps the cause.
+        reportFailure("Starting the store", failure, { notice: false });
         setError(describeStartFailure(failure));
       }
     })();

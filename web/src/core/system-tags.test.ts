@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { MemoryProvider } from "./memory-provider";
 import type { Tag } from "./records";
-import { getPersonalTag, seedDefaultTags } from "./system-tags";
+import { getPersonalTag, seedDefaultTags, type OriginLock } from "./system-tags";
 
 const tag = (name: string, system?: true): Tag => ({ id: name + String(system), name, color: null, ...(system ? { system } : {}), createdAt: new Date(0) });
 
@@ -22,6 +22,24 @@ describe("seedDefaultTags", () => {
     expect(tags.map((t) => ({ name: t.name, color: t.color, system: t.system === true }))).toEqual(expected);
     expect(taken).toEqual([tags[0]]);
     expect(getPersonalTag(tags)).toEqual(tags[0]);
+  });
+
+  it("makes one personal tag when two pages start at once, each taking the lock in turn", async () => {
+    // One shared store, reads and writes that take a turn of the event loop each, as a database's do.
+    const p = new MemoryProvider();
+    const slow = Object.assign(Object.create(p), {
+      getTags: async () => (await new Promise((r) => setTimeout(r, 1)), p.getTags()),
+      createTag: async (...args: Parameters<MemoryProvider["createTag"]>) => (await new Promise((r) => setTimeout(r, 1)), p.createTag(...args)),
+    }) as MemoryProvider;
+    let held: Promise<unknown> = Promise.resolve();
+    const lock: OriginLock = (_name, fn) => {
+      const run = held.then(fn);
+      held = run.catch(() => {});
+      return run;
+    };
+    const [a, b] = await Promise.all([seedDefaultTags(slow, lock), seedDefaultTags(slow, lock)]);
+    expect((await p.getTags()).map((t) => t.name)).toEqual(["personal"]);
+    expect(a).toEqual(b);
   });
 
   it("keeps a system tag as it is and brings back a deleted one", async () => {

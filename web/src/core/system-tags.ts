@@ -17,7 +17,23 @@ export const SYSTEM_TAGS: readonly SystemTagSpec[] = Object.freeze([{ name: "per
  * same name (any case) is flagged and keeps its name and colour; a missing
  * one is created. Gives the tags taken, in `SYSTEM_TAGS` order.
  */
-export async function seedDefaultTags(provider: DataProvider): Promise<Tag[]> {
+export async function seedDefaultTags(provider: DataProvider, lock: OriginLock = originLock): Promise<Tag[]> {
+  // Two tabs starting together would each find no tag and each create one.
+  return lock(SEED_LOCK, () => seedUnlocked(provider));
+}
+
+/** Runs `fn` while holding the named lock, for every page of the origin at once. */
+export type OriginLock = <T>(name: string, fn: () => Promise<T>) => Promise<T>;
+
+const SEED_LOCK = "quillmoor-system-tags";
+
+/** The engine's Web Locks where there are some; without them (one page only) `fn` simply runs. */
+export const originLock: OriginLock = <T>(name: string, fn: () => Promise<T>): Promise<T> => {
+  const locks = typeof navigator === "undefined" ? undefined : navigator.locks;
+  return locks ? (locks.request(name, fn) as Promise<T>) : fn();
+};
+
+async function seedUnlocked(provider: DataProvider): Promise<Tag[]> {
   const tags = await provider.getTags();
   const taken: Tag[] = [];
   for (const spec of SYSTEM_TAGS) {

@@ -15,7 +15,8 @@ function stateOf(text: string, caret = text.length) {
     extensions: markdown({ base: markdownLanguage }),
   });
   parseFully(state);
-  return state;
+  // The state keeps the tree it was created with; an empty transaction takes the finished one.
+  return state.update({}).state;
 }
 const whole = (s: EditorState) => [{ from: 0, to: s.doc.length }];
 
@@ -128,7 +129,8 @@ describe("syntax hiding", () => {
       extensions: markdown({ base: markdownLanguage }),
     });
     parseFully(state);
-    const hidden = hiddenSyntaxRanges(state, true, whole(state)).map(([a]) => state.doc.lineAt(a).number);
+    const parsed = state.update({}).state; // takes up the tree parsed since creation
+    const hidden = hiddenSyntaxRanges(parsed, true, whole(parsed)).map(([a]) => parsed.doc.lineAt(a).number);
     expect(hidden).toEqual([3]);
   });
 });

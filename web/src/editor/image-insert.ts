@@ -10,7 +10,7 @@ const JPEG_QUALITY = 0.85;
 function readAsDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
+    reader.onload = () => resolve(reader.result as string);
     reader.onerror = () => reject(reader.error ?? new Error("Failed to load image"));
     reader.readAsDataURL(file);
   });

@@ -174,7 +174,8 @@ const livePreviewTheme = EditorView.baseTheme({
     width: "16px",
     height: "16px",
     margin: "0",
-    border: "1.5px solid var(--qm-border-default)",
+    // A control's edge needs 3:1 on the page: the muted text colour, not a divider's.
+    border: "1.5px solid var(--qm-fg-muted)",
     borderRadius: "4px",
     cursor: "pointer",
     transition: "all 150ms ease",

@@ -55,6 +55,8 @@ const productClasses = tagHighlighter([
   { tag: t.link, class: "cm-link" },
   { tag: t.url, class: "cm-url" },
   { tag: t.monospace, class: "cm-monospace" },
+  // Still a mark (it hides and fades like one), with a class of its own for its colour.
+  { tag: listMarkTag, class: "cm-formatting cm-list-mark" },
 ]);
 
 /** Root typography of every Markdown editor; the container's `--editor-` properties override it. */

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createNoteSaver, type SaveSnapshot } from "./note-saver";
+import { createNoteSaver, SAVE_RETRY_MS, type SaveSnapshot } from "./note-saver";
+import { takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
 
 describe("note saver", () => {
   beforeEach(() => vi.useFakeTimers());
@@ -59,5 +60,83 @@ describe("note saver", () => {
     expect(writes).toEqual([]);
     await saver.saveNow();
     expect(writes).toEqual(["a"]);
+  });
+
+  it("starts the write of a flush before flush returns when no save is in flight, and queues it behind one", async () => {
+    const started: string[] = [];
+    let finishFirst = () => {};
+    const { saver, type } = setup((s) => {
+      started.push(s.content);
+      return s.content === "one" ? new Promise<void>((r) => (finishFirst = r)) : Promise.resolve();
+    });
+    type("one");
+    void saver.flush();
+    expect(started).toEqual(["one"]);
+    type("two");
+    void saver.flush();
+    expect(started).toEqual(["one"]);
+    finishFirst();
+    await saver.idle();
+    expect(started).toEqual(["one", "two"]);
+  });
+
+  describe("while the store refuses writes", () => {
+    afterEach(() => localStorage.clear());
+    const stored = { id: "n", title: "t", content: "a", updatedAt: new Date(0) };
+
+    it("reports the failure, keeps the typed text as an unsaved copy, and writes it once space allows", async () => {
+      let full = true;
+      const writes: string[] = [];
+      const reported: unknown[] = [];
+      let text = "a";
+      const saver = createNoteSaver({
+        snapshot: () => ({ noteId: "n", title: "t", content: text }),
+        write: async (s) => {
+          if (full) throw new DOMException("quota", "QuotaExceededError");
+          writes.push(s.content);
+          localStorage.removeItem(UNSAVED_DRAFTS_KEY); // what the page's own write does on success
+        },
+        onSaveError: (e) => reported.push(e === null ? null : (e as DOMException).name),
+      });
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      text = "typed";
+      saver.changed();
+      await vi.advanceTimersByTimeAsync(500);
+      expect(reported).toEqual(["QuotaExceededError"]);
+      expect(takeDraft(stored)?.content).toBe("typed");
+      expect(saver.hasUnwritten()).toBe(true);
+
+      // Still full at the first retry: reported again, the newer text is the copy kept.
+      text = "typed more";
+      await vi.advanceTimersByTimeAsync(SAVE_RETRY_MS);
+      expect(reported).toEqual(["QuotaExceededError", "QuotaExceededError"]);
+      expect(takeDraft(stored)?.content).toBe("typed more");
+
+      full = false;
+      await vi.advanceTimersByTimeAsync(SAVE_RETRY_MS);
+      expect(writes).toEqual(["typed more"]);
+      expect(reported.at(-1)).toBeNull();
+      expect(saver.hasUnwritten()).toBe(false);
+      // Nothing more to try.
+      await vi.advanceTimersByTimeAsync(3 * SAVE_RETRY_MS);
+      expect(writes).toEqual(["typed more"]);
+    });
+
+    it("stops retrying once the page is gone, leaving the copy for the next open", async () => {
+      const write = vi.fn(async () => {
+        throw new Error("refused");
+      });
+      let text = "a";
+      const saver = createNoteSaver({ snapshot: () => ({ noteId: "n", title: "t", content: text }), write });
+      vi.spyOn(console, "error").mockImplementation(() => {});
+      text = "last words";
+      saver.changed();
+      saver.dispose();
+      await saver.flush();
+      text = "a"; // what a gone page's snapshot falls back to: the stored text
+      await vi.advanceTimersByTimeAsync(10 * SAVE_RETRY_MS);
+      expect(write).toHaveBeenCalledTimes(1);
+      expect(takeDraft(stored)?.content).toBe("last words");
+    });
   });
 });

@@ -42,6 +42,7 @@ class TypewriterScroller {
 export function typewriterScrolling() {
   return [
     ViewPlugin.fromClass(TypewriterScroller),
-    EditorView.theme({ ".cm-scroller": { paddingBottom: "45vh" } }),
+    // A class rather than a theme rule: the style sheet's own scroller padding is more specific than any theme.
+    EditorView.editorAttributes.of({ class: "cm-typewriter" }),
   ];
 }

@@ -24,6 +24,24 @@ describe("unsaved drafts", () => {
     expect(takeDraft(stored)).toBeNull();
   });
 
+  it.each<[string, string]>([
+    ["text that is not JSON", "{not json"],
+    ["a JSON list", '[{"title":"T","content":"new","at":2000}]'],
+    ["a JSON text", '"n"'],
+    ["an entry that is not a record", '{"n": "new"}'],
+    ["a title of the wrong kind", '{"n": {"title": 1, "content": "new", "at": 2000}}'],
+    ["a time given as text", '{"n": {"title": "T", "content": "new", "at": "2000"}}'],
+    ["a huge unreadable value", "{" + "x".repeat(2_000_000)],
+  ])("reads %s as no draft, keeps the other notes' copies and stores the next copy", (_name, bad) => {
+    const other = { title: "O", content: "kept", at: 3000 };
+    const raw = bad.startsWith("{\"n\"") ? bad.replace(/}$/, `, "o": ${JSON.stringify(other)}}`) : bad;
+    localStorage.setItem(UNSAVED_DRAFTS_KEY, raw);
+    expect(takeDraft(stored)).toBeNull();
+    if (raw !== bad) expect(takeDraft({ id: "o", title: "O", content: "stored", updatedAt: new Date(1000) })).toEqual(other);
+    stashDraft({ noteId: "n", title: "T", content: "typed" }, 2000);
+    expect(takeDraft(stored)).toEqual({ title: "T", content: "typed", at: 2000 });
+  });
+
   it("reads corrupted storage as no drafts", () => {
     localStorage.setItem(UNSAVED_DRAFTS_KEY, "{not json");
     expect(takeDraft(stored)).toBeNull();

@@ -14,13 +14,23 @@ export interface UnsavedDraft {
   at: number;
 }
 
+function isDraft(value: unknown): value is UnsavedDraft {
+  if (!value || typeof value !== "object") return false;
+  const d = value as Record<string, unknown>;
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at);
+}
+
+// Entries of another shape are left out, so the next write drops them.
 function readAll(): Record<string, UnsavedDraft> {
+  let parsed: unknown;
   try {
-    const parsed: unknown = JSON.parse(localStorage.getItem(UNSAVED_DRAFTS_KEY) ?? "{}");
-    return parsed && typeof parsed === "object" && !Array.isArray(parsed) ? (parsed as Record<string, UnsavedDraft>) : {};
-  } catch {
+    parsed = JSON.parse(localStorage.getItem(UNSAVED_DRAFTS_KEY) ?? "{}");
+  } catch (error) {
+    console.warn("[quillmoor] Unreadable unsaved drafts ignored:", error);
     return {};
   }
+  if (!parsed || typeof parsed !== "object" || Array.isArray(parsed)) return {};
+  return Object.fromEntries(Object.entries(parsed).filter(([, d]) => isDraft(d)));
 }
 
 function writeAll(drafts: Record<string, UnsavedDraft>) {
@@ -56,7 +66,7 @@ export function settleDraft(snap: SaveSnapshot): void {
 export function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }): UnsavedDraft | null {
   const all = readAll();
   const draft = all[note.id];
-  if (!draft || typeof draft.content !== "string" || typeof draft.title !== "string") return null;
+  if (!draft) return null;
   const differs = draft.content !== note.content || draft.title !== note.title;
   if (differs && draft.at >= note.updatedAt.getTime()) return draft;
   delete all[note.id];

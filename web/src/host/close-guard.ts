@@ -11,6 +11,7 @@ type HostGlobal = { __qmBeforeClose?: () => Promise<void> };
 const hostGlobal = globalThis as HostGlobal;
 
 const guards = new Set<ProtectUnsaved>();
+// One failed guard must not keep the others from writing; each guard reports its own failure.
 const runAll = (): Promise<void> => Promise.all([...guards].map((g) => g().catch(() => {}))).then(() => {});
 
 /**

@@ -1,6 +1,7 @@
 // The one yes/no question asked before data is destroyed. In the desktop
 // window it is the host's native dialog; in a browser the page's own box.
 import { getBridge, pluginCommand } from "./host";
+import { reportFailure } from "../core/report-failure";
 
 /** The host command that shows a native Yes/No box and answers true for Yes. */
 export const ASK_COMMAND = pluginCommand("dialog", "ask");
@@ -15,7 +16,7 @@ export async function confirmDestructive(message: string): Promise<boolean> {
     try {
       return (await bridge.invoke(ASK_COMMAND, { message })) === true;
     } catch (error) {
-      console.warn("[quillmoor] The confirmation dialog failed:", error);
+      reportFailure("Asking for confirmation", error);
       return false;
     }
   }

@@ -3,6 +3,7 @@
 // the page and the host window agree on what leaves the page.
 import { getBridge, invoke, pluginCommand } from "./host";
 import linkRule from "./link-rule.json";
+import { reportFailure } from "../core/report-failure";
 
 /** Schemes a click may open; anything else (javascript:, data:, file:) could run code or reach local files. */
 export const OPENABLE_SCHEMES: ReadonlySet<string> = new Set(linkRule.openableSchemes);
@@ -40,7 +41,7 @@ export function openExternalUrl(url: string): boolean {
   const target = normalizeLinkUrl(url);
   if (!target) return false;
   if (getBridge()) {
-    invoke(pluginCommand("links", "open"), { path: target }).catch(() => {});
+    invoke(pluginCommand("links", "open"), { path: target }).catch((error: unknown) => reportFailure("Opening the link", error));
   } else {
     window.open(target, "_blank", "noopener,noreferrer");
   }

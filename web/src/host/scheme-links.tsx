@@ -48,6 +48,7 @@ export function inPageLink(event: MouseEvent, page: PageAddress, baseURI: string
   try {
     url = new URL(href, baseURI);
   } catch {
+    // Not an address at all: the browser does with the click what it would.
     return undefined;
   }
   if (url.protocol !== page.protocol || url.host !== page.host) return undefined;

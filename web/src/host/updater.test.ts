@@ -61,7 +61,7 @@ describe("check", () => {
 });
 
 describe("update operations", () => {
-  it.each<[keyof FoundUpdate & string, string]>([
+  it.each<[Extract<keyof FoundUpdate, string>, string]>([
     ["download", "plugin:updater|download"],
     ["install", "plugin:updater|install"],
     ["downloadAndInstall", "plugin:updater|download_and_install"],

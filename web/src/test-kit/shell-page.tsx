@@ -32,14 +32,16 @@ export function go(path: string): void {
 
 /**
  * Registers the hooks that give each test of the calling file a fresh
- * IndexedDB, a light-scheme `matchMedia`, empty local storage and the address
- * `/`, and put the globals and the window width back afterwards.
+ * IndexedDB, a light-scheme `matchMedia`, local storage holding only the
+ * finished first-run welcome (unless `options.welcomeDone` is false) and the
+ * address `/`, and put the globals and the window width back afterwards.
  */
-export function useFreshShellPage(): void {
+export function useFreshShellPage(options: { welcomeDone?: boolean } = {}): void {
   beforeEach(() => {
     vi.stubGlobal("indexedDB", new IDBFactory());
     vi.stubGlobal("matchMedia", () => ({ matches: false, addEventListener() {}, removeEventListener() {} }));
     localStorage.clear();
+    if (options.welcomeDone !== false) localStorage.setItem("qm_has_onboarded", "true");
     go("/");
   });
   afterEach(() => {

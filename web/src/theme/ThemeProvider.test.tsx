@@ -47,7 +47,8 @@ describe("ThemeProvider", () => {
     expect(theme.resolvedGroup()).toBe("dark");
     expect(root().classList.contains("dark")).toBe(true);
     expect(bg()).toBe("#1c1c1e");
-    expect(root().style.getPropertyValue("--qm-code-comment")).toBe("#7c7c80");
+    // Charcoal's comment grey, lightened to reach 4.5:1 on the code backgrounds.
+    expect(root().style.getPropertyValue("--qm-code-comment")).toBe("#949497");
     expect(localStorage.getItem(THEME_PREFS_KEY)).toBeNull();
   });
 

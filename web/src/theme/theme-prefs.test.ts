@@ -34,6 +34,10 @@ describe("loadThemePrefs", () => {
     ["older dark", null, "dark", prefs("dark")],
     ["older oled", null, "oled", prefs("dark", "paper", "obsidian")],
     ["older unknown value", null, "neon", prefs("dark")],
+    ["fields of the wrong kind fall back alone", '{"mode":["dark"],"lightTheme":7,"darkTheme":"nord"}', null, prefs("system", "paper", "nord")],
+    ["a JSON list", "[1,2]", null, prefs("system")],
+    ["a JSON text, older key present", '"dark"', "light", prefs("light")],
+    ["a huge unreadable value", "{" + "x".repeat(2_000_000), null, prefs("system")],
   ])("%s", (_name, stored, legacy, expected) => {
     if (stored !== null) localStorage.setItem(THEME_PREFS_KEY, stored);
     if (legacy !== null) localStorage.setItem(LEGACY_THEME_KEY, legacy);

@@ -74,6 +74,7 @@ function readCurrent(store: Storage): ThemePrefs | undefined {
       darkTheme: readId(p.darkTheme, DEFAULT_DARK_THEME),
     };
   } catch {
+    // Text that is not JSON counts as nothing stored: the defaults apply.
     return undefined;
   }
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { COLOR_TOKENS, DARK_THEMES, getThemeById, LIGHT_THEMES, THEMES } from "./themes";
 import { tokenProperty } from "./apply-theme";
+import { publishedColors } from "./readable-colors";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
@@ -62,7 +63,8 @@ describe("style sheet defaults", () => {
   ])("%s carries the colours of %s, so the first paint matches a theme", (selector, id) => {
     const values = block(selector);
     const theme = getThemeById(id)!;
-    for (const token of COLOR_TOKENS) expect([token, values[tokenProperty(token)]]).toEqual([token, theme.colors[token]]);
+    const published = publishedColors(theme);
+    for (const token of [...COLOR_TOKENS, "onAccent" as const]) expect([token, values[tokenProperty(token)]]).toEqual([token, published[token]]);
   });
 
   it("defines the token names that markup uses but no theme sets", () => {

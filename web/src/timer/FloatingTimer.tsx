@@ -1,6 +1,6 @@
 // The floating focus timer, mounted once by the frame: a pill while collapsed,
 // a card with the controls and the settings panel while expanded.
-import { createEffect, createMemo, createSignal, For, Show, type JSX } from "solid-js";
+import { createEffect, createMemo, createSignal, For, Show, untrack, type JSX } from "solid-js";
 import Clock from "lucide-solid/icons/clock";
 import Settings from "lucide-solid/icons/settings";
 import Minimize2 from "lucide-solid/icons/minimize-2";
@@ -10,7 +10,7 @@ import RotateCcw from "lucide-solid/icons/rotate-ccw";
 import SkipForward from "lucide-solid/icons/skip-forward";
 import { useTimerContext } from "./TimerProvider";
 import { TimerSettingsPanel } from "./TimerSettingsPanel";
-import { MODE_COLORS, MODE_LABELS, type TimerStatus } from "./timer-state";
+import { MODE_COLORS, MODE_LABELS, MODE_TEXT_COLORS, type TimerStatus } from "./timer-state";
 
 /** The dot's breathing, defined here so the widget does not depend on the utility sheet's animations. */
 const PULSE_KEYFRAMES = "@keyframes pulse{0%,100%{opacity:1}50%{opacity:.5}}";
@@ -38,9 +38,9 @@ export function FloatingTimer(): JSX.Element {
 
   // Shown expanded when the page comes back mid-period; afterwards it opens on
   // every departure from idle and the settings close on every return to it.
-  const [expanded, setExpanded] = createSignal(status() !== "idle");
+  const [expanded, setExpanded] = createSignal(untrack(status) !== "idle");
   const [settingsOpen, setSettingsOpen] = createSignal(false);
-  let previous = status();
+  let previous = untrack(status);
   createEffect(() => {
     const now = status();
     if (now === previous) return;
@@ -149,7 +149,7 @@ export function FloatingTimer(): JSX.Element {
                 <span
                   class="inline-block h-2 w-2 rounded-full"
                   data-filled={i < timer.state().completedSessions ? "true" : "false"}
-                  style={{ background: i < timer.state().completedSessions ? MODE_COLORS.focus : "var(--qm-border-subtle)" }}
+                  style={{ background: i < timer.state().completedSessions ? MODE_COLORS.focus : "var(--qm-fg-muted)" }}
                 />
               )}
             </For>
@@ -163,8 +163,8 @@ export function FloatingTimer(): JSX.Element {
             </Show>
             <button
               type="button"
-              class="min-w-[96px] rounded-md px-4 py-1.5 text-sm font-medium text-white shadow-sm hover:opacity-90"
-              style={{ background: color() }}
+              class="min-w-[96px] rounded-md px-4 py-1.5 text-sm font-medium shadow-sm hover:opacity-90"
+              style={{ background: color(), color: MODE_TEXT_COLORS[mode()] }}
               onClick={onMain}
             >
               {MAIN_LABELS[status()] ?? "Start"}

@@ -1,5 +1,5 @@
 // The page's one focus timer, shared by the frame and every view.
-import { createContext, onCleanup, useContext, type JSX } from "solid-js";
+import { createContext, onCleanup, useContext, type JSX, untrack } from "solid-js";
 import { useStore } from "../core/store-context";
 import { createFocusTimer, type FocusTimer, type FocusTimerOptions } from "./focus-timer";
 import { createFocusCompleteRelay } from "./focus-complete-relay";
@@ -21,10 +21,11 @@ export interface TimerProviderProps {
 export function TimerProvider(props: TimerProviderProps): JSX.Element {
   const { ready } = useStore();
   const announce = createFocusCompleteRelay(ready);
-  const timer = createFocusTimer({ ...props.options, announce });
+  // The options are taken once: the timer lives as long as the provider.
+  const timer = createFocusTimer({ ...untrack(() => props.options), announce });
   requestNotificationPermission();
   timer.restore();
-  onCleanup(timer.dispose);
+  onCleanup(() => timer.dispose());
   return <TimerContext.Provider value={timer}>{props.children}</TimerContext.Provider>;
 }
 

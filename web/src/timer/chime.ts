@@ -50,6 +50,7 @@ export function playChime(Ctor: AudioContextCtor | undefined = platformAudioCont
       last = osc;
     }
     // Browsers cap the number of live audio contexts; release this one when done.
+    // A context that cannot close or resume just stays silent; the chime is a courtesy.
     if (last) last.onended = () => void ctx.close().catch(() => {});
     void ctx.resume?.().catch(() => {});
   } catch {

@@ -5,7 +5,7 @@ import type { TimerMode } from "./timer-state";
 /** A stand-in for the platform's Notification with a settable permission. */
 function fakeNotification(permission: NotificationPermission, { throws = false } = {}) {
   const shown: Array<{ title: string; options?: NotificationOptions }> = [];
-  const requestPermission = vi.fn(async () => "granted" as NotificationPermission);
+  const requestPermission = vi.fn(async () => "granted");
   class Fake {
     static permission = permission;
     static requestPermission = requestPermission;

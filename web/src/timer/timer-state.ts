@@ -62,6 +62,13 @@ export const MODE_COLORS: Record<TimerMode, string> = {
   "long-break": "#8b5cf6",
 };
 
+/** The text on a button filled with the mode's colour: white reads on neither the green nor the violet. */
+export const MODE_TEXT_COLORS: Record<TimerMode, string> = {
+  focus: "var(--qm-on-accent)",
+  break: "#000000",
+  "long-break": "#000000",
+};
+
 /** The state of a fresh timer: idle, focus, at the default focus length. */
 export function initialTimerState(): TimerState {
   return {

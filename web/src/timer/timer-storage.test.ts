@@ -31,6 +31,18 @@ describe("loadTimerState", () => {
     expect(loadTimerState(storage)).toMatchObject({ remaining: 10, settings: DEFAULT_TIMER_SETTINGS });
   });
 
+  it.each<[string, Record<string, unknown>, Record<string, unknown>]>([
+    ["an unknown status and mode", { status: "exploded", mode: 3, remaining: 60 }, { status: "idle", mode: "focus", remaining: 60 }],
+    ["text and negative numbers for the lengths", { duration: "1500", remaining: -5, completedSessions: 2 }, { duration: 1500, remaining: 1500, completedSessions: 2 }],
+    ["a text start for a running period", { status: "running", startedAt: "noon", remaining: 90 }, { status: "paused", startedAt: null, remaining: 90 }],
+    ["a task given as a number", { taskId: 12, taskTitle: { t: 1 } }, { taskId: null, taskTitle: null }],
+    ["settings of the wrong kind, zero or huge text", { settings: { focusMinutes: 0, breakMinutes: "5", autoStartBreaks: "yes", longBreakMinutes: 20, note: "x".repeat(1_000_000) } },
+      { settings: { ...DEFAULT_TIMER_SETTINGS, longBreakMinutes: 20, note: "x".repeat(1_000_000) } }],
+  ])("takes the initial value for each unreadable field alone: %s", (_, stored, expected) => {
+    const storage = memoryStorage({ [TIMER_STORAGE_KEY]: JSON.stringify(stored) });
+    expect(loadTimerState(storage)).toEqual({ ...initialTimerState(), ...expected });
+  });
+
   it("gives the initial state when storage cannot be read", () => {
     const storage = { getItem: () => { throw new Error("SecurityError"); }, setItem: () => {} };
     expect(loadTimerState(storage)).toEqual(initialTimerState());

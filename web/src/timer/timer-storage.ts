@@ -16,6 +16,7 @@ export function defaultTimerStorage(): TimerStorage | null {
   try {
     return globalThis.localStorage ?? null;
   } catch {
+    // Access itself throws where storage is disabled: the timer then keeps no state.
     return null;
   }
 }
@@ -33,11 +34,42 @@ export function loadTimerState(storage: TimerStorage | null = defaultTimerStorag
     if (text === null || text === undefined) return initial;
     stored = JSON.parse(text);
   } catch {
+    // An unreadable stored state starts the timer afresh.
     return initial;
   }
   if (!isRecord(stored)) return initial;
-  const settings = isRecord(stored.settings) ? stored.settings : {};
-  return { ...initial, ...stored, settings: { ...DEFAULT_TIMER_SETTINGS, ...settings } } as TimerState;
+  const settings: Record<string, unknown> = { ...DEFAULT_TIMER_SETTINGS, ...(isRecord(stored.settings) ? stored.settings : {}) };
+  for (const [key, fallback] of Object.entries(DEFAULT_TIMER_SETTINGS)) {
+    const value = settings[key];
+    const fits = typeof fallback === "number" ? isCount(value) && value > 0 : typeof value === "boolean";
+    if (!fits) settings[key] = fallback;
+  }
+  const state = { ...initial, ...stored, settings } as Record<string, unknown>;
+  // Each field of the wrong kind falls back alone: a text or NaN here would
+  // show as "NaN:NaN" or stop the timer from ever finishing.
+  const fieldFits: Record<string, (v: unknown) => boolean> = {
+    status: (v) => STATUSES.includes(v as TimerState["status"]),
+    mode: (v) => MODES.includes(v as TimerState["mode"]),
+    duration: isCount,
+    remaining: isCount,
+    completedSessions: isCount,
+    startedAt: (v) => v === null || (typeof v === "number" && Number.isFinite(v)),
+    taskId: (v) => v === null || typeof v === "string",
+    taskTitle: (v) => v === null || typeof v === "string",
+  };
+  for (const [key, fits] of Object.entries(fieldFits)) {
+    if (!fits(state[key])) state[key] = initial[key as keyof TimerState];
+  }
+  // A running period needs its start; without one it waits, paused, where it was.
+  if (state.status === "running" && state.startedAt === null) state.status = "paused";
+  return state as unknown as TimerState;
+}
+
+const STATUSES: readonly TimerState["status"][] = ["idle", "running", "paused", "completed"];
+const MODES: readonly TimerState["mode"][] = ["focus", "break", "long-break"];
+
+function isCount(value: unknown): value is number {
+  return typeof value === "number" && Number.isFinite(value) && value >= 0;
 }
 
 /** Writes the whole state; a full or blocked storage only costs persistence, never the running timer. */

@@ -69,6 +69,12 @@ Host::Host(const std::function<void(AppManifest&)>& adjust)
   if (auto opened = platform_->open(assembled_->wiring); !opened.is_ok())
     throw std::runtime_error("cannot open the host: " + opened.error_message());
   if (!wait_ready()) throw std::runtime_error("the page did not load");
+  // Every window test starts past the first-run welcome, so that it covers none of their pages;
+  // the welcome's own test removes the mark again.
+  (void)eval("localStorage.setItem('qm_has_onboarded', 'true'); return null;");
+  webkit_web_view_reload(main().view());
+  pump_for(50);
+  if (!wait_ready()) throw std::runtime_error("the page did not load again");
 }
 
 Host::~Host() = default;

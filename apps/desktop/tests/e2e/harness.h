@@ -12,6 +12,10 @@
 
 namespace qm::e2e {
 
+/// How long a wait lasts unless told otherwise: generous, since the window tests must pass on a
+/// machine busy with other builds; a condition that never comes true still fails, only later.
+inline constexpr int kDefaultWaitMs = 30000;
+
 /// Paths of the temporary home the e2e process runs in (set before GTK starts).
 struct TestHome {
   std::string root, data, config, cache, downloads, opened_log;
@@ -21,7 +25,8 @@ struct TestHome {
 /// records every address the system handler receives. Exports the XDG variables.
 TestHome make_test_home(const std::string& root);
 
-/// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them.
+/// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them. Its page
+/// has the first-run welcome marked done.
 class Host {
  public:
   Host();
@@ -34,7 +39,7 @@ class Host {
   [[nodiscard]] const AppManifest& manifest() const { return assembled_->manifest; }
 
   /// Runs the event loop until `done` or the time-out; answers whether `done` became true.
-  bool pump_until(const std::function<bool()>& done, int timeout_ms = 10000) const;
+  bool pump_until(const std::function<bool()>& done, int timeout_ms = kDefaultWaitMs) const;
   /// Lets the event loop run for a while.
   void pump_for(int ms) const;
   /// Runs `body` as an async function in the page's main world; its awaited result as JSON.

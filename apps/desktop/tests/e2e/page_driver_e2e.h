@@ -25,7 +25,7 @@ void type_text(const Host& host, std::string_view text);
 /// Moves the pointer over the centre of the first element matching `selector`; false when none is shown.
 [[nodiscard]] bool hover(const Host& host, const std::string& selector);
 /// Waits until the JavaScript expression `condition` is true in the page.
-[[nodiscard]] bool wait_for(const Host& host, const std::string& condition, int timeout_ms = 10000);
+[[nodiscard]] bool wait_for(const Host& host, const std::string& condition, int timeout_ms = kDefaultWaitMs);
 /// Every record of one store of the page's database `quillmoor`, as the page stored it.
 [[nodiscard]] nlohmann::json stored_records(const Host& host, const std::string& store);
 /// The text the first editor on the page shows, its lines joined by "\n".

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "e2e/page_driver_e2e.h"
@@ -116,6 +117,52 @@ nlohmann::json note_read(Host& host, const std::string& id) {
   return report;
 }
 
+constexpr const char* kCalendarAddress = "quillmoor://app/calendar?date=2026-02-14&view=month";
+constexpr const char* kSingleTitle = "Dentist";
+constexpr const char* kSeriesTitle = "Yoga";
+
+std::string month_cell(const std::string& day) { return "[data-testid=month-day][data-date='" + day + "']"; }
+
+// Titles of the stored events.
+std::set<std::string> stored_event_titles(const Host& host) {
+  std::set<std::string> titles;
+  for (const auto& event : stored_records(host, "events")) titles.insert(event.value("title", ""));
+  return titles;
+}
+
+// Creates an event from a month cell's "+" in the dialog, weekly when `weekly`; "stored" once it
+// is, else the step that failed.
+std::string create_in_month(Host& host, const std::string& day, const std::string& title, bool weekly) {
+  const std::string dialog = "[role=dialog]";
+  if (!page::hover(host, month_cell(day))) return "hover";
+  if (!page::click(host, month_cell(day) + " button[aria-label='New event']")) return "plus";
+  if (!wait_for(
+          host,
+          "document.activeElement?.matches('[role=dialog] input[aria-label=\"Event title\"]') === true")) {
+    return "focus";
+  }
+  page::type_text(host, title);
+  if (weekly && !(page::click_text(host, dialog + " button", "No repeat") &&
+                  wait_for(host, "document.querySelector('[role=option]') !== null") &&
+                  page::click_text(host, "[role=option]", "Weekly"))) {
+    return "repeat";
+  }
+  if (!page::click_text(host, dialog + " button", "Create")) return "create";
+  return host.pump_until([&] { return stored_event_titles(host).count(title) == 1; }) ? "stored"
+                                                                                      : "not stored";
+}
+
+// First start: a single event and a weekly series made in the month view's dialog.
+nlohmann::json calendar_write(Host& host, const std::string&) {
+  nlohmann::json report;
+  report["opened"] = host.load(kCalendarAddress) &&
+                     wait_for(host, "document.querySelector('[data-testid=month-view]') !== null");
+  report["single"] = create_in_month(host, "2026-02-10", kSingleTitle, false);
+  report["series"] = create_in_month(host, "2026-02-06", kSeriesTitle, true);
+  report["closed"] = close_window(host);
+  return report;
+}
+
 // The stored task titled `title`, or null.
 nlohmann::json stored_task(const Host& host, const std::string& title) {
   for (const auto& task : stored_records(host, "tasks")) {
@@ -163,6 +210,33 @@ nlohmann::json tasks_write(Host& host, const std::string&) {
   return report;
 }
 
+// The next start: both are shown; deleting the series asks natively, and only Yes deletes it.
+nlohmann::json calendar_read_and_delete(Host& host, const std::string&) {
+  nlohmann::json report;
+  const std::string chip = month_cell("2026-02-20") + " [data-testid=month-chip]";
+  report["opened"] = host.load(kCalendarAddress) &&
+                     wait_for(host, "document.querySelector(" + js_string(chip) + ") !== null");
+  report["single"] = wait_for(host, "document.querySelector(" + js_string(month_cell("2026-02-10")) +
+                                        ").textContent.includes(" + js_string(kSingleTitle) + ")");
+  report["stored"] = stored_event_titles(host);
+  report["answers"] = nlohmann::json::array();
+  for (const int answer : {GTK_RESPONSE_NO, GTK_RESPONSE_YES}) {
+    nlohmann::json step;
+    step["opened"] =
+        page::click(host, chip) && wait_for(host, "document.querySelector('[role=dialog]') !== null");
+    step["asked"] = page::click(host, "[role=dialog] button[aria-label='Delete event']") &&
+                    host.pump_until([] { return !message_box_text().empty(); });
+    step["question"] = message_box_text();
+    step["answered"] = answer_message_box(answer);
+    host.pump_for(300);  // an answer acted on is written by now
+    step["stored"] = stored_event_titles(host);
+    step["chipShown"] = host.eval("return document.querySelector(" + js_string(chip) + ") !== null;");
+    if (answer == GTK_RESPONSE_NO) (void)page::click_text(host, "[role=dialog] button", "Cancel");
+    report["answers"].push_back(step);
+  }
+  return report;
+}
+
 // The next start: the task is still completed and listed under Completed.
 nlohmann::json tasks_read(Host& host, const std::string&) {
   nlohmann::json report;
@@ -192,8 +266,12 @@ using Step = nlohmann::json (*)(Host&, const std::string&);
 
 const std::map<std::string, Step>& steps() {
   static const std::map<std::string, Step> table = {
-      {"JournalWrite", journal_write}, {"JournalRead", journal_read}, {"NoteWrite", note_write},
-      {"NoteRead", note_read},         {"TasksWrite", tasks_write},   {"TasksRead", tasks_read},
+      {"JournalWrite", journal_write},   {"JournalRead", journal_read},
+      {"NoteWrite", note_write},         {"NoteRead", note_read},
+      {"CalendarWrite", calendar_write}, {"CalendarReadAndDelete", calendar_read_and_delete},
+      {"JournalWrite", journal_write},   {"JournalRead", journal_read},
+      {"NoteWrite", note_write},         {"NoteRead", note_read},
+      {"TasksWrite", tasks_write},       {"TasksRead", tasks_read},
   };
   return table;
 }
@@ -312,6 +390,31 @@ TEST_F(PageRestart, NoteTextTypedJustBeforeAnImmediateCloseIsKept) {
   EXPECT_EQ(second["text"], kNoteText);
   EXPECT_EQ(second["stored"], true);
   EXPECT_EQ(second["storedId"], first["id"]);
+}
+
+TEST_F(PageRestart, CalendarEventsOutliveARestartAndASeriesGoesOnlyAfterYes) {
+  const auto first = run_step("CalendarWrite", home_);
+  ASSERT_FALSE(first.contains("failed")) << first["failed"];
+  ASSERT_EQ(first["opened"], true) << first.dump();
+  EXPECT_EQ(first["single"], "stored") << first.dump();
+  EXPECT_EQ(first["series"], "stored") << first.dump();
+  EXPECT_EQ(first["closed"], true);
+
+  const auto second = run_step("CalendarReadAndDelete", home_);
+  ASSERT_FALSE(second.contains("failed")) << second["failed"];
+  ASSERT_EQ(second["opened"], true) << second.dump();
+  EXPECT_EQ(second["single"], true) << second.dump();
+  EXPECT_EQ(second["stored"], nlohmann::json::parse(R"(["Dentist", "Yoga"])"));
+  ASSERT_EQ(second["answers"].size(), 2u) << second.dump();
+  const auto& no = second["answers"][0];
+  EXPECT_EQ(no["asked"], true) << no.dump();
+  EXPECT_EQ(no["question"], "Delete \"Yoga\" and every occurrence of it?");
+  EXPECT_EQ(no["stored"], nlohmann::json::parse(R"(["Dentist", "Yoga"])"));
+  EXPECT_EQ(no["chipShown"], true);
+  const auto& yes = second["answers"][1];
+  EXPECT_EQ(yes["asked"], true) << yes.dump();
+  EXPECT_EQ(yes["stored"], nlohmann::json::parse(R"(["Dentist"])"));
+  EXPECT_EQ(yes["chipShown"], false);
 }
 
 TEST_F(PageRestart, ATaskCompletedInTasksIsStillCompletedAfterARestart) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "e2e/page_driver_e2e.h"
 #include "e2e/shared_host.h"
@@ -69,22 +70,27 @@ TEST(PageShell, SidebarLinksNavigateWithoutReloading) {
   ASSERT_TRUE(host.load("quillmoor://app/"));
   ASSERT_TRUE(wait_for(host, kTodayShown));
   host.eval("window.__qmSameDocument = 'kept'; return null;");
-  const std::pair<std::string, std::string> stops[] = {
-      {"/calendar", heading_is("Calendar")},
-      {"/notes", "document.querySelector('[data-testid=notes-view]') !== null"},
-      {"/tasks", heading_is("Tasks")},
-      {"/settings", heading_is("Settings")},
-      {"/trash", heading_is("Trash")},
-      {"/today", kTodayShown},
+  // The calendar adds the day and view it shows to its address.
+  const std::string today = host.eval(
+      "const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-"
+      "${String(d.getDate()).padStart(2, '0')}`;");
+  const std::tuple<std::string, std::string, std::string> stops[] = {
+      {"/calendar", "document.querySelector('[data-testid=calendar]') !== null",
+       "?date=" + today + "&view=month"},
+      {"/notes", "document.querySelector('[data-testid=notes-view]') !== null", ""},
+      {"/tasks", heading_is("Tasks"), ""},
+      {"/settings", heading_is("Settings"), ""},
+      {"/trash", heading_is("Trash"), ""},
+      {"/today", kTodayShown, ""},
   };
-  for (const auto& [path, shown] : stops) {
+  for (const auto& [path, shown, query] : stops) {
     const std::string link = "[data-testid=sidebar] a[href=" + js_string(path) + "]";
     ASSERT_TRUE(click(host, link)) << path;
     EXPECT_TRUE(wait_for(host, "location.pathname === " + js_string(path) + " && " + shown)) << path;
     EXPECT_EQ(
         host.eval("return [location.href, window.__qmSameDocument ?? 'reloaded', document.querySelector(" +
                   js_string(link) + ")?.dataset.active ?? null];"),
-        nlohmann::json::array({"quillmoor://app" + path, "kept", "true"}))
+        nlohmann::json::array({"quillmoor://app" + path + query, "kept", "true"}))
         << path;
   }
   // Every step pushed a history entry: back returns to the previous view, still without a reload.

@@ -89,9 +89,9 @@ describe("Sidebar", () => {
   it("collapses and expands on qm:toggle-sidebar in a wide window", async () => {
     const { sidebar } = await mountSidebar("/notes");
     sendEvent("qm:toggle-sidebar");
-    expect([sidebar().style.width, sidebar().textContent!.includes("Notes")]).toEqual(["56px", false]);
+    expect([sidebar().style.width, sidebar().textContent.includes("Notes")]).toEqual(["56px", false]);
     fireEvent.click(screen.getByRole("button", { name: "Expand sidebar" }));
-    expect([sidebar().style.width, sidebar().textContent!.includes("Notes")]).toEqual(["220px", true]);
+    expect([sidebar().style.width, sidebar().textContent.includes("Notes")]).toEqual(["220px", true]);
   });
 
   it("slides in as an overlay in a narrow window, and out on toggle, on the dimmed layer and on navigation", async () => {
@@ -99,7 +99,7 @@ describe("Sidebar", () => {
     sendEvent("qm:toggle-sidebar");
     setWidth(500);
     // Collapsed in the wide window: the overlay is full width with icons only.
-    expect([sidebar().dataset.overlay, sidebar().style.width, sidebar().textContent!.includes("Notes")]).toEqual(["closed", "260px", false]);
+    expect([sidebar().dataset.overlay, sidebar().style.width, sidebar().textContent.includes("Notes")]).toEqual(["closed", "260px", false]);
 
     const steps: [string, () => void, string][] = [
       ["toggle", () => sendEvent("qm:toggle-sidebar"), "open"],

@@ -16,7 +16,8 @@ import Trash2 from "lucide-solid/icons/trash";
 import Upload from "lucide-solid/icons/upload";
 import { createEffect, createSignal, For, on, Show, type Component, type JSX } from "solid-js";
 import { DEFAULT_TAG_COLOR } from "../../components/tags/tag-colors";
-import { APP_VERSION, type Tag } from "../../core/records";
+import { type Tag } from "../../core/records";
+import { APP_VERSION } from "../../core/version";
 import { LAST_BACKUP_KEY } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { isDesktopMode } from "../../host/desktop-mode";
@@ -30,6 +31,7 @@ import { BACKUP_NUDGE_DISMISSED_KEY, shouldShowBackupReminder } from "./backup-r
 import { BackupNudge } from "./BackupNudge";
 import { isEntryActive, isTagLinkActive, sidebarWidth, tagHref } from "./navigation";
 import { ThemeButton } from "./ThemeButton";
+import { reportFailure } from "../../core/report-failure";
 
 const EASE = "cubic-bezier(0.4, 0, 0.2, 1)";
 
@@ -44,6 +46,7 @@ function readStored(key: string): string | null {
   try {
     return localStorage.getItem(key);
   } catch {
+    // Storage refused (a locked-down browser): read as never set.
     return null;
   }
 }
@@ -68,7 +71,7 @@ export const Sidebar: Component = () => {
       .provider()
       .getTags()
       .then(setTags)
-      .catch(() => {});
+      .catch((error: unknown) => reportFailure("Loading the tags", error, { notice: false }));
   };
 
   let started = false;
@@ -83,15 +86,13 @@ export const Sidebar: Component = () => {
         dismissedAt: readStored(BACKUP_NUDGE_DISMISSED_KEY),
         lastBackup: readStored(LAST_BACKUP_KEY),
         now: Date.now(),
-        hasData: async () => {
-          const [notes, tasks] = await Promise.all([provider.getNotes({ limit: 1 }), provider.getTasks({ limit: 1 })]);
-          return notes.length > 0 || tasks.length > 0;
-        },
+        // A count, not a read of every note and task: the start must not wait on those.
+        hasData: () => provider.hasNotesOrTasks(),
       })
         .then((show) => {
           if (show && !reminderSilenced) setReminder(true);
         })
-        .catch(() => {});
+        .catch((error: unknown) => reportFailure("Checking for a backup reminder", error, { notice: false }));
     }),
   );
 
@@ -124,10 +125,11 @@ export const Sidebar: Component = () => {
     setDialogOpen(false);
     if (!store.ready()) return;
     try {
-      const { noteId } = await applyTemplateChoice(store.provider(), choice);
-      navigate(`/notes/${noteId}`);
-    } catch {
-      /* nothing was made; the user stays where they were */
+      const { noteId, isNewNote } = await applyTemplateChoice(store.provider(), choice);
+      navigate(`/notes/${noteId}`, isNewNote ? { state: { selectTitle: true } } : undefined);
+    } catch (error) {
+      // Nothing was made; the user stays where they were.
+      reportFailure("Creating the note", error);
     }
   };
 
@@ -208,7 +210,7 @@ export const Sidebar: Component = () => {
           </button>
         </Show>
 
-        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2" aria-label="Sidebar">
+        <nav class="flex min-h-0 flex-1 flex-col gap-0.5 overflow-y-auto p-2 *:shrink-0" aria-label="Sidebar">
           <NavEntry href="/today" label="Today" icon={<Sun size={18} />} />
           <NavEntry href="/calendar" label="Calendar" icon={<CalendarIcon size={18} />} />
           <NavEntry href="/notes" label="Notes" icon={<Files size={18} />} />

@@ -15,6 +15,8 @@ describe("shouldShowBackupReminder", () => {
     ["a dismissal 7 days ago no longer silences", { dismissedAt: ago(7 * DAY), lastBackup: ago(30 * DAY) }, true],
     ["an unreadable dismissal does not silence", { dismissedAt: "soon", lastBackup: ago(30 * DAY) }, true],
     ["an unreadable backup time is not overdue", { lastBackup: "yesterday-ish", hasData: true }, false],
+    ["a number for a dismissal (read by the engine as a year) does not silence", { dismissedAt: "2030", lastBackup: ago(30 * DAY) }, true],
+    ["a number for a backup (read by the engine as 2001) is unreadable, not overdue", { lastBackup: "1", hasData: true }, false],
     ["no backup and an empty store", { hasData: false }, false],
     ["no backup and something to lose", { hasData: true }, true],
   ])("%s", async (_what, given, shown) => {

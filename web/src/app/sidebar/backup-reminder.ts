@@ -1,4 +1,5 @@
 // When the browser build reminds the user to download a backup.
+import { parseStoredTime } from "../../core/settings";
 
 /** Local-storage key of the moment the reminder was last dismissed (ISO UTC text). */
 export const BACKUP_NUDGE_DISMISSED_KEY = "quillmoor_backup_nudge_dismissed";
@@ -22,9 +23,7 @@ export interface BackupReminderInput {
 }
 
 function readTime(text: string | null): number | null {
-  if (!text) return null;
-  const t = new Date(text).getTime();
-  return Number.isNaN(t) ? null : t;
+  return parseStoredTime(text)?.getTime() ?? null;
 }
 
 /**

@@ -16,7 +16,7 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const popup = () => document.querySelector("[data-date-popup]") as HTMLElement | null;
+const popup = () => document.querySelector<HTMLElement>("[data-date-popup]");
 const box = () => document.querySelector('input[type="date"]') as HTMLInputElement;
 const openPopup = () => fireEvent.click(screen.getByTitle("Pick date"));
 const monthTitle = () => popup()!.querySelector("[data-month-title]")!.textContent;

@@ -29,7 +29,7 @@ async function renderModal(seed?: (p: DataProvider) => Promise<void>) {
 }
 
 const tabLabels = () => screen.getAllByRole("tab").map((t) => t.textContent);
-const searchBox = () => screen.getByPlaceholderText("Search templates...") as HTMLInputElement;
+const searchBox = () => screen.getByPlaceholderText<HTMLInputElement>("Search templates...");
 const count = () => screen.getByTestId("template-count").textContent;
 
 describe("NewFromTemplateModal: what it offers", () => {
@@ -55,7 +55,7 @@ describe("NewFromTemplateModal: what it offers", () => {
 
   it("shows a workflow's chips, counting top-level tasks only", async () => {
     await renderModal();
-    const travel = screen.getAllByTestId("workflow-card").find((c) => c.textContent!.includes("Travel Planner"))!;
+    const travel = screen.getAllByTestId("workflow-card").find((c) => c.textContent.includes("Travel Planner"))!;
     const chips = Array.from(travel.querySelectorAll("span.rounded-full")).map((c) => c.textContent);
     expect(chips).toEqual(["1 note", "5 tasks", "#travel"]);
   });
@@ -89,8 +89,8 @@ describe("NewFromTemplateModal: what it offers", () => {
 describe("NewFromTemplateModal: choosing and dismissing", () => {
   it.each([
     ["the blank card", () => screen.getByTestId("blank-card"), { kind: "blank" }],
-    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent!.includes("Meeting Notes"))!, { kind: "note", name: "Meeting Notes" }],
-    ["a workflow", () => screen.getAllByTestId("workflow-card").find((c) => c.textContent!.includes("Pomodoro"))!, { kind: "workflow", name: "Pomodoro" }],
+    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent.includes("Meeting Notes"))!, { kind: "note", name: "Meeting Notes" }],
+    ["a workflow", () => screen.getAllByTestId("workflow-card").find((c) => c.textContent.includes("Pomodoro"))!, { kind: "workflow", name: "Pomodoro" }],
   ])("hands back %s without closing itself", async (_name, card, expected) => {
     await renderModal();
     fireEvent.click(card());

@@ -1,6 +1,7 @@
 // The "New from Template" dialog: a blank note, a note template or a workflow.
 // It only lets the user choose; the caller creates what was chosen.
 import { createEffect, createMemo, createSignal, For, on, onCleanup, Show, type Component } from "solid-js";
+import { Portal } from "solid-js/web";
 import X from "lucide-solid/icons/x";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../../core/store-context";
@@ -15,6 +16,7 @@ import {
   type TemplateChoice,
   type TemplateTab,
 } from "./template-choice";
+import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `NewFromTemplateModal`. */
 export interface NewFromTemplateModalProps {
@@ -65,8 +67,9 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
           setTab("all");
           clearTimeout(focusTimer);
           focusTimer = setTimeout(() => searchBox?.focus(), FOCUS_DELAY_MS);
-        } catch {
+        } catch (error) {
           // A failed seeding keeps the previous opening's lists, tab and search.
+          reportFailure("Loading the templates", error);
         }
       },
     ),
@@ -93,8 +96,10 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
 
   return (
     <Show when={props.open}>
+      {/* In the body, above everything: no stacking context of the opener can hold it down. */}
+      <Portal>
       <div
-        class="animate-fade-in fixed inset-0 z-50 flex items-center justify-center bg-black/40 p-4 backdrop-blur-[2px]"
+        class="qm-overlay animate-fade-in flex items-center justify-center bg-black/40 p-4 backdrop-blur-[2px]"
         data-testid="template-modal-backdrop"
         onClick={(e) => {
           if (e.target === e.currentTarget) props.onClose();
@@ -220,6 +225,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
           </footer>
         </div>
       </div>
+      </Portal>
     </Show>
   );
 };

@@ -1,6 +1,7 @@
 // Creates what the "New from Template" dialog's user chose. Shared by every
 // place that opens the dialog, so a choice means the same thing everywhere.
 import type { DataProvider } from "../../core/provider";
+import { sendEvent } from "../../core/events";
 import { activateWorkflowTemplate, resolveTemplatePlaceholders } from "../../core/templates";
 import type { TemplateChoice } from "./template-choice";
 
@@ -32,6 +33,8 @@ export async function applyTemplateChoice(
 ): Promise<AppliedChoice> {
   if (choice.kind === "workflow") {
     const activation = await activateWorkflowTemplate(provider, choice.template);
+    // The workflow may have created tags the sidebar does not show yet.
+    sendEvent("qm:tags-changed");
     return { noteId: activation.noteId, isNewNote: false };
   }
   const content = choice.kind === "note" ? resolveTemplatePlaceholders(choice.template.content, NEW_NOTE_TITLE) : "";

@@ -27,7 +27,7 @@ describe("TagBar", () => {
     window.addEventListener("qm:tags-changed", heard);
 
     fireEvent.click(screen.getByText("+ tag"));
-    const field = screen.getByPlaceholderText("tag name") as HTMLInputElement;
+    const field = screen.getByPlaceholderText<HTMLInputElement>("tag name");
     fireEvent.input(field, { target: { value: "  a  " } });
     fireEvent.keyDown(field, { key: "Enter" });
 
@@ -82,7 +82,7 @@ describe("TagBar", () => {
     expect(ask).not.toHaveBeenCalled();
   });
 
-  it("draws a chip in its colour on a faint background, and a colourless tag in the default grey", async () => {
+  it("draws a chip's dot in its colour, its text a readable mix of it, on a faint background; a colourless tag in the default grey", async () => {
     await renderOverStore(
       () => <TagBar selectedTagIds={() => []} onToggle={() => {}} />,
       async (p) => {
@@ -91,8 +91,9 @@ describe("TagBar", () => {
     );
     await waitFor(() => expect(chipNames()).toEqual(["personal", "plain"]));
     const [personal, plain] = screen.getAllByTestId("tag-chip");
-    expect(personal.style.color).toBe("rgb(34, 139, 230)");
-    expect(plain.style.color).toBe("rgb(134, 142, 150)");
+    const dot = (chip: HTMLElement) => (chip.querySelector("span.rounded-full") as HTMLElement).style.backgroundColor;
+    expect([dot(personal), dot(plain)]).toEqual(["rgb(34, 139, 230)", "rgb(134, 142, 150)"]);
+    expect(personal.style.color).toBe("color-mix(in srgb, #228be6 var(--qm-chip-tag-share), var(--qm-chip-ink))");
     expect(plain.style.backgroundColor).toBe("rgba(134, 142, 150, 0.125)");
   });
 });
@@ -100,7 +101,7 @@ describe("TagBar", () => {
 describe("TagPicker", () => {
   it("removes a chosen tag and appends an unchosen one", async () => {
     const changes: string[][] = [];
-    let ids: Record<string, string> = {};
+    const ids: Record<string, string> = {};
     await renderOverStore(
       () => {
         const [selected, setSelected] = createSignal<string[]>([ids.a, ids.b]);

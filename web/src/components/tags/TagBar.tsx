@@ -4,6 +4,8 @@ import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
 import { sendEvent } from "../../core/events";
 import { nextTagColor, tagChipColors } from "./tag-colors";
+import { reportFailure } from "../../core/report-failure";
+import { InlineTextField } from "../InlineTextField";
 
 /** Properties of `TagBar`. */
 export interface TagBarProps {
@@ -27,18 +29,19 @@ export const TagBar: Component<TagBarProps> = (props) => {
   const load = async () => {
     try {
       setTags(await store.provider().getTags());
-    } catch {
+    } catch (error) {
       // The chips stay as they were; the next load shows the stored state.
+      reportFailure("Loading the tags", error, { notice: false });
     }
   };
   createEffect(on(store.ready, (ready) => ready && void load()));
 
-  /** Runs a write (a failure shows no message), reloads, and tells other tag lists (the sidebar). */
-  const write = async (action: () => Promise<unknown>) => {
+  /** Runs a write (a failure is reported as `where`), reloads, and tells other tag lists (the sidebar). */
+  const write = async (where: string, action: () => Promise<unknown>) => {
     try {
       await action();
     } catch (error) {
-      console.warn("Tag change failed:", error);
+      reportFailure(where, error);
     }
     await load();
     sendEvent("qm:tags-changed");
@@ -54,10 +57,10 @@ export const TagBar: Component<TagBarProps> = (props) => {
     if (!name) return;
     const color = nextTagColor(tags().length);
     closeField();
-    await write(() => store.provider().createTag(name, color));
+    await write("Creating the tag", () => store.provider().createTag(name, color));
   };
 
-  const remove = (tag: Tag) => write(() => store.provider().deleteTag(tag.id));
+  const remove = (tag: Tag) => write("Deleting the tag", () => store.provider().deleteTag(tag.id));
 
   return (
     <div class="flex flex-wrap items-center gap-1.5" data-testid="tag-bar">
@@ -72,7 +75,7 @@ export const TagBar: Component<TagBarProps> = (props) => {
                 "ring-2 ring-qm-accent ring-offset-1 ring-offset-qm-bg-secondary": selected(),
                 "opacity-75 hover:opacity-100": !selected(),
               }}
-              style={{ color: colors().color, "background-color": colors().background }}
+              style={{ color: colors().text, "background-color": colors().background }}
               data-testid="tag-chip"
               data-selected={selected() ? "true" : "false"}
             >
@@ -122,22 +125,14 @@ export const TagBar: Component<TagBarProps> = (props) => {
           </button>
         }
       >
-        <input
-          ref={(el) => queueMicrotask(() => el.focus())}
-          type="text"
+        <InlineTextField
+          autofocus
           placeholder="tag name"
           class="w-[80px] rounded-full border border-qm-border bg-qm-bg-primary px-2 py-0.5 text-xs outline-none focus:border-qm-accent"
           value={draft()}
-          onInput={(e) => setDraft(e.currentTarget.value)}
-          onKeyDown={(e) => {
-            if (e.key === "Enter") {
-              e.preventDefault();
-              void create();
-            } else if (e.key === "Escape") {
-              e.preventDefault();
-              closeField();
-            }
-          }}
+          onInput={setDraft}
+          onSave={() => void create()}
+          onCancel={closeField}
           onBlur={() => {
             if (!draft().trim()) closeField();
           }}

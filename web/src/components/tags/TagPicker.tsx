@@ -3,6 +3,7 @@ import { createEffect, createSignal, For, on, type Component } from "solid-js";
 import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
 import { tagChipColors } from "./tag-colors";
+import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `TagPicker`. */
 export interface TagPickerProps {
@@ -21,8 +22,9 @@ export const TagPicker: Component<TagPickerProps> = (props) => {
       if (!ready) return;
       try {
         setTags(await store.provider().getTags());
-      } catch {
+      } catch (error) {
         // No chips until a later mount loads them.
+        reportFailure("Loading the tags", error, { notice: false });
       }
     }),
   );
@@ -44,7 +46,7 @@ export const TagPicker: Component<TagPickerProps> = (props) => {
               aria-pressed={selected()}
               class="inline-flex items-center gap-1.5 rounded-full px-2 py-0.5 text-xs transition-opacity"
               classList={{ "ring-1 ring-qm-accent": selected(), "opacity-60 hover:opacity-100": !selected() }}
-              style={{ color: colors().color, "background-color": colors().background }}
+              style={{ color: colors().text, "background-color": colors().background }}
               onClick={() => toggle(tag.id)}
             >
               <span class="inline-block size-1.5 rounded-full" style={{ "background-color": colors().color }} />

@@ -28,7 +28,8 @@ describe("tagChipColors", () => {
     ["#abc", "#abc", "#aabbcc20"],
     ["#11223344", "#11223344", "#11223320"],
     ["rebeccapurple", "rebeccapurple", "color-mix(in srgb, rebeccapurple 12.5%, transparent)"],
-  ])("%s draws text %s on %s", (input, color, background) => {
-    expect(tagChipColors(input)).toEqual({ color, background });
+  ])("%s draws its dot %s on %s", (input, color, background) => {
+    const text = `color-mix(in srgb, ${color} var(--qm-chip-tag-share), var(--qm-chip-ink))`;
+    expect(tagChipColors(input)).toEqual({ color, text, background });
   });
 });

@@ -1,4 +1,5 @@
 // Tag colours shared by the notes list, the task list, Today and the sidebar.
+import { mixSrgb, type Rgba } from "../../theme/contrast";
 
 /** The colours new tags take in turn, "#228be6" first. */
 export const TAG_PALETTE: readonly string[] = Object.freeze([
@@ -30,9 +31,23 @@ export function nextTagColor(existingCount: number, paletteSize: number = TAG_PA
 /** Alpha digits appended to a tag colour for its chip background (about 12.5 %). */
 const CHIP_BACKGROUND_ALPHA = "20";
 
-/** The colours of a tag chip: text and dot in the tag's colour, a faint background of it. */
+/**
+ * A chip's text is the tag colour mixed with `--qm-chip-ink` (black in light
+ * themes, white in dark ones), so a pale tag colour (yellow) still reads on
+ * its pale chip. The tag colour's share, by theme group; the style sheet's
+ * `--qm-chip-tag-share` holds the same numbers.
+ */
+export const CHIP_TEXT_TAG_SHARE = Object.freeze({ light: 0.5, dark: 0.3 });
+
+/** The chip text colour for a tag colour, as the style sheet mixes it in a theme group. */
+export function tagChipTextMix(tag: Rgba, group: "light" | "dark"): Rgba {
+  return mixSrgb(tag, { r: group === "dark" ? 1 : 0, g: group === "dark" ? 1 : 0, b: group === "dark" ? 1 : 0, a: 1 }, CHIP_TEXT_TAG_SHARE[group]);
+}
+
+/** The colours of a tag chip: the dot in the tag's colour, the text a readable shade of it, a faint background of it. */
 export interface TagChipColors {
   color: string;
+  text: string;
   background: string;
 }
 
@@ -43,7 +58,8 @@ export function tagChipColors(tagColor: string | null | undefined): TagChipColor
   const background = hex
     ? hex + CHIP_BACKGROUND_ALPHA
     : `color-mix(in srgb, ${color} 12.5%, transparent)`;
-  return { color, background };
+  const text = `color-mix(in srgb, ${color} var(--qm-chip-tag-share), var(--qm-chip-ink))`;
+  return { color, text, background };
 }
 
 /** "#rrggbb" for the hex forms "#rgb", "#rrggbb" and "#rrggbbaa"; null for anything else. */

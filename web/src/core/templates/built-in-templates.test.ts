@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { marked, type Token, type Tokens } from "marked";
 import {
   ALL_BUILT_IN_TEMPLATES,
   BUILT_IN_LIFESTYLE_TEMPLATES,
@@ -93,5 +94,31 @@ describe("built-in workflows", () => {
     ]);
     expect(travel.noteTemplate.content.startsWith("# Trip: {{title}}\n\n**Dates:** \n**Destination:** \n\n## Itinerary\n")).toBe(true);
     expect(travel.noteTemplate.content.endsWith("| **Total** |           |        |\n\n## Notes\n\n")).toBe(true);
+  });
+});
+
+describe("built-in texts as Markdown", () => {
+  const texts: [string, string][] = [
+    ...ALL_BUILT_IN_TEMPLATES.map((t): [string, string] => [t.name, t.content]),
+    ...BUILT_IN_WORKFLOW_TEMPLATES.map((w): [string, string] => [`${w.name} (workflow)`, w.noteTemplate.content]),
+  ];
+  const LIST_ITEM = /^\s*(?:[-*+]|\d+[.)])(?:\s|$)/;
+
+  function listItems(tokens: Token[]): number {
+    let count = 0;
+    for (const token of tokens) {
+      if (token.type === "list") count += (token as Tokens.List).items.length;
+      if ("tokens" in token && token.tokens) count += listItems(token.tokens);
+      if (token.type === "list") for (const item of (token as Tokens.List).items) count += listItems(item.tokens);
+    }
+    return count;
+  }
+
+  it.each(texts)("%s: every list line is a list item and no text line turns into a heading", (_name, content) => {
+    const tokens = marked.lexer(content);
+    const expected = content.split("\n").filter((line) => LIST_ITEM.test(line) && !/^\s*---\s*$/.test(line)).length;
+    expect(listItems(tokens)).toBe(expected);
+    const underlined = tokens.filter((t) => t.type === "heading" && !t.raw.trimStart().startsWith("#")).map((t) => t.raw);
+    expect(underlined).toEqual([]);
   });
 });

@@ -23,6 +23,7 @@ export function pageLocale(): string | undefined {
   try {
     return Intl.getCanonicalLocales(language)[0];
   } catch {
+    // A language tag the engine cannot read: its own default locale is used.
     return undefined;
   }
 }

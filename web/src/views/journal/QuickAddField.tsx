@@ -1,6 +1,7 @@
 // The one-line quick add under each of Today's task lists.
 import Plus from "lucide-solid/icons/plus";
 import { onCleanup, onMount, type Component } from "solid-js";
+import { InlineTextField } from "../../components/InlineTextField";
 
 /** The field takes the focus this long after opening, once it is drawn. */
 const FOCUS_DELAY_MS = 10;
@@ -27,21 +28,14 @@ export const QuickAddField: Component<QuickAddFieldProps> = (props) => {
       <span class="text-qm-fg-muted">
         <Plus size={14} />
       </span>
-      <input
-        ref={input}
+      <InlineTextField
+        inputRef={(el) => (input = el)}
         class="min-w-0 flex-1 bg-transparent text-sm text-qm-fg-primary outline-none"
         placeholder="Task title... #tag"
         value={props.value}
-        onInput={(e) => props.onInput(e.currentTarget.value)}
-        onKeyDown={(e) => {
-          if (e.key === "Enter") {
-            e.preventDefault();
-            props.onSubmit();
-          } else if (e.key === "Escape") {
-            e.preventDefault();
-            props.onCancel();
-          }
-        }}
+        onInput={(text) => props.onInput(text)}
+        onSave={() => props.onSubmit()}
+        onCancel={() => props.onCancel()}
       />
       <button type="button" class="text-xs text-qm-fg-muted hover:text-qm-fg-primary" onClick={() => props.onCancel()}>
         Cancel

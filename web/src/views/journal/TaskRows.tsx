@@ -21,18 +21,27 @@ const PriorityFlag: Component<{ priority: number }> = (props) => (
   </Show>
 );
 
-/** Properties of `DueTaskRow`. */
-export interface DueTaskRowProps {
-  task: Task;
-  /** The timer is running for this task. */
-  timerActive: boolean;
-  onToggle: () => void;
-  onStartTimer: () => void;
+/** The timer button of a row: whether the timer runs for this task, and how to start it. */
+export interface TaskRowTimer {
+  active: boolean;
+  onStart: () => void;
 }
 
-/** A row of the due list: completion, title, priority, the timer button and the overdue mark. */
-export const DueTaskRow: Component<DueTaskRowProps> = (props) => (
-  <div class={rowClass} classList={{ "opacity-50": props.task.completed }} data-testid="due-task" data-task-id={props.task.id}>
+/** Properties of `TaskRow`. */
+export interface TaskRowProps {
+  task: Task;
+  /** Which list the row is in: "due-task" or "unassigned-task". */
+  testId: string;
+  onToggle: () => void;
+  /** The due list's timer button; absent in the unassigned list. */
+  timer?: TaskRowTimer;
+  /** Marks a task past its due day (the due list). */
+  showOverdue?: boolean;
+}
+
+/** A row of Today's task lists: completion, title, priority, and in the due list the timer button and the overdue mark. */
+export const TaskRow: Component<TaskRowProps> = (props) => (
+  <div class={rowClass} classList={{ "opacity-50": props.task.completed }} data-testid={props.testId} data-task-id={props.task.id}>
     <button
       type="button"
       class={checkClass}
@@ -54,47 +63,25 @@ export const DueTaskRow: Component<DueTaskRowProps> = (props) => (
       {props.task.title}
     </span>
     <PriorityFlag priority={props.task.priority} />
-    <Show when={!props.task.completed}>
-      <button
-        type="button"
-        class="flex h-6 w-6 items-center justify-center rounded-md"
-        classList={{
-          "text-qm-accent": props.timerActive,
-          "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus:opacity-100 hover:text-qm-fg-primary": !props.timerActive,
-        }}
-        title={props.timerActive ? "Timer running" : "Start timer"}
-        aria-label={props.timerActive ? "Timer running" : "Start timer"}
-        onClick={() => props.onStartTimer()}
-      >
-        <Clock size={14} />
-      </button>
+    <Show when={!props.task.completed && props.timer}>
+      {(timer) => (
+        <button
+          type="button"
+          class="flex h-6 w-6 items-center justify-center rounded-md"
+          classList={{
+            "text-qm-accent": timer().active,
+            "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus:opacity-100 hover:text-qm-fg-primary": !timer().active,
+          }}
+          title={timer().active ? "Timer running" : "Start timer"}
+          aria-label={timer().active ? "Timer running" : "Start timer"}
+          onClick={() => timer().onStart()}
+        >
+          <Clock size={14} />
+        </button>
+      )}
     </Show>
-    <Show when={isOverdue(props.task)}>
+    <Show when={props.showOverdue && isOverdue(props.task)}>
       <span class="shrink-0 text-xs font-medium text-red-500">Overdue</span>
     </Show>
-  </div>
-);
-
-/** Properties of `UnassignedTaskRow`. */
-export interface UnassignedTaskRowProps {
-  task: Task;
-  onToggle: () => void;
-}
-
-/** A row of the unassigned list: completion, title and priority. */
-export const UnassignedTaskRow: Component<UnassignedTaskRowProps> = (props) => (
-  <div class={rowClass} classList={{ "opacity-50": props.task.completed }} data-testid="unassigned-task" data-task-id={props.task.id}>
-    <button
-      type="button"
-      class={checkClass}
-      aria-label="Mark as done"
-      onClick={() => props.onToggle()}
-    >
-      <Circle size={18} />
-    </button>
-    <span class="min-w-0 flex-1 truncate text-sm" data-testid="task-title">
-      {props.task.title}
-    </span>
-    <PriorityFlag priority={props.task.priority} />
   </div>
 );

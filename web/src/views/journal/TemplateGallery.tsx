@@ -61,7 +61,7 @@ const TemplateGallery: Component = () => {
                 type="button"
                 class="rounded-md px-3 py-1 text-sm"
                 classList={{
-                  "bg-qm-accent text-white": filter() === f.id,
+                  "bg-qm-accent text-qm-on-accent": filter() === f.id,
                   "bg-qm-bg-tertiary text-qm-fg-secondary hover:text-qm-fg-primary": filter() !== f.id,
                 }}
                 aria-pressed={filter() === f.id}

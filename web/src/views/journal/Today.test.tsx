@@ -1,5 +1,5 @@
 import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
 import { getPersonalTag } from "../../core/system-tags";
 import { STORAGE_KEY_SETTINGS } from "../../core/settings";
@@ -139,7 +139,7 @@ describe("Today's tasks", () => {
     const { container } = mounted;
     await waitFor(() => expect(rowTitles(container, "due")).toEqual(due));
     expect(screen.getByTestId("due-count").textContent).toBe(`${due.length} remaining`);
-    const overdue = due.filter((t) => row(container, t).textContent!.includes("Overdue"));
+    const overdue = due.filter((t) => row(container, t).textContent.includes("Overdue"));
     expect(overdue).toEqual(["due yesterday"]);
     expect(row(container, "due today").querySelector('[data-testid="priority-flag"]')).not.toBeNull();
     expect(row(container, "due yesterday").querySelector('[data-testid="priority-flag"]')).toBeNull();
@@ -148,6 +148,20 @@ describe("Today's tasks", () => {
     expect(screen.getByTestId("unassigned-count").textContent).toBe("1");
     fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     expect(rowTitles(container, "unassigned")).toEqual(["undated"]);
+  });
+
+  it("reads the tasks only once the journal entry is shown", async () => {
+    const reads: string[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      await seedTasks(p);
+      const getTasks = p.getTasks.bind(p);
+      const getDailyNote = p.getDailyNote.bind(p);
+      p.getTasks = (filter) => (reads.push("tasks"), getTasks(filter));
+      p.getDailyNote = (key) => (reads.push("journal"), getDailyNote(key));
+    });
+    await waitFor(() => expect(rowTitles(mounted!.container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
+    expect(reads[0]).toBe("journal");
+    expect(reads.filter((r) => r === "tasks").length).toBeGreaterThan(0);
   });
 
   it("starts the focus timer for a row", async () => {
@@ -169,12 +183,12 @@ describe("Today's tasks", () => {
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("true"));
     fireEvent.click(check());
     await waitFor(() => expect(check().getAttribute("aria-pressed")).toBe("false"));
-    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "subtask today"]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(1);
 
     fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     fireEvent.click(row(container, "undated").querySelector("button") as HTMLElement);
-    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]), { timeout: 1500 });
+    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual([]));
     expect(await provider.getActivityEvents({ type: "task_complete" })).toHaveLength(2);
   });
 
@@ -186,10 +200,15 @@ describe("Today's tasks", () => {
     const { container, provider } = mounted;
     if (section === "unassigned") fireEvent.click(screen.getByRole("button", { name: /Unassigned/ }));
     fireEvent.click(screen.getByRole("button", { name: addLabel }));
-    const field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    const field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: text } });
+    const tagsChanged = vi.fn();
+    window.addEventListener("qm:tags-changed", tagsChanged);
+    onTestFinished(() => window.removeEventListener("qm:tags-changed", tagsChanged));
     fireEvent.keyDown(field, { key: "Enter" });
     await waitFor(() => expect(rowTitles(container, section as "due" | "unassigned")).toEqual([title]));
+    // The sidebar learns of the tags the words created.
+    expect(tagsChanged).toHaveBeenCalled();
     expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
 
     const [task] = await provider.getTasks();
@@ -203,7 +222,7 @@ describe("Today's tasks", () => {
     mounted = await renderToday("/today");
     const { provider } = mounted;
     fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
-    let field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    let field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: "   " } });
     fireEvent.keyDown(field, { key: "Enter" });
     await sleep(50);
@@ -212,7 +231,7 @@ describe("Today's tasks", () => {
     fireEvent.keyDown(field, { key: "Escape" });
     expect(screen.queryByPlaceholderText("Task title... #tag")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Add task for today" }));
-    field = (await screen.findByPlaceholderText("Task title... #tag")) as HTMLInputElement;
+    field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     expect(field.value).toBe("");
     expect(await provider.getTasks()).toEqual([]);
   });

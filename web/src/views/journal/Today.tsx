@@ -6,22 +6,23 @@ import ExternalLink from "lucide-solid/icons/external-link";
 import Plus from "lucide-solid/icons/plus";
 import Sun from "lucide-solid/icons/sun";
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, Show, type Component } from "solid-js";
-import { onWindowEvent } from "../../core/events";
 import { createNarrowWindow } from "../../app/layout";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { Tag, Task } from "../../core/records";
-import { loadSettings, type AppSettings } from "../../core/settings";
+import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
 import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
+import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
-import { DueTaskRow, UnassignedTaskRow } from "./TaskRows";
+import { TaskRow } from "./TaskRows";
 import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
+import { reportFailure } from "../../core/report-failure";
 
 /** Local-storage key of the name the user gave during onboarding. */
 const USER_NAME_KEY = "qm_user_name";
@@ -30,6 +31,7 @@ function storedUserName(): string | null {
   try {
     return localStorage.getItem(USER_NAME_KEY);
   } catch {
+    // Storage refused (a locked-down browser): the greeting goes without a name.
     return null;
   }
 }
@@ -86,7 +88,6 @@ const Today: Component = () => {
       const seq = ++loadSeq;
       journal.leave();
       setJournalLoaded(false);
-      void tasks.load(selected.date);
       void (async () => {
         try {
           const provider = store.provider();
@@ -97,10 +98,14 @@ const Today: Component = () => {
             note = await ensureJournalEntry(provider, selected, settings().dailyTemplateName, tags());
           }
           if (seq === loadSeq) journal.show(note);
-        } catch {
-          /* the area stays as it is; the next visit tries again */
+        } catch (error) {
+          // The area stays as it is; the next visit tries again.
+          reportFailure("Loading the journal entry", error, { notice: false });
         }
-        if (seq === loadSeq) setJournalLoaded(true);
+        if (seq !== loadSeq) return;
+        setJournalLoaded(true);
+        // The journal first: reading every task of a large store must not hold it back.
+        void tasks.load(selected.date);
       })();
     }),
   );
@@ -113,14 +118,13 @@ const Today: Component = () => {
       await prepare();
       const note = await ensureJournalEntry(store.provider(), selected, settings().dailyTemplateName, tags());
       if (seq === loadSeq) journal.show(note);
-    } catch {
-      /* nothing created; the button stays */
+    } catch (error) {
+      // Nothing created; the button stays.
+      reportFailure("Creating the journal entry", error);
     }
   };
 
-  onWindowEvent("qm:settings-changed", (detail) => {
-    if (!detail || typeof detail !== "object") return;
-    const next = { ...settings(), ...(detail as Partial<AppSettings>) };
+  onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
   });
@@ -140,14 +144,15 @@ const Today: Component = () => {
     adding.add(id);
     try {
       if (await tasks.quickAdd(id, quickAdd()[id].text, day().date)) setSection(id, { open: false, text: "" });
-    } catch {
-      /* the field stays open with its text */
+    } catch (error) {
+      // The field stays open with its text.
+      reportFailure("Adding the task", error);
     } finally {
       adding.delete(id);
     }
   };
   const toggle = (id: TaskSectionId, task: Task) => {
-    if (store.ready()) tasks.toggle(id, task).catch(() => {});
+    if (store.ready()) tasks.toggle(id, task).catch((error: unknown) => reportFailure("Changing the task", error));
   };
   const remaining = () => tasks.due().filter((t) => !t.completed).length;
 
@@ -218,11 +223,12 @@ const Today: Component = () => {
         >
           <For each={tasks.due()}>
             {(task) => (
-              <DueTaskRow
+              <TaskRow
                 task={task}
-                timerActive={timer.state().taskId === task.id}
+                testId="due-task"
+                showOverdue
+                timer={{ active: timer.state().taskId === task.id, onStart: () => timer.startForTask(task.id, task.title) }}
                 onToggle={() => toggle("due", task)}
-                onStartTimer={() => timer.startForTask(task.id, task.title)}
               />
             )}
           </For>
@@ -243,13 +249,14 @@ const Today: Component = () => {
           onQuickAddSubmit={() => void submitQuickAdd("unassigned")}
           onQuickAddCancel={() => setSection("unassigned", { open: false, text: "" })}
         >
-          <For each={tasks.unassigned()}>{(task) => <UnassignedTaskRow task={task} onToggle={() => toggle("unassigned", task)} />}</For>
+          <For each={tasks.unassigned()}>{(task) => <TaskRow task={task} testId="unassigned-task" onToggle={() => toggle("unassigned", task)} />}</For>
         </TaskSection>
 
+        <SaveError error={journal.saveError()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}
-            class="editor-container min-h-[400px] flex-1"
+            class="editor-container journal-editor min-h-[400px] flex-1"
             style={{ display: journal.note() ? undefined : "none" }}
             data-testid="editor-container"
           />
@@ -261,7 +268,7 @@ const Today: Component = () => {
               <p>No journal entry for this date.</p>
               <button
                 type="button"
-                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-white hover:bg-qm-accent-hover"
+                class="flex items-center gap-2 rounded-md bg-qm-accent px-3 py-1.5 text-sm text-qm-on-accent hover:bg-qm-accent-hover"
                 onClick={() => void createEntry()}
               >
                 <Plus size={14} />

@@ -6,6 +6,7 @@ import { createEffect, createSignal, on, Show, type Component } from "solid-js";
 import { onWindowEvent } from "../../core/events";
 import { useStore } from "../../core/store-context";
 import { focusMinutes, loadDayCounts, type DayCounts } from "./day-counts";
+import { reportFailure } from "../../core/report-failure";
 
 /**
  * The counts bar. Read once when the store is ready; a focus period completed while it is
@@ -20,7 +21,7 @@ export const TodayStats: Component = () => {
       if (!ready) return;
       loadDayCounts(store.provider())
         .then((c) => c && setCounts(c))
-        .catch(() => {});
+        .catch((error: unknown) => reportFailure("Loading today's counts", error, { notice: false }));
     }),
   );
 

@@ -3,6 +3,7 @@
 import { createSignal, onCleanup, type Accessor } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
+import { sendEvent } from "../../core/events";
 import { parseQuickAdd, TODAY_QUICK_ADD } from "../../core/quick-add";
 import { resolveQuickAddTags } from "./quick-add";
 import { endOfDay } from "./today-date";
@@ -72,6 +73,8 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       if (!parsed) return false;
       const provider = options.provider();
       const tagIds = await resolveQuickAddTags(provider, parsed.tagNames);
+      // A tag word may have created a tag the sidebar does not show yet.
+      if (parsed.tagNames.length > 0) sendEvent("qm:tags-changed");
       const task = await provider.createTask({
         title: parsed.title,
         priority: DEFAULT_PRIORITY,

@@ -46,6 +46,8 @@ export interface Journal {
   note: Accessor<Note | null>;
   wordCount: Accessor<number>;
   hasFocus: Accessor<boolean>;
+  /** The error of the last refused save, or null once a save is written again. */
+  saveError: Accessor<unknown>;
   /** Creates the editor in `parent`; call once, when the container exists. */
   mount(parent: HTMLElement): void;
   /** Writes what is pending for the note being left, then shows none until `show`. */
@@ -61,6 +63,7 @@ export function createJournal(options: JournalOptions): Journal {
   const [note, setNote] = createSignal<Note | null>(null);
   const [wordCount, setWordCount] = createSignal(0);
   const [hasFocus, setHasFocus] = createSignal(false);
+  const [saveError, setSaveError] = createSignal<unknown>(null);
   let view: EditorView | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
@@ -72,6 +75,7 @@ export function createJournal(options: JournalOptions): Journal {
   const saver = createNoteSaver({
     snapshot,
     delayMs: options.delayMs,
+    onSaveError: setSaveError,
     write: async (snap) => {
       const saved = await options.provider().updateNote(snap.noteId, { content: snap.content });
       settleDraft(snap);
@@ -97,6 +101,7 @@ export function createJournal(options: JournalOptions): Journal {
     note,
     wordCount,
     hasFocus,
+    saveError,
     mount(parent) {
       view = createEditor({
         parent,

@@ -2,7 +2,7 @@
 import type { DataProvider } from "../../core/provider";
 import type { Note, Tag } from "../../core/records";
 import type { DateKey } from "../../core/ids";
-import { getPersonalTag } from "../../core/system-tags";
+import { getPersonalTag, originLock } from "../../core/system-tags";
 import { getDailyTemplateContent } from "../../core/templates";
 import type { SelectedDay } from "./today-date";
 
@@ -29,7 +29,8 @@ export function ensureJournalEntry(
   }
   const inFlight = byDay.get(day.key);
   if (inFlight) return inFlight;
-  const run = (async () => {
+  // Under an origin-wide lock: two tabs opening the day together would each find no entry.
+  const run = originLock(`quillmoor-journal-${day.key}`, async () => {
     const existing = await provider.getDailyNote(day.key);
     if (existing) return existing;
     const content = await getDailyTemplateContent(provider, templateName, "", day.date);
@@ -41,7 +42,7 @@ export function ensureJournalEntry(
       dailyDate: day.key,
       tagIds: personal ? [personal.id] : [],
     });
-  })().finally(() => byDay.delete(day.key));
+  }).finally(() => byDay.delete(day.key));
   byDay.set(day.key, run);
   return run;
 }

@@ -67,4 +67,9 @@ describe("greeting", () => {
   ])("at %i with name %j", (hour, name, text) => {
     expect(greeting(hour, name)).toBe(text);
   });
+
+  it("leaves out a stored name too long to be one someone typed", () => {
+    expect(greeting(9, "x".repeat(200))).toBe(`Good morning, ${"x".repeat(200)}!`);
+    expect(greeting(9, "x".repeat(1_000_000))).toBe("Good morning!");
+  });
 });

@@ -55,9 +55,12 @@ export function isOverdue(task: Pick<Task, "dueDate" | "completed">, now: Date =
   return task.dueDate.getTime() < startOfToday.getTime();
 }
 
+/** Longer stored names are not a name someone typed but damaged storage: the greeting goes without. */
+export const GREETING_NAME_MAX = 200;
+
 /** "Good morning", "Good afternoon" or "Good evening" by the hour, with the name when there is one. */
 export function greeting(hour: number, name: string | null | undefined): string {
   const salutation = hour < 12 ? "Good morning" : hour < 17 ? "Good afternoon" : "Good evening";
   const trimmed = (name ?? "").trim();
-  return trimmed ? `${salutation}, ${trimmed}!` : `${salutation}!`;
+  return trimmed && trimmed.length <= GREETING_NAME_MAX ? `${salutation}, ${trimmed}!` : `${salutation}!`;
 }

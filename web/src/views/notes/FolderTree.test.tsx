@@ -26,8 +26,8 @@ async function renderTree(seed?: (p: DataProvider) => Promise<void>, initial: st
   return rendered;
 }
 
-const rowNames = () => Array.from(document.querySelectorAll<HTMLElement>("[data-folder-id]")).map((r) => r.textContent!.replace(/[+×]/g, "").trim());
-const row = (name: string) => Array.from(document.querySelectorAll<HTMLElement>("[data-folder-id]")).find((r) => r.textContent!.includes(name))!;
+const rowNames = () => Array.from(document.querySelectorAll<HTMLElement>("[data-folder-id]")).map((r) => r.textContent.replace(/[+×]/g, "").trim());
+const row = (name: string) => Array.from(document.querySelectorAll<HTMLElement>("[data-folder-id]")).find((r) => r.textContent.includes(name))!;
 const typeAndPress = (field: HTMLElement, text: string, key: string) => {
   fireEvent.input(field, { target: { value: text } });
   fireEvent.keyDown(field, { key });
@@ -163,8 +163,8 @@ describe("FolderTree: dragging", () => {
     return event;
   };
 
-  it("moves a dropped folder under the target, expands the target and follows the selection", async () => {
-    let ids: Record<string, string> = {};
+  it("moves a dropped folder under the target under its own id, expands the target and keeps the selection", async () => {
+    const ids: Record<string, string> = {};
     const { provider } = await renderTree(async (p) => {
       for (const name of ["A", "B"]) ids[name] = (await p.createFolder(name)).id;
     });
@@ -179,10 +179,8 @@ describe("FolderTree: dragging", () => {
 
     await waitFor(() => expect(rowNames()).toEqual(["B", "A"]));
     const folders = await provider.getFolders();
-    const newA = folders.find((f) => f.name === "A")!;
-    expect(newA.parentId).toBe(ids.B);
-    expect(newA.id).not.toBe(ids.A);
-    await waitFor(() => expect(selected()).toBe(newA.id));
+    expect(folders.map((f) => [f.id, f.parentId])).toEqual([[ids.A, ids.B], [ids.B, null]]);
+    expect(selected()).toBe(ids.A);
   });
 
   it("ignores a drag that carries no folder", async () => {

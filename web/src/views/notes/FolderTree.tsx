@@ -8,6 +8,8 @@ import type { Folder } from "../../core/records";
 import { confirmDestructive } from "../../host/confirm";
 import { buildFolderTree, descendantIds, hasSubfolders, type FolderNode } from "./folder-tree";
 import { deleteFolderTree, moveFolder } from "./folder-ops";
+import { reportFailure } from "../../core/report-failure";
+import { InlineTextField } from "../../components/InlineTextField";
 
 /** Properties of `FolderTree`. */
 export interface FolderTreeProps {
@@ -47,19 +49,20 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
   const load = async () => {
     try {
       setFolders(await store.provider().getFolders());
-    } catch {
+    } catch (error) {
       // The tree stays as it was; a later load shows the stored state.
+      reportFailure("Loading the folders", error, { notice: false });
     }
   };
   createEffect(on(store.ready, (ready) => ready && void load()));
 
-  /** Runs a write, drops its failure (no message is shown) and reloads either way; gives the write's result. */
-  const write = async <T,>(action: () => Promise<T>): Promise<T | undefined> => {
+  /** Runs a write, reports its failure as `where` and reloads either way; gives the write's result. */
+  const write = async <T,>(where: string, action: () => Promise<T>): Promise<T | undefined> => {
     let result: T | undefined;
     try {
       result = await action();
     } catch (error) {
-      console.warn("Folder change failed:", error);
+      reportFailure(where, error);
     }
     await load();
     return result;
@@ -87,7 +90,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const parent = newParent();
     if (!name || parent === undefined) return;
     closeNewField();
-    void write(() => store.provider().createFolder(name, parent));
+    void write("Creating the folder", () => store.provider().createFolder(name, parent));
   };
 
   const saveRename = () => {
@@ -96,14 +99,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const name = current.text.trim();
     if (!name) return;
     setEditing(null);
-    void write(() => store.provider().updateFolder(current.id, name));
+    void write("Renaming the folder", () => store.provider().updateFolder(current.id, { name }));
   };
 
   const remove = async (folder: Folder) => {
     const loaded = folders();
     if (hasSubfolders(loaded, folder.id) && !(await confirmDestructive(DELETE_WITH_SUBFOLDERS_QUESTION))) return;
     const removed = new Set([folder.id, ...descendantIds(loaded, folder.id)]);
-    await write(() => deleteFolderTree(store.provider(), loaded, folder.id));
+    await write("Deleting the folder", () => deleteFolderTree(store.provider(), loaded, folder.id));
     const selected = props.selectedFolderId();
     if (selected !== null && removed.has(selected)) props.onSelect(null);
   };
@@ -113,12 +116,8 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     setDragOver(null);
     const draggedId = e.dataTransfer?.getData(FOLDER_DRAG_TYPE) ?? "";
     const loaded = folders();
-    const move = await write(() => moveFolder(store.provider(), loaded, draggedId, targetId));
-    if (!move) return;
-    const { newIds } = move;
-    const selected = props.selectedFolderId();
-    if (selected !== null && newIds.has(selected)) props.onSelect(newIds.get(selected)!);
-    if (targetId !== null) expand(targetId);
+    const moved = await write("Moving the folder", () => moveFolder(store.provider(), loaded, draggedId, targetId));
+    if (moved && targetId !== null) expand(targetId);
   };
 
   const dragTargetHandlers = (targetId: string | null) => ({
@@ -138,22 +137,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
 
   const NewFolderField = (p: { depth: number; placeholder: string }) => (
     <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
-      <input
-        ref={(el) => queueMicrotask(() => el.focus())}
-        type="text"
+      <InlineTextField
+        autofocus
         placeholder={p.placeholder}
         class="w-full rounded-sm border border-qm-border bg-qm-bg-primary px-1.5 py-0.5 text-sm outline-none focus:border-qm-accent"
         value={newName()}
-        onInput={(e) => setNewName(e.currentTarget.value)}
-        onKeyDown={(e) => {
-          if (e.key === "Enter") {
-            e.preventDefault();
-            submitNewFolder();
-          } else if (e.key === "Escape") {
-            e.preventDefault();
-            closeNewField();
-          }
-        }}
+        onInput={setNewName}
+        onSave={submitNewFolder}
+        onCancel={closeNewField}
         onBlur={() => {
           if (!newName().trim()) closeNewField();
         }}
@@ -239,27 +230,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
               }
             >
               <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
-                <input
-                  ref={(el) =>
-                    queueMicrotask(() => {
-                      el.focus();
-                      el.select();
-                    })
-                  }
-                  type="text"
+                <InlineTextField
+                  autofocus="select"
                   aria-label="Folder name"
                   class="w-full rounded-sm border border-qm-accent bg-qm-bg-primary px-1.5 py-0.5 text-sm outline-none"
                   value={editing()?.text ?? ""}
-                  onInput={(e) => setEditing({ id: f.id, text: e.currentTarget.value })}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter") {
-                      e.preventDefault();
-                      saveRename();
-                    } else if (e.key === "Escape") {
-                      e.preventDefault();
-                      setEditing(null);
-                    }
-                  }}
+                  onInput={(text) => setEditing({ id: f.id, text })}
+                  onSave={saveRename}
+                  onCancel={() => setEditing(null)}
                   onBlur={saveRename}
                 />
               </div>

@@ -1,5 +1,5 @@
 import type { EditorView } from "@codemirror/view";
-import { useNavigate, useParams } from "@solidjs/router";
+import { useLocation, useNavigate, useParams } from "@solidjs/router";
 import ArrowLeft from "lucide-solid/icons/arrow-left";
 import LayoutTemplate from "lucide-solid/icons/layout-template";
 import Link from "lucide-solid/icons/link";
@@ -8,10 +8,11 @@ import Minimize from "lucide-solid/icons/minimize";
 import Trash2 from "lucide-solid/icons/trash";
 import TypeIcon from "lucide-solid/icons/type";
 import { createEffect, createSignal, on, onCleanup, onMount, Show, type Component } from "solid-js";
+import { SaveError } from "../../components/save-error/SaveError";
 import { guardUnsavedWork } from "../../host/close-guard";
 import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
-import { loadSettings, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { loadDocument } from "../../editor/create-editor";
 import { applyEditorSettings } from "../../editor/editor-fonts";
@@ -25,6 +26,7 @@ import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta, t
 import { countWords } from "../../core/text-measures";
 import { TemplatePopover } from "./note-page/TemplatePopover";
 import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
+import { reportFailure } from "../../core/report-failure";
 
 /** How many recently updated notes are read for the backlinks. */
 const BACKLINK_SCAN_LIMIT = 500;
@@ -35,6 +37,7 @@ const WIKI_SEARCH_LIMIT = 10;
 const NotePage: Component = () => {
   const params = useParams<{ id: string }>();
   const navigate = useNavigate();
+  const location = useLocation<{ selectTitle?: boolean } | undefined>();
   const store = useStore();
 
   const [note, setNote] = createSignal<Note | null>(null);
@@ -48,6 +51,7 @@ const NotePage: Component = () => {
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
   const [inTable, setInTable] = createSignal(false);
   let container!: HTMLDivElement;
+  let titleField: HTMLInputElement | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
@@ -56,8 +60,10 @@ const NotePage: Component = () => {
     return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content };
   };
 
+  const [saveError, setSaveError] = createSignal<unknown>(null);
   const saver = createNoteSaver({
     snapshot,
+    onSaveError: setSaveError,
     write: async (snap) => {
       const provider = store.provider();
       const saved = await provider.updateNote(snap.noteId, { title: snap.title, content: snap.content });
@@ -79,7 +85,8 @@ const NotePage: Component = () => {
         let found: Note | null;
         try {
           found = await store.provider().getNote(id);
-        } catch {
+        } catch (error) {
+          reportFailure("Opening the note", error);
           return;
         }
         if (seq !== loadSeq) return;
@@ -101,6 +108,11 @@ const NotePage: Component = () => {
         }
         // Text a closed page could not write is written now.
         if (draft) void saver.saveNow();
+        // A note just made: typing names it instead of landing in the text.
+        if (location.state?.selectTitle && titleField) {
+          titleField.focus();
+          titleField.select();
+        }
       })();
     }),
   );
@@ -120,7 +132,7 @@ const NotePage: Component = () => {
         .then((notes) => {
           if (seq === backlinkSeq) setBacklinks(backlinksTo(current, notes));
         })
-        .catch(() => {});
+        .catch((error: unknown) => reportFailure("Finding the backlinks", error, { notice: false }));
     }),
   );
 
@@ -132,8 +144,8 @@ const NotePage: Component = () => {
       const found = findByTitle(await provider.getNotes({ search: linkTitle, limit: WIKI_SEARCH_LIMIT }), linkTitle);
       const target = found ?? (await provider.createNote({ title: linkTitle, format: "markdown" }));
       navigate(`/notes/${target.id}`);
-    } catch {
-      /* nothing to open */
+    } catch (error) {
+      reportFailure("Opening the linked note", error);
     }
   };
 
@@ -157,8 +169,9 @@ const NotePage: Component = () => {
     try {
       await store.provider().updateNote(current.id, { archived: true });
       navigate("/notes");
-    } catch {
-      /* stays open; the user can try again */
+    } catch (error) {
+      // Stays open; the user can try again.
+      reportFailure("Moving the note to the Trash", error);
     }
   };
 
@@ -182,16 +195,13 @@ const NotePage: Component = () => {
       toggleFocusMode();
     }
   };
-  const onSettings = (e: Event) => {
-    const next = (e as CustomEvent<AppSettings>).detail;
-    if (!next) return;
+  onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
-  };
+  });
 
   onMount(() => {
     applyEditorSettings(container, settings());
-    window.addEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.addEventListener("keydown", onKeyDown);
 
     const editor = createNoteEditor({
@@ -209,7 +219,6 @@ const NotePage: Component = () => {
   });
 
   onCleanup(() => {
-    window.removeEventListener(SETTINGS_CHANGED_EVENT, onSettings);
     window.removeEventListener("keydown", onKeyDown);
     // A pending save is written, not dropped; the text is taken before the editor goes.
     void saver.flush();
@@ -271,11 +280,14 @@ const NotePage: Component = () => {
           <Trash2 size={16} />
         </button>
       </header>
+      <SaveError error={saveError()} />
 
       <div class="editor-title-area px-6 pt-6">
+        {/* The text column's own box: the same width and inner padding as the editor's lines. */}
         <div class="editor-title-wrapper mx-auto" style={{ width: columnWidth() }}>
           <input
-            class="editor-title-input w-full border-none bg-transparent font-serif text-qm-fg-primary outline-none"
+            ref={titleField}
+            class="editor-title-input w-full border-none bg-transparent p-0 font-serif text-qm-fg-primary outline-none"
             placeholder="Untitled"
             maxLength={200}
             aria-label="Note title"

@@ -1,9 +1,9 @@
 // One note of the notes list: title, age, excerpt and word count.
-import { Show, type Component } from "solid-js";
+import { createSignal, Show, type Component } from "solid-js";
 import Pin from "lucide-solid/icons/pin";
 import type { Note } from "../../core/records";
-import { markdownExcerpt } from "./excerpt";
-import { relativeTime } from "./relative-time";
+import { markdownExcerpt } from "../../components/text/excerpt";
+import { relativeTime } from "../../components/text/relative-time";
 
 /** Properties of `NoteRow`. */
 export interface NoteRowProps {
@@ -17,6 +17,8 @@ export interface NoteRowProps {
 /** A note in the notes list; the pin button pins or unpins without opening the note. */
 export const NoteRow: Component<NoteRowProps> = (props) => {
   const open = () => props.onOpen(props.note.id);
+  // An unpinned row's pin shows only under the pointer or the focus: draw it only then.
+  const [hot, setHot] = createSignal(false);
   return (
     <div
       role="link"
@@ -25,6 +27,9 @@ export const NoteRow: Component<NoteRowProps> = (props) => {
       data-testid="note-row"
       data-note-id={props.note.id}
       onClick={open}
+      onPointerEnter={() => setHot(true)}
+      onPointerLeave={() => setHot(false)}
+      onFocusIn={() => setHot(true)}
       onKeyDown={(e) => {
         if (e.key === "Enter" && e.target === e.currentTarget) open();
       }}
@@ -39,14 +44,16 @@ export const NoteRow: Component<NoteRowProps> = (props) => {
         <button
           type="button"
           title={props.note.pinned ? "Unpin" : "Pin to top"}
-          class="shrink-0 rounded-sm p-0.5 text-qm-accent"
+          class="flex size-4 shrink-0 items-center justify-center rounded-sm text-qm-accent"
           classList={{ "invisible group-hover:visible group-focus-within:visible": !props.note.pinned }}
           onClick={(e) => {
             e.stopPropagation();
             props.onTogglePin(props.note);
           }}
         >
-          <Pin size={12} />
+          <Show when={props.note.pinned || hot()}>
+            <Pin size={12} />
+          </Show>
         </button>
         <span class="shrink-0 text-xs text-qm-fg-muted">{relativeTime(props.note.updatedAt)}</span>
       </div>

@@ -103,7 +103,7 @@ describe("Notes: rows", () => {
 
 describe("Notes: filters", () => {
   it("filters by search, folder and any of the tags; Clear filters keeps the search", async () => {
-    let ids: Record<string, string> = {};
+    const ids: Record<string, string> = {};
     const { setters, pageState } = await renderNotes(async (p) => {
       ids.work = (await p.createFolder("Work")).id;
       ids.idea = (await p.createTag("idea")).id;
@@ -195,7 +195,7 @@ describe("Notes: new notes from the dialog", () => {
 
   it.each([
     ["a blank note", () => screen.getByTestId("blank-card"), ""],
-    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent!.includes("Project Brief"))!, "# Project: Untitled\n"],
+    ["a note template", () => screen.getAllByTestId("note-template-card").find((c) => c.textContent.includes("Project Brief"))!, "# Project: Untitled\n"],
   ])("%s goes into the selected folder with the selected tags and counts as a new note", async (_name, card, contentStart) => {
     const { provider, history, ids } = await withWorkAndIdea();
     await openDialogAndPick(card);
@@ -210,7 +210,7 @@ describe("Notes: new notes from the dialog", () => {
 
   it("a workflow ignores the filters and records no new-note activity", async () => {
     const { provider, history } = await withWorkAndIdea();
-    await openDialogAndPick(() => screen.getAllByTestId("workflow-card").find((c) => c.textContent!.includes("Habit Tracker"))!);
+    await openDialogAndPick(() => screen.getAllByTestId("workflow-card").find((c) => c.textContent.includes("Habit Tracker"))!);
     const id = await opened(history);
     const note = (await provider.getNote(id))!;
     const habits = (await provider.getTags()).find((t) => t.name === "habits")!;
@@ -229,5 +229,25 @@ describe("Notes: new notes from the dialog", () => {
     fireEvent.click(screen.getByText("Create your first note"));
     await waitFor(() => screen.getByRole("dialog"));
     expect(await provider.getNotes()).toEqual([]);
+  });
+});
+
+describe("Notes: first screen", () => {
+  it("shows the newest notes from a short read before the whole list has been read", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await renderNotes(async (p) => {
+      for (const t of ["one", "two", "three"]) await p.createNote({ title: t });
+      const getNotes = p.getNotes.bind(p);
+      p.getNotes = async (filter?: NoteFilter) => {
+        await held; // the whole list is slow to come
+        return getNotes(filter);
+      };
+    });
+    await waitFor(() => expect(titles()).toHaveLength(3));
+    release();
+    // Searching still goes through the whole list.
+    typeSearch("tw");
+    await waitFor(() => expect(titles()).toEqual(["two"]));
   });
 });

@@ -11,13 +11,30 @@ import type { Note } from "../../core/records";
 import { usePageState } from "../../app/page-state";
 import { onWindowEvent } from "../../core/events";
 import { createNarrowWindow } from "../../app/layout";
+import { takeNewNoteRequest } from "../../app/new-note-request";
 import { NewFromTemplateModal } from "../../components/new-from-template/NewFromTemplateModal";
 import { applyTemplateChoice } from "../../components/new-from-template/apply-template-choice";
 import type { TemplateChoice } from "../../components/new-from-template/template-choice";
 import { TagBar } from "../../components/tags/TagBar";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
-import { buildNoteFilter, createLatestGate, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+import { reportFailure } from "../../core/report-failure";
+import { VirtualList } from "../../components/list/VirtualList";
+import { buildNoteFilter, createLatestGate, isNewestFirstList, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+
+/** Notes read for the first screen before the whole list: more than a tall window shows. */
+const FIRST_SCREEN_NOTES = 50;
+
+/** Resolves once the page is idle (or soon, where the browser cannot say). */
+function whenIdle(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof requestIdleCallback === "function") requestIdleCallback(() => resolve(), { timeout: 500 });
+    else setTimeout(resolve, 0);
+  });
+}
+
+/** A row's height before it is drawn: title, two lines of excerpt and the word count. */
+const NOTE_ROW_ESTIMATE_PX = 92;
 
 /** The notes list view. */
 const Notes: Component = () => {
@@ -27,6 +44,11 @@ const Notes: Component = () => {
   const [page, { setNotes }] = usePageState();
   const state = page.notes;
   const narrow = createNarrowWindow();
+  // In a narrow window the panel is a drawer over the list, closed on each visit.
+  const [organizeOverlay, setOrganizeOverlay] = createSignal(false);
+  const showPanel = () => (narrow() ? organizeOverlay() : state.showOrganize);
+  const toggleOrganize = () => (narrow() ? setOrganizeOverlay(!organizeOverlay()) : setNotes({ showOrganize: !state.showOrganize }));
+  createEffect(on(narrow, () => setOrganizeOverlay(false), { defer: true }));
 
   const [notes, setNoteList] = createSignal<Note[]>([]);
   const [loaded, setLoaded] = createSignal(false);
@@ -40,12 +62,24 @@ const Notes: Component = () => {
     const ticket = gate.begin();
     const filter = buildNoteFilter(state);
     try {
-      const list = await store.provider().getNotes(filter);
+      const provider = store.provider();
+      if (!loaded() && isNewestFirstList(state)) {
+        // The first screen from a short index read; the whole list (a read of
+        // every note) follows once the page has drawn it.
+        const recent = await provider.getRecentNotes(FIRST_SCREEN_NOTES);
+        if (!gate.isCurrent(ticket)) return;
+        setNoteList(pinnedFirst(recent));
+        setLoaded(true);
+        await whenIdle();
+        if (!gate.isCurrent(ticket)) return;
+      }
+      const list = await provider.getNotes(filter);
       if (!gate.isCurrent(ticket)) return;
       setNoteList(pinnedFirst(list));
       setLoaded(true);
-    } catch {
+    } catch (error) {
       // The list stays as it was; the next load shows the stored state.
+      reportFailure("Loading the notes", error, { notice: false });
     }
   };
   createEffect(
@@ -58,8 +92,9 @@ const Notes: Component = () => {
   const togglePin = async (note: Note) => {
     try {
       await store.provider().updateNote(note.id, { pinned: !note.pinned });
-    } catch {
+    } catch (error) {
       // Shown as it was stored on the load below.
+      reportFailure(note.pinned ? "Unpinning the note" : "Pinning the note", error);
     }
     await load();
   };
@@ -72,13 +107,20 @@ const Notes: Component = () => {
         tagIds: state.selectedTags,
       });
       if (made.isNewNote) logger.logNote(made.noteId);
-      navigate(`/notes/${made.noteId}`);
+      navigate(`/notes/${made.noteId}`, made.isNewNote ? { state: { selectTitle: true } } : undefined);
     } catch (error) {
-      console.warn("Creating the note failed:", error);
+      reportFailure("Creating the note", error);
     }
   };
 
-  onWindowEvent("qm:new-note", () => setDialogOpen(true));
+  // A new note asked for elsewhere (Mod+N, the palette) before this list was mounted opens the dialog now.
+  onWindowEvent("qm:new-note", () => {
+    takeNewNoteRequest();
+    setDialogOpen(true);
+  });
+  onMount(() => {
+    if (takeNewNoteRequest()) setDialogOpen(true);
+  });
 
   const closeSortOnOutsideClick = (e: MouseEvent) => {
     const target = e.target as Element | null;
@@ -96,8 +138,15 @@ const Notes: Component = () => {
 
   return (
     <div class="flex h-full min-h-0" data-testid="notes-view">
-      <Show when={state.showOrganize && !narrow()}>
-        <aside class="flex w-52 shrink-0 flex-col gap-4 overflow-y-auto border-r border-qm-border bg-qm-bg-secondary py-3" data-testid="organize-panel">
+      <Show when={narrow() && organizeOverlay()}>
+        <div class="fixed inset-0 z-40 bg-black/30" data-testid="organize-backdrop" onClick={() => setOrganizeOverlay(false)} />
+      </Show>
+      <Show when={showPanel()}>
+        <aside
+          class="flex w-52 shrink-0 flex-col gap-4 overflow-y-auto border-r border-qm-border bg-qm-bg-secondary py-3"
+          classList={{ "fixed inset-y-0 left-0 z-50 shadow-2xl": narrow() }}
+          data-testid="organize-panel"
+        >
           <section>
             <h2 class="mb-1 px-3 text-[11px] font-semibold tracking-wide text-qm-fg-muted uppercase">Folders</h2>
             <FolderTree selectedFolderId={() => state.selectedFolder} onSelect={(id) => setNotes({ selectedFolder: id })} />
@@ -118,8 +167,9 @@ const Notes: Component = () => {
             <button
               type="button"
               title="Toggle folders & tags"
+              aria-expanded={showPanel()}
               class="rounded-md p-1 text-qm-fg-muted hover:bg-qm-bg-tertiary hover:text-qm-fg-primary"
-              onClick={() => setNotes({ showOrganize: !state.showOrganize })}
+              onClick={toggleOrganize}
             >
               <PanelLeft size={16} />
             </button>
@@ -171,7 +221,7 @@ const Notes: Component = () => {
             </div>
             <button
               type="button"
-              class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover"
+              class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-qm-on-accent hover:bg-qm-accent-hover"
               onClick={() => setDialogOpen(true)}
             >
               + New Note
@@ -189,11 +239,11 @@ const Notes: Component = () => {
           />
         </div>
 
-        <div class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list">
-          <Show when={loaded()}>
-            <Show
-              when={notes().length > 0}
-              fallback={
+        <Show when={loaded()} fallback={<div class="min-h-0 flex-1" data-testid="note-list" />}>
+          <Show
+            when={notes().length > 0}
+            fallback={
+              <div class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list">
                 <div class="flex flex-col items-center gap-2 py-16 text-qm-fg-muted">
                   <FileText size={32} />
                   <p class="text-sm">{state.search !== "" ? "No notes match your search" : "No notes yet"}</p>
@@ -203,14 +253,14 @@ const Notes: Component = () => {
                     </button>
                   </Show>
                 </div>
-              }
-            >
-              <For each={notes()}>
-                {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={togglePin} />}
-              </For>
-            </Show>
+              </div>
+            }
+          >
+            <VirtualList class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
+              {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={(n) => void togglePin(n)} />}
+            </VirtualList>
           </Show>
-        </div>
+        </Show>
       </div>
 
       <NewFromTemplateModal open={dialogOpen()} onClose={() => setDialogOpen(false)} onSelect={(c) => void choose(c)} />

@@ -33,37 +33,26 @@ async function tree() {
 }
 
 describe("moveFolder", () => {
-  it("re-creates a folder with its subtree under the target and moves every note", async () => {
+  it("moves a folder with its subtree under the target, keeping every id and every note in place", async () => {
     const t = await tree();
     const trashed = await store.createNote({ title: "trashed in Grand", folderId: t.grand.id });
     await store.updateNote(trashed.id, { archived: true });
+    const notesBefore = await Promise.all([t.na, t.nc, t.ng, trashed].map((n) => store.getNote(n.id)));
 
-    const move = await moveFolder(store, await store.getFolders(), t.a.id, t.b.id);
+    const moved = await moveFolder(store, await store.getFolders(), t.a.id, t.b.id);
 
     const folders = await store.getFolders();
     expect(outline(folders)).toBe("B>[A>[Child>[Grand]]]");
-    const oldIds = [t.a.id, t.child.id, t.grand.id];
-    expect(folders.some((f) => oldIds.includes(f.id))).toBe(false);
-    const byName = new Map(folders.map((f) => [f.name, f]));
-    expect(move!.newId).toBe(byName.get("A")!.id);
-    expect(Object.fromEntries(move!.newIds)).toEqual({
-      [t.a.id]: byName.get("A")!.id,
-      [t.child.id]: byName.get("Child")!.id,
-      [t.grand.id]: byName.get("Grand")!.id,
-    });
-    for (const [note, name] of [[t.na, "A"], [t.nc, "Child"], [t.ng, "Grand"], [trashed, "Grand"]] as const) {
-      expect((await store.getNote(note.id))!.folderId).toBe(byName.get(name)!.id);
-    }
-    expect((await store.getNote(trashed.id))!.archived).toBe(true);
+    expect(folders.map((f) => f.id).sort()).toEqual([t.a.id, t.child.id, t.grand.id, t.b.id].sort());
+    expect(moved).toEqual({ ...t.a, parentId: t.b.id });
+    expect(await Promise.all([t.na, t.nc, t.ng, trashed].map((n) => store.getNote(n.id)))).toEqual(notesBefore);
   });
 
-  it("moves a top-level folder to the top level as the last folder with a new id", async () => {
+  it("moves a subfolder to the top level under its own id", async () => {
     const t = await tree();
-    const move = await moveFolder(store, await store.getFolders(), t.a.id, null);
-    const roots = (await store.getFolders()).filter((f) => f.parentId === null);
-    expect(roots.map((f) => f.name)).toEqual(["B", "A"]);
-    expect(move!.newId).not.toBe(t.a.id);
-    expect(roots[1].id).toBe(move!.newId);
+    const moved = await moveFolder(store, await store.getFolders(), t.child.id, null);
+    expect(moved!.id).toBe(t.child.id);
+    expect(outline(await store.getFolders())).toBe("A,Child>[Grand],B");
   });
 
   it.each([

@@ -11,7 +11,7 @@ describe("buildNoteFilter", () => {
     ["a folder", { ...base, selectedFolder: "f1" }, { sortBy: "updated", sortOrder: "desc", folderId: "f1" }],
     ["tags", { ...base, selectedTags: ["t1", "t2"], sortBy: "title", sortOrder: "asc" }, { sortBy: "title", sortOrder: "asc", tagIds: ["t1", "t2"] }],
   ] as const)("%s", (_name, state, expected) => {
-    expect(buildNoteFilter(state as NotesQueryState)).toEqual(expected);
+    expect(buildNoteFilter(state)).toEqual(expected);
   });
 });
 

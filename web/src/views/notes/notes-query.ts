@@ -48,6 +48,11 @@ export function buildNoteFilter(state: NotesQueryState): NoteFilter {
   return filter;
 }
 
+/** Whether the query is the unfiltered list, newest first: the one whose first screen can be read alone. */
+export function isNewestFirstList(state: NotesQueryState): boolean {
+  return state.search === "" && !state.selectedFolder && state.selectedTags.length === 0 && state.sortBy === "updated" && state.sortOrder === "desc";
+}
+
 /** Pinned notes first, then the rest; each group keeps the store's order. */
 export function pinnedFirst(notes: readonly Note[]): Note[] {
   return [...notes.filter((n) => n.pinned), ...notes.filter((n) => !n.pinned)];

@@ -39,7 +39,7 @@ async function renderSettings(seed?: (p: MemoryProvider) => Promise<unknown>) {
 }
 
 const stored = () => JSON.parse(localStorage.getItem(STORAGE_KEY_SETTINGS) ?? "null");
-const slider = (name: string) => screen.getByRole("slider", { name }) as HTMLInputElement;
+const slider = (name: string) => screen.getByRole<HTMLInputElement>("slider", { name });
 const heardSettings = () => {
   const details: unknown[] = [];
   const listener = (e: Event) => details.push((e as CustomEvent).detail);

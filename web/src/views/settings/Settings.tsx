@@ -8,7 +8,7 @@ import HardDrive from "lucide-solid/icons/hard-drive";
 import { isDesktopMode } from "../../host/desktop-mode";
 import { Select } from "../../components/select/Select";
 import { getTimezoneOptions } from "../../components/select/timezones";
-import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "../../core/records";
+import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "../../core/version";
 import { loadSettings, saveSettings, type AppSettings } from "../../core/settings";
 import { BUILT_IN_TEMPLATES } from "../../core/templates";
 import { useTheme } from "../../theme/ThemeProvider";

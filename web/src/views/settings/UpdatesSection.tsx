@@ -2,7 +2,7 @@
 import { Show, type Component } from "solid-js";
 import RefreshCw from "lucide-solid/icons/refresh-cw";
 import ShieldCheck from "lucide-solid/icons/shield-check";
-import { APP_VERSION } from "../../core/records";
+import { APP_VERSION } from "../../core/version";
 import { withinTimeout } from "../../core/timeout";
 import { Row, Section } from "./Row";
 import { createTimedStatus } from "./timed-status";

@@ -37,10 +37,8 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
     }, OPTIONS_HIDE_DELAY_MS);
   };
   // A click in the row hands the focus back to the field, so typing goes on and a later blur hides the row.
-  const choose = (apply: () => void) => {
-    apply();
-    field.focus();
-  };
+  // An option applies, then the focus goes back to the field (so its blur still hides the row).
+  const refocus = () => field.focus();
   const level = () => PRIORITY_LEVELS[props.priority];
   const sameDay = (a: Date | null, b: Date) => !!a && a.getTime() === b.getTime();
 
@@ -91,7 +89,10 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
             classList={{ "text-qm-fg-muted": props.priority === 1 }}
             style={props.priority > 1 ? { color: level().color } : undefined}
             title={`Priority: ${level().label}`}
-            onClick={() => choose(() => props.onPriority(nextPriority(props.priority)))}
+            onClick={() => {
+              props.onPriority(nextPriority(props.priority));
+              refocus();
+            }}
           >
             <Flag size={12} />
             {props.priority === 1 ? "Priority" : level().label}
@@ -106,7 +107,10 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
                   class="rounded-md px-2 py-1 hover:bg-qm-bg-tertiary"
                   classList={{ "text-qm-accent font-medium bg-qm-accent-subtle": active(), "text-qm-fg-muted": !active() }}
                   aria-pressed={active()}
-                  onClick={() => choose(() => props.onDueDate(preset.date(dayBounds(new Date()))))}
+                  onClick={() => {
+                    props.onDueDate(preset.date(dayBounds(new Date())));
+                    refocus();
+                  }}
                 >
                   {preset.label}
                 </button>
@@ -117,7 +121,10 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
             <button
               type="button"
               class="rounded-md px-2 py-1 text-qm-fg-muted hover:bg-qm-bg-tertiary hover:text-qm-fg-primary"
-              onClick={() => choose(() => props.onDueDate(null))}
+              onClick={() => {
+                props.onDueDate(null);
+                refocus();
+              }}
             >
               ✕ Clear date
             </button>

@@ -11,7 +11,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const field = () => screen.getByPlaceholderText("Add a task...") as HTMLInputElement;
+const field = () => screen.getByPlaceholderText<HTMLInputElement>("Add a task...");
 const tab = (id: string) => document.querySelector(`[data-tab="${id}"]`) as HTMLElement;
 const count = (id: string) => within(tab(id)).queryByTestId("tab-count")?.textContent ?? null;
 const rowTitles = () => screen.queryAllByTestId("task-title").map((t) => t.textContent);
@@ -64,7 +64,7 @@ describe("Tasks", () => {
 
   it("adds nothing for tags alone and keeps the text; Add is off while the text is blank", async () => {
     const { provider } = await renderTasks();
-    const add = screen.getByRole("button", { name: "Add" }) as HTMLButtonElement;
+    const add = screen.getByRole<HTMLButtonElement>("button", { name: "Add" });
     typeTask("   ");
     expect(add.disabled).toBe(true);
     typeTask("#errands");
@@ -141,7 +141,7 @@ describe("Tasks", () => {
     const editor = within(screen.getByTestId("task-editor"));
     const update = vi.spyOn(provider, "updateTask");
 
-    const description = editor.getByPlaceholderText("Add description...") as HTMLTextAreaElement;
+    const description = editor.getByPlaceholderText<HTMLTextAreaElement>("Add description...");
     fireEvent.blur(description);
     expect(update).not.toHaveBeenCalled();
     fireEvent.input(description, { target: { value: "two litres" } });

@@ -145,9 +145,9 @@ const Tasks: Component = () => {
                   timerLinked={timer.state().taskId === task.id}
                   timerRunning={timer.isRunning() && timer.state().taskId === task.id}
                   editorOpen={editingId() === task.id}
-                  onToggle={() => list.toggle(task).catch((error) => reportTaskFailure("complete the task", error))}
+                  onToggle={() => void list.toggle(task).catch((error) => reportTaskFailure("complete the task", error))}
                   onToggleEditor={() => setEditingId((id) => (id === task.id ? null : task.id))}
-                  onStartTimer={() => timer.startForTask(task.id, task.title)}
+                  onStartTimer={() => void timer.startForTask(task.id, task.title)}
                   onDelete={() => remove(task.id)}
                   editor={() => (
                     <TaskEditor task={task} onSave={(patch) => void save(task.id, patch)} onClose={() => setEditingId(null)} />

@@ -1,7 +1,133 @@
-// Placeholder of the Trash view until it is built: the route and its chunk exist already.
-import type { Component } from "solid-js";
+// The Trash of the route /trash: the notes moved there from the editor, each
+// restored or deleted for good, or all of them at once.
+import Trash2 from "lucide-solid/icons/trash";
+import { createEffect, createSignal, For, on, Show, type Component } from "solid-js";
+import { confirmDestructive } from "../../host/confirm";
+import type { Note } from "../../core/records";
+import { useStore } from "../../core/store-context";
+import { relativeTime } from "../../components/text/relative-time";
+import { FailureNotice } from "../../components/FailureNotice";
+import { deleteAllInOrder, DELETE_QUESTION, emptyTrashQuestion, loadTrash } from "./trash-actions";
 
-/** The Trash view (placeholder: its heading only). */
-const Trash: Component = () => <h1 class="p-6 text-xl font-semibold">Trash</h1>;
+/** How much of a note's stored text its row shows. */
+const PREVIEW_CHARS = 100;
+
+/** The Trash view. */
+const Trash: Component = () => {
+  const store = useStore();
+  const [notes, setNotes] = createSignal<Note[]>([]);
+  const [failure, setFailure] = createSignal<string | null>(null);
+
+  const reload = async () => {
+    try {
+      setNotes(await loadTrash(store.provider()));
+    } catch (error) {
+      console.error("[quillmoor] The Trash could not be listed:", error);
+      setFailure("The Trash could not be listed.");
+    }
+  };
+  createEffect(on(store.ready, (ready) => void (ready && reload())));
+
+  // A failed change shows its message and the list as the store now holds it.
+  const act = async (message: string, change: () => Promise<void>) => {
+    setFailure(null);
+    try {
+      await change();
+    } catch (error) {
+      console.error(`[quillmoor] ${message}`, error);
+      await reload();
+      setFailure(message);
+    }
+  };
+  const without = (ids: readonly string[]) => setNotes((list) => list.filter((n) => !ids.includes(n.id)));
+
+  const restore = (note: Note) =>
+    act("The note could not be restored.", async () => {
+      await store.provider().updateNote(note.id, { archived: false });
+      without([note.id]);
+    });
+
+  const remove = async (note: Note) => {
+    if (!(await confirmDestructive(DELETE_QUESTION))) return;
+    await act("The note could not be deleted.", async () => {
+      await store.provider().deleteNote(note.id);
+      without([note.id]);
+    });
+  };
+
+  const emptyTrash = async () => {
+    const listed = notes();
+    if (!(await confirmDestructive(emptyTrashQuestion(listed.length)))) return;
+    await act("The Trash could not be emptied.", async () => {
+      await deleteAllInOrder(store.provider(), listed);
+      without(listed.map((n) => n.id));
+    });
+  };
+
+  return (
+    <div class="flex h-full min-h-0 flex-col" data-testid="trash-view">
+      <header class="flex h-12 shrink-0 items-center justify-between gap-2 border-b border-qm-border px-4">
+        <div class="flex items-center gap-2">
+          <h1 class="text-base font-semibold">Trash</h1>
+          <Show when={notes().length > 0}>
+            <span class="rounded-full bg-qm-bg-tertiary px-2 py-0.5 text-[11px] text-qm-fg-secondary" data-testid="trash-count">
+              {notes().length}
+            </span>
+          </Show>
+        </div>
+        <Show when={notes().length > 0}>
+          <button
+            type="button"
+            class="rounded-md px-3 py-1 text-xs font-medium text-red-500 hover:bg-red-500/10"
+            onClick={() => void emptyTrash()}
+          >
+            Empty Trash
+          </button>
+        </Show>
+      </header>
+      <FailureNotice message={failure()} />
+      <div class="min-h-0 flex-1 overflow-y-auto">
+        <Show
+          when={notes().length > 0}
+          fallback={
+            <div class="flex flex-col items-center gap-2 py-20 text-qm-fg-muted">
+              <Trash2 size={48} class="opacity-30" />
+              <p class="text-sm font-medium text-qm-fg-secondary">Trash is empty</p>
+              <p class="text-xs">Deleted notes will appear here</p>
+            </div>
+          }
+        >
+          <For each={notes()}>
+            {(note) => (
+              <div class="group flex items-center gap-3 border-b border-qm-border-subtle px-4 py-3 hover:bg-qm-bg-secondary" data-testid="trash-row">
+                <div class="min-w-0 flex-1">
+                  <p class="truncate text-sm font-medium text-qm-fg-primary" data-testid="trash-title">
+                    {note.title || "Untitled"}
+                  </p>
+                  <Show when={note.content !== ""}>
+                    <p class="truncate text-xs text-qm-fg-secondary">{note.content.slice(0, PREVIEW_CHARS)}</p>
+                  </Show>
+                  <p class="mt-0.5 text-[11px] text-qm-fg-muted">{`Deleted ${relativeTime(note.updatedAt)}`}</p>
+                </div>
+                <div class="flex shrink-0 gap-1 pointer-fine:opacity-0 pointer-fine:group-hover:opacity-100 pointer-fine:group-focus-within:opacity-100">
+                  <button
+                    type="button"
+                    class="rounded-md px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary"
+                    onClick={() => void restore(note)}
+                  >
+                    Restore
+                  </button>
+                  <button type="button" class="rounded-md px-2 py-1 text-xs text-red-500 hover:bg-red-500/10" onClick={() => void remove(note)}>
+                    Delete
+                  </button>
+                </div>
+              </div>
+            )}
+          </For>
+        </Show>
+      </div>
+    </div>
+  );
+};
 
 export default Trash;

@@ -111,11 +111,17 @@ TEST(CataloguePolicy, HtmlPolicyAdmitsSelfHostScriptsAndPageInlineCode) {
   // Host script hashes come from the script files themselves.
   const std::string scripts = directive(policy, "script-src");
   ASSERT_TRUE(scripts.starts_with(" 'self' ")) << policy;
+  // The build fills the page's link rule into the link script before hashing what it injects.
+  const std::string link_rule = read_file(fs::path(QM_SOURCE_DIR) / "../../web/src/host/link-rule.json");
+  const std::string token = "__QM_LINK_RULE__";
   int host_scripts = 0;
   for (const auto& entry : fs::directory_iterator(fs::path(QM_SOURCE_DIR) / "src/scripts")) {
     if (entry.path().extension() != ".js") continue;
     ++host_scripts;
-    EXPECT_NE(scripts.find(hash_source(read_file(entry.path()))), std::string::npos) << entry.path();
+    std::string text = read_file(entry.path());
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + link_rule.size()))
+      text.replace(at, token.size(), link_rule);
+    EXPECT_NE(scripts.find(hash_source(text)), std::string::npos) << entry.path();
   }
   EXPECT_GE(host_scripts, 4);
   EXPECT_NE(scripts.find(hash_source("window.fixtureInline = 1;")), std::string::npos) << policy;

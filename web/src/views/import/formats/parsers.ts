@@ -82,6 +82,9 @@ const RULES: Record<ImportSource["id"], ParserRule> = {
   },
 };
 
+/** The error of a picked file that holds binary data rather than text. */
+export const NOT_TEXT_MESSAGE = "This is not a text file: it holds binary data.";
+
 /** Files inside these vault folders are Obsidian's own settings and its trash, never notes. */
 const OBSIDIAN_EXCLUDED = [".obsidian/", ".trash/"];
 
@@ -110,7 +113,10 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
       continue;
     }
     try {
-      const parsed = rule.parse(await file.text(), file, options);
+      const text = await file.text();
+      // No text format holds a NUL character; an image or archive with a text name does.
+      if (text.includes("\u0000")) throw new Error(NOT_TEXT_MESSAGE);
+      const parsed = rule.parse(text, file, options);
       result.notes.push({ ...parsed, filename: file.name, relativePath });
     } catch (error) {
       result.errors.push({ file: file.name, error: error instanceof Error ? error.message : String(error) });

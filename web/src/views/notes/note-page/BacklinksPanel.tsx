@@ -7,7 +7,7 @@ export function BacklinksPanel(props: { backlinks: Backlink[]; onClose: () => vo
     <aside class="w-64 shrink-0 overflow-y-auto border-l border-qm-border p-4 text-sm" aria-label="Backlinks">
       <div class="mb-3 flex items-center justify-between">
         <h2 class="font-semibold text-qm-fg-primary">Backlinks ({props.backlinks.length})</h2>
-        <button type="button" class="text-qm-fg-muted hover:text-qm-fg-primary" aria-label="Close backlinks" onClick={props.onClose}>
+        <button type="button" class="text-qm-fg-muted hover:text-qm-fg-primary" aria-label="Close backlinks" onClick={() => props.onClose()}>
           ×
         </button>
       </div>

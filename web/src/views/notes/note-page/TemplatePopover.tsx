@@ -1,5 +1,7 @@
 import { createSignal, onCleanup, onMount, Show, type Accessor, type JSX } from "solid-js";
 import type { Note, NoteTemplate, NoteTemplateInput } from "../../../core/records";
+import { reportFailure } from "../../../core/report-failure";
+import { InlineTextField } from "../../../components/InlineTextField";
 
 /** How long the template button stays green after a save. */
 const SAVED_FLASH_MS = 2000;
@@ -46,7 +48,9 @@ export function TemplatePopover(props: {
     if (!note || !trimmed) return;
     try {
       await props.save(templateFromNote(trimmed, note.title, props.currentText()));
-    } catch {
+    } catch (error) {
+      // The popover stays open with the name, to try again.
+      reportFailure("Saving the template", error);
       return;
     }
     close();
@@ -68,7 +72,7 @@ export function TemplatePopover(props: {
       <button
         type="button"
         class={props.buttonClass}
-        classList={{ "text-green-500": saved() }}
+        classList={{ "text-green-600! dark:text-green-400!": saved() }}
         title="Save as template"
         aria-label="Save as template"
         aria-expanded={open()}
@@ -79,28 +83,21 @@ export function TemplatePopover(props: {
       <Show when={open()}>
         <div class="absolute right-0 top-full z-50 mt-1 w-64 rounded-md border border-qm-border-subtle bg-qm-bg-elevated p-3 shadow-md" role="dialog" aria-label="Save as Template">
           <h3 class="mb-2 text-sm font-semibold text-qm-fg-primary">Save as Template</h3>
-          <input
-            ref={field}
+          <InlineTextField
+            inputRef={(el) => (field = el)}
+            containEscape
             class="w-full rounded-sm border border-qm-border bg-qm-bg-primary px-2 py-1 text-sm text-qm-fg-primary outline-none focus:border-qm-accent"
             placeholder="Template name"
             value={name()}
-            onInput={(e) => setName(e.currentTarget.value)}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") {
-                e.preventDefault();
-                void submit();
-              } else if (e.key === "Escape") {
-                e.preventDefault();
-                e.stopPropagation();
-                close();
-              }
-            }}
+            onInput={setName}
+            onSave={() => void submit()}
+            onCancel={close}
           />
           <div class="mt-2 flex justify-end gap-2">
             <button type="button" class="rounded-sm px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={close}>
               Cancel
             </button>
-            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-white hover:bg-qm-accent-hover" onClick={() => void submit()}>
+            <button type="button" class="rounded-sm bg-qm-accent px-2 py-1 text-xs text-qm-on-accent hover:bg-qm-accent-hover" onClick={() => void submit()}>
               Save
             </button>
           </div>

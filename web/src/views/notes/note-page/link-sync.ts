@@ -2,6 +2,7 @@
 import type { DataProvider } from "../../../core/provider";
 import { extractWikiLinks } from "../../../editor/wiki-links";
 import { findByTitle } from "./note-text";
+import { reportFailure } from "../../../core/report-failure";
 
 /** How many search results are looked through for a link's target. */
 const TARGET_SEARCH_LIMIT = 5;
@@ -25,8 +26,9 @@ export async function syncLinks(provider: DataProvider, noteId: string, text: st
         if (found) {
           await provider.createLink({ sourceType: "note", sourceId: noteId, targetType: "note", targetId: found.id, label: title });
         }
-      } catch {
-        /* the next save tries again */
+      } catch (error) {
+        // The next save tries again.
+        reportFailure("Linking the note", error, { notice: false });
       }
     }
     const wanted = new Set(titles);
@@ -34,12 +36,14 @@ export async function syncLinks(provider: DataProvider, noteId: string, text: st
       if (link.label && !wanted.has(link.label)) {
         try {
           await provider.deleteLink(link.id);
-        } catch {
-          /* the next save tries again */
+        } catch (error) {
+          // The next save tries again.
+          reportFailure("Unlinking the note", error, { notice: false });
         }
       }
     }
-  } catch {
-    /* the next save tries again */
+  } catch (error) {
+    // The next save tries again.
+    reportFailure("Reading the note's links", error, { notice: false });
   }
 }

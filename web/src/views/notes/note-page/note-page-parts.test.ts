@@ -8,17 +8,6 @@ import { countWords } from "../../../core/text-measures";
 import { templateFromNote } from "./TemplatePopover";
 
 describe("counts", () => {
-  it.each<[string, number]>([
-    ["", 0],
-    ["   \n\t ", 0],
-    ["one", 1],
-    ["  two  words ", 2],
-    ["a\u00a0b\u3000c\u2028d", 4],
-    ["tab\tand\nnew line", 4],
-  ])("%j has %i words", (text, n) => {
-    expect(countWords(text)).toBe(n);
-  });
-
   it.each<[number, string]>([
     [0, "0 words · ~1 min"],
     [1, "1 words · ~1 min"],
@@ -38,7 +27,7 @@ describe("counts", () => {
 });
 
 const note = (id: string, title: string, content = ""): Note =>
-  ({ id, title, content, format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 0, dailyDate: null, createdAt: new Date(0), updatedAt: new Date(0) }) as Note;
+  ({ id, title, content, format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 0, dailyDate: null, createdAt: new Date(0), updatedAt: new Date(0) });
 
 describe("backlinks and titles", () => {
   const notes = [

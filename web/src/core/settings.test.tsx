@@ -1,11 +1,15 @@
+import { render } from "@solidjs/testing-library";
+import { createSignal, Show } from "solid-js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
+  type AppSettings,
   BACKUP_COMPLETED_EVENT,
   defaultSettings,
   LAST_BACKUP_KEY,
   loadLastBackup,
   loadSettings,
   markBackupCompleted,
+  onSettingsChanged,
   saveSettings,
   SETTINGS_CHANGED_EVENT,
   STORAGE_KEY_SETTINGS,
@@ -32,6 +36,13 @@ describe("loadSettings", () => {
     ["a JSON list gives the defaults", "[1, 2]", {}],
     ["JSON null gives the defaults", "null", {}],
     ["a JSON number gives the defaults", "42", {}],
+    [
+      "a known field of another type falls back alone",
+      '{"fontSize": "huge", "spellcheck": "yes", "timezone": 7, "editorFont": null, "lineHeight": 2}',
+      { lineHeight: 2 },
+    ],
+    ["a number that JSON cannot keep finite falls back", '{"fontSize": 1e999, "contentWidth": 80}', { contentWidth: 80 }],
+    ["a huge unknown value is kept as it is", JSON.stringify({ big: "x".repeat(1_000_000), fontSize: 18 }), { big: "x".repeat(1_000_000), fontSize: 18 }],
   ])("%s", (_name, stored, overrides) => {
     localStorage.setItem(STORAGE_KEY_SETTINGS, stored);
     expect(loadSettings()).toEqual({ ...defaultSettings, ...overrides });
@@ -71,6 +82,27 @@ describe("saveSettings", () => {
   });
 });
 
+describe("onSettingsChanged", () => {
+  it("gives every listener the whole record, laid over the defaults, only while mounted", () => {
+    const heard: AppSettings[] = [];
+    const [shown, setShown] = createSignal(true);
+    const Listener = () => {
+      onSettingsChanged((s) => heard.push(s));
+      return null;
+    };
+    const { unmount } = render(() => <Show when={shown()}><Listener /></Show>);
+    const saved = { ...loadSettings(), fontSize: 21 };
+    saveSettings(saved);
+    // A partial or broken detail from outside the page: the defaults fill the rest, a non-record is ignored.
+    window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: { lineHeight: 2 } }));
+    window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: "nonsense" }));
+    setShown(false);
+    saveSettings({ ...saved, fontSize: 12 });
+    unmount();
+    expect(heard).toEqual([saved, { ...defaultSettings, lineHeight: 2 }]);
+  });
+});
+
 describe("the last backup", () => {
   it("is written as ISO text before its event is sent", () => {
     const at = new Date("2025-02-03T04:05:06.007Z");
@@ -83,7 +115,8 @@ describe("the last backup", () => {
     expect(loadLastBackup()).toEqual(at);
   });
 
-  it.each([[null], ["garbage"]])("reads %j as no backup", (stored) => {
+  // The engine reads "42" as 2042 and "1" as 2001: only the page's own ISO text counts.
+  it.each([[null], ["garbage"], ["42"], ["1"], ['"2025-02-03T04:05:06.007Z"'], ["{}"], ["2025-13-45T99:99"]])("reads %j as no backup", (stored) => {
     if (stored !== null) localStorage.setItem(LAST_BACKUP_KEY, stored);
     expect(loadLastBackup()).toBeNull();
   });

@@ -1,0 +1,56 @@
+// The Trash in the real window: a note is deleted for good only after a Yes in the host's native
+// question.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/page_driver_e2e.h"
+#include "e2e/shared_host.h"
+
+namespace qm::e2e {
+namespace {
+
+using page::js_string;
+using page::wait_for;
+
+constexpr const char* kQuestion = "Permanently delete this note? This cannot be undone.";
+
+bool stored(const Host& host, const std::string& id) {
+  for (const auto& note : page::stored_records(host, "notes")) {
+    if (note["id"] == id) return true;
+  }
+  return false;
+}
+
+TEST(PageTrash, DeleteGoesOnlyAfterYes) {
+  Host& host = shared_host();
+  ASSERT_TRUE(host.load("quillmoor://app/trash?devapi"));
+  ASSERT_TRUE(wait_for(host, "window.__qm_store !== undefined"));
+  const auto id = host.eval(
+      "const note = await window.__qm_store.createNote({ title: 'Doomed', content: 'x' });"
+      "await window.__qm_store.updateNote(note.id, { archived: true });"
+      "return note.id;");
+  ASSERT_TRUE(id.is_string()) << id.dump();
+  ASSERT_TRUE(host.load("quillmoor://app/trash"));
+  const std::string row = "[data-testid=trash-row]";
+  ASSERT_TRUE(
+      wait_for(host, "document.querySelector('[data-testid=trash-title]')?.textContent === 'Doomed'"));
+
+  for (const auto& [answer, gone] : {std::pair{GTK_RESPONSE_NO, false}, std::pair{GTK_RESPONSE_YES, true}}) {
+    ASSERT_TRUE(page::hover(host, row)) << gone;
+    ASSERT_TRUE(page::click_text(host, row + " button", "Delete")) << gone;
+    ASSERT_TRUE(host.pump_until([] { return message_box_text() == kQuestion; })) << message_box_text();
+    ASSERT_TRUE(answer_message_box(answer));
+    host.pump_for(300);  // an answer acted on is written and the list redrawn by now
+    EXPECT_TRUE(host.pump_until([&] {
+      const bool shown = host.eval("return document.querySelector(" + js_string(row) + ") !== null;") == true;
+      return stored(host, id.get<std::string>()) != gone && shown != gone;
+    })) << "gone: "
+        << gone;
+  }
+  EXPECT_TRUE(wait_for(host, "document.body.textContent.includes('Trash is empty')"));
+  EXPECT_TRUE(message_box_text().empty());
+}
+
+}  // namespace
+}  // namespace qm::e2e

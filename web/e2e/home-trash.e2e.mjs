@@ -1,0 +1,83 @@
+// Home and the Trash in Chromium against the built page: the welcome's answers,
+// and notes trashed from the editor restored, deleted after a question, or emptied.
+import { test, assert, assertEqual, openPage } from "./harness.mjs";
+
+const trashTitles = (page) => page.getByTestId("trash-title").allTextContents();
+
+/** Makes a note through the store, opens it and moves it to the Trash with the editor's button. */
+async function trashFromEditor(page, title) {
+  const id = await page.evaluate((t) => window.__qm_store.createNote({ title: t, content: `${t} text` }).then((n) => n.id), title);
+  await page.goto(`/notes/${id}?devapi`);
+  await page.getByRole("button", { name: "Move to trash" }).click();
+  await page.waitForURL(/\/notes$/);
+  return id;
+}
+
+async function openTrash(page) {
+  await page.locator('[data-testid="sidebar"] a[href="/trash"]').click();
+  await page.getByTestId("trash-view").waitFor();
+}
+
+test("a note trashed in the editor is restored first under Recent, deleted only after a yes", async ({ newContext }) => {
+  const page = await openPage(newContext, "/notes?devapi");
+  await page.evaluate(() => window.__qm_store.createNote({ title: "Older note" }));
+  const id = await trashFromEditor(page, "Seneca");
+  await openTrash(page);
+  await page.getByText("Deleted Just now").waitFor();
+  assertEqual(await trashTitles(page), ["Seneca"], "trash rows");
+  assertEqual(await page.getByTestId("trash-count").textContent(), "1", "pill");
+
+  await page.getByTestId("trash-row").hover();
+  await page.getByRole("button", { name: "Restore" }).click();
+  await page.getByText("Trash is empty").waitFor();
+  await page.locator('[data-testid="sidebar"] a[href="/notes"]').click();
+  await page.waitForFunction(() => document.querySelector('[data-testid="note-title"]')?.textContent === "Seneca");
+
+  await trashFromEditor(page, "Seneca again");
+  await openTrash(page);
+  const questions = [];
+  let answer = false;
+  page.on("dialog", (dialog) => {
+    questions.push(dialog.message());
+    void (answer ? dialog.accept() : dialog.dismiss());
+  });
+  await page.getByTestId("trash-row").hover();
+  await page.getByRole("button", { name: "Delete" }).click();
+  assertEqual(questions, ["Permanently delete this note? This cannot be undone."], "question");
+  const archivedAfterNo = await page.evaluate(() => window.__qm_store.getArchivedNotes().then((n) => n.map((x) => x.title)));
+  assertEqual(archivedAfterNo, ["Seneca again"], "stored after no");
+  assertEqual(await trashTitles(page), ["Seneca again"], "rows after no");
+  answer = true;
+  await page.getByRole("button", { name: "Delete" }).click();
+  await page.getByText("Trash is empty").waitFor();
+  const stored = await page.evaluate(() => window.__qm_store.getNotes().then((n) => n.map((x) => x.title)));
+  assert(!stored.includes("Seneca again") && stored.includes("Seneca"), `stored notes: ${stored}`);
+  assert((await page.evaluate((i) => window.__qm_store.getNote(i), id)) !== null, "the restored note stays");
+});
+
+test("Empty Trash with one note asks in the plural form", async ({ newContext }) => {
+  const page = await openPage(newContext, "/notes?devapi");
+  await trashFromEditor(page, "Lonely");
+  await openTrash(page);
+  const questions = [];
+  page.on("dialog", (dialog) => {
+    questions.push(dialog.message());
+    void dialog.accept();
+  });
+  await page.getByRole("button", { name: "Empty Trash" }).click();
+  await page.getByText("Trash is empty").waitFor();
+  assertEqual(questions, ["Permanently delete 1 notes? This cannot be undone."], "question");
+  assertEqual(await page.evaluate(() => window.__qm_store.getArchivedNotes().then((n) => n.length)), 0, "archived left");
+});
+
+test("Home on an empty store switches to dark at once, and Start writing greets by name", async ({ newContext }) => {
+  const page = await openPage(newContext, "/home?devapi");
+  await page.getByRole("heading", { name: "quillmoor." }).waitFor();
+  await page.getByRole("button", { name: "Dark" }).click();
+  assert(await page.evaluate(() => document.documentElement.classList.contains("dark")), "dark at once");
+  await page.getByPlaceholder("Your name").fill("Ada");
+  await page.getByRole("button", { name: "Start writing →" }).click();
+  await page.waitForURL(/\/today$/);
+  await page.waitForFunction(() => /, Ada!$/.test(document.querySelector('[data-testid="greeting"]')?.textContent ?? ""));
+  assertEqual(await page.evaluate(() => localStorage.getItem("qm_use_case")), "all", "use case");
+});

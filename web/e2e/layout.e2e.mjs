@@ -1,0 +1,222 @@
+// Boxes and hit targets of the frame and the note page at a phone, a small
+// and a wide window, in a light and a dark theme: every control that shows
+// can be reached and is not covered, overlays cover everything beneath them.
+import { test, assert, assertEqual } from "./harness.mjs";
+
+const WIDTHS = [390, 800, 1280];
+const THEMES = ["light", "dark"];
+const HEIGHT = 800;
+
+async function openPage(newContext, { width, theme = "light" }, path) {
+  const ctx = await newContext({ viewport: { width, height: HEIGHT } });
+  await ctx.addInitScript((mode) => {
+    localStorage.setItem("qm_has_onboarded", "true");
+    localStorage.setItem("quillmoor_theme_prefs", JSON.stringify({ mode, lightTheme: "paper", darkTheme: "charcoal" }));
+  }, theme);
+  const page = await ctx.newPage();
+  page.on("pageerror", (err) => console.log(`    page error: ${err.message}`));
+  await page.goto(path.includes("?") ? `${path}&devapi` : `${path}?devapi`);
+  await page.waitForFunction(() => window.__qm_store !== undefined);
+  return page;
+}
+
+/** Runs `fn(store, arg)` in the page against the live store. */
+const inStore = (page, fn, arg) =>
+  page.evaluate(([src, a]) => new Function("store", "arg", `return (${src})(store, arg)`)(window.__qm_store, a), [fn.toString(), arg]);
+
+async function openNote(newContext, options, content = "Some words\n\n- item one\n- item two\n\nSee https://example.com here") {
+  const page = await openPage(newContext, options, "/notes");
+  const id = await inStore(page, (store, c) => store.createNote({ title: "Layout", content: c }).then((n) => n.id), content);
+  await page.goto(`/notes/${id}?devapi`);
+  await page.waitForSelector(".cm-content .cm-line");
+  return page;
+}
+
+/**
+ * The controls among `selector` whose centre, once scrolled into view, is
+ * not the control itself (cut off, off-screen or covered): their labels.
+ */
+async function unreachable(page, selector) {
+  const handles = await page.locator(selector).elementHandles();
+  const missed = [];
+  for (const handle of handles) {
+    await handle.evaluate((el) => el.scrollIntoView({ block: "nearest", inline: "nearest" }));
+    const result = await handle.evaluate((el) => {
+      const r = el.getBoundingClientRect();
+      const x = r.left + r.width / 2;
+      const y = r.top + r.height / 2;
+      const inView = r.width > 0 && x >= 0 && x < innerWidth && y >= 0 && y < innerHeight;
+      const hit = inView ? document.elementFromPoint(x, y) : null;
+      return { ok: hit !== null && el.contains(hit), label: el.getAttribute("aria-label") ?? el.getAttribute("title") ?? el.textContent.trim() };
+    });
+    if (!result.ok) missed.push(result.label);
+  }
+  return missed;
+}
+
+const EDITOR_CONTROLS = '.format-bar-btn:not(.format-bar-disabled), [data-testid="note-page"] header button, [data-testid="note-page"] footer button';
+
+for (const width of WIDTHS) {
+  test(`at ${width} px every note page control can be reached, the open timer card included`, async ({ newContext }) => {
+    const page = await openNote(newContext, { width });
+    const bar = await page.locator(".format-bar").boundingBox();
+    assert(bar.x >= 0 && bar.x + bar.width <= width, `format bar spans ${bar.x}..${bar.x + bar.width} in a ${width} px window`);
+    assertEqual(await unreachable(page, EDITOR_CONTROLS), [], "controls out of reach without the timer");
+    await page.getByTitle("Open timer").click();
+    await page.waitForSelector(".floating-timer [data-testid='timer-card'], .floating-timer button[title='Close timer'], .floating-timer button >> nth=1");
+    assertEqual(await unreachable(page, EDITOR_CONTROLS), [], "controls covered by the timer card");
+  });
+}
+
+test("typewriter mode keeps the caret line in the middle of the editor", async ({ newContext }) => {
+  const long = Array.from({ length: 120 }, (_, i) => `Line ${i + 1} of a long note`).join("\n");
+  const page = await openNote(newContext, { width: 1280 }, long);
+  await page.getByRole("button", { name: "Typewriter mode" }).click();
+  await page.locator(".cm-content").click();
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type(" and more");
+  await page.waitForFunction(() => {
+    const scroller = document.querySelector(".cm-scroller").getBoundingClientRect();
+    const caret = getSelection().rangeCount ? getSelection().getRangeAt(0).getBoundingClientRect() : null;
+    if (!caret || caret.height === 0) return false;
+    return Math.abs((caret.top + caret.bottom) / 2 - (scroller.top + scroller.bottom) / 2) < 20;
+  }, null, { timeout: 10_000 }).catch(async () => {
+    const where = await page.evaluate(() => {
+      const s = document.querySelector(".cm-scroller");
+      const c = getSelection().rangeCount ? getSelection().getRangeAt(0).getBoundingClientRect() : null;
+      return { padding: getComputedStyle(s).paddingBottom, scroller: s.getBoundingClientRect().toJSON(), caret: c?.toJSON() };
+    });
+    throw new Error(`caret line not centred: ${JSON.stringify(where)}`);
+  });
+});
+
+for (const theme of THEMES) {
+  test(`the New from Template dialog (${theme}) covers the format bar, the timer and the sidebar`, async ({ newContext }) => {
+    for (const width of WIDTHS) {
+      const page = await openNote(newContext, { width, theme });
+      const bold = page.locator('.format-bar-btn[data-action="bold"]');
+      await bold.scrollIntoViewIfNeeded();
+      const boldBox = await bold.boundingBox();
+      const timerBox = await page.getByTitle("Open timer").boundingBox();
+      if (width < 768) await page.getByTestId("mobile-nav").getByRole("button", { name: "More" }).click();
+      await page.locator('[data-testid="sidebar"] nav button', { hasText: "New" }).click();
+      const backdrop = page.getByTestId("template-modal-backdrop");
+      await backdrop.waitFor();
+      const hits = await page.evaluate((points) => points.map(([x, y]) => {
+        const el = document.elementFromPoint(x, y);
+        return el?.closest("[data-testid='template-modal-backdrop']") ? "dialog" : (el?.getAttribute("aria-label") ?? el?.tagName);
+      }), [[boldBox.x + boldBox.width / 2, boldBox.y + boldBox.height / 2], [timerBox.x + timerBox.width / 2, timerBox.y + timerBox.height / 2], [5, 5]]);
+      assertEqual(hits, ["dialog", "dialog", "dialog"], `what the pointer reaches beneath the dialog at ${width} px`);
+      await page.context().close();
+    }
+  });
+}
+
+test("with many tags the sidebar keeps its row height and scrolls", async ({ newContext }) => {
+  const page = await openPage(newContext, { width: 1280 }, "/today");
+  const rowHeights = () => page.locator('[data-testid="sidebar"] nav a').evaluateAll((links) => links.slice(0, 4).map((a) => Math.round(a.getBoundingClientRect().height)));
+  await page.waitForSelector('[data-testid="sidebar"] nav a');
+  const before = await rowHeights();
+  await inStore(page, async (store) => {
+    for (let i = 0; i < 30; i++) await store.createTag(`tag-${String(i).padStart(2, "0")}`, null);
+  });
+  await page.evaluate(() => window.dispatchEvent(new CustomEvent("qm:tags-changed")));
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="sidebar-tags"] a, [data-testid="sidebar-tags"] button').length > 30);
+  assertEqual(await rowHeights(), before, "navigation row heights with 31 tags");
+  const last = page.locator('[data-testid="sidebar-tags"] >> text=tag-29');
+  assertEqual(await unreachable(page, '[data-testid="sidebar-tags"] >> text=tag-29'), [], "last tag out of reach");
+  await last.click();
+});
+
+test("in a narrow window Toggle folders & tags opens the panel over the list", async ({ newContext }) => {
+  const page = await openPage(newContext, { width: 390 }, "/notes");
+  await page.getByTitle("Toggle folders & tags").click();
+  const panel = page.getByTestId("organize-panel");
+  await panel.waitFor();
+  const box = await panel.boundingBox();
+  assert(box.x >= 0 && box.x + box.width <= 390 && box.height > 200, `panel box ${JSON.stringify(box)}`);
+  assertEqual(await unreachable(page, '[data-testid="organize-panel"] h2'), [], "panel headings covered");
+  // A click beside it closes it again.
+  await page.mouse.click(380, 400);
+  await panel.waitFor({ state: "detached" });
+});
+
+for (const theme of THEMES) {
+  test(`the note page (${theme}) draws addresses and list markers in the accent colour and lines its title up with the text`, async ({ newContext }) => {
+    for (const width of WIDTHS) {
+      const page = await openNote(newContext, { width, theme });
+      const found = await page.evaluate(() => {
+        const probe = document.createElement("span");
+        probe.style.color = "var(--qm-accent-primary)";
+        document.body.append(probe);
+        const accent = getComputedStyle(probe).color;
+        probe.remove();
+        // The innermost span of each: the one whose colour shows.
+        const spans = [...document.querySelectorAll(".cm-line span")].filter((s) => s.children.length === 0);
+        const link = spans.find((s) => s.textContent === "https://example.com");
+        const marker = spans.find((s) => s.textContent === "-");
+        return { accent, link: link && getComputedStyle(link).color, marker: marker && getComputedStyle(marker).color };
+      });
+      assertEqual([found.link, found.marker], [found.accent, found.accent], `address and list marker colours at ${width} px`);
+      const starts = await page.evaluate(() => {
+        const title = document.querySelector('input[aria-label="Note title"]');
+        const pad = parseFloat(getComputedStyle(title).paddingLeft);
+        const range = document.createRange();
+        const line = document.querySelector(".cm-line");
+        range.selectNodeContents(line);
+        return [Math.round(title.getBoundingClientRect().left + pad), Math.round(range.getClientRects()[0].left)];
+      });
+      assert(Math.abs(starts[0] - starts[1]) <= 1, `title starts at ${starts[0]}, text at ${starts[1]} (${width} px)`);
+      await page.context().close();
+    }
+  });
+}
+
+for (const width of WIDTHS) {
+  test(`Today's header starts with the journal text at ${width} px`, async ({ newContext }) => {
+    const page = await openPage(newContext, { width }, "/today");
+    await page.waitForSelector('[data-testid="today"] .cm-line');
+    const starts = await page.evaluate(() => {
+      const heading = document.querySelector('[data-testid="today"] h1');
+      const range = document.createRange();
+      range.selectNodeContents(heading);
+      const line = document.querySelector('[data-testid="today"] .cm-content').getBoundingClientRect();
+      const pad = parseFloat(getComputedStyle(document.querySelector('[data-testid="today"] .cm-line')).paddingLeft);
+      return [Math.round(heading.closest("header, div").getBoundingClientRect().left), Math.round(line.left + parseFloat(getComputedStyle(document.querySelector('[data-testid="today"] .cm-content')).paddingLeft) + pad)];
+    });
+    assert(Math.abs(starts[0] - starts[1]) <= 1, `header starts at ${starts[0]}, text at ${starts[1]}`);
+  });
+}
+
+test("Save as template shows its green confirmation", async ({ newContext }) => {
+  for (const theme of THEMES) {
+    const page = await openNote(newContext, { width: 1280, theme });
+    const button = page.getByRole("button", { name: "Save as template" });
+    await button.click();
+    await page.getByPlaceholder("Template name").fill("From layout");
+    await page.getByPlaceholder("Template name").press("Enter");
+    await page.waitForFunction(() => {
+      const [r, g, b] = getComputedStyle(document.querySelector('button[aria-label="Save as template"]')).color.match(/\d+/g).map(Number);
+      return g > r + 40 && g > b + 40;
+    }, null, { timeout: 5_000 }).catch(async () => {
+      throw new Error(`button colour after saving (${theme}): ${await button.evaluate((b) => getComputedStyle(b).color)}`);
+    });
+    await page.context().close();
+  }
+});
+
+test("a new blank note puts the caret in its title with Untitled selected", async ({ newContext }) => {
+  const page = await openPage(newContext, { width: 1280 }, "/notes");
+  await page.getByRole("button", { name: "+ New Note" }).click();
+  await page.getByTestId("template-modal-backdrop").waitFor();
+  await page.getByRole("button", { name: /Blank/ }).first().click();
+  await page.waitForURL(/\/notes\/[^/?]+/);
+  await page.waitForFunction(() => document.activeElement?.getAttribute("aria-label") === "Note title");
+  const selection = await page.evaluate(() => {
+    const t = document.activeElement;
+    return [t.value, t.selectionStart, t.selectionEnd];
+  });
+  assertEqual(selection, ["Untitled", 0, 8], "title value and selection");
+  await page.keyboard.type("Fresh");
+  assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after typing");
+});

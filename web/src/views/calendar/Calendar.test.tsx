@@ -1,0 +1,214 @@
+import { fireEvent, screen, within } from "@solidjs/testing-library";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { DataProvider } from "../../core/provider";
+import { toDateKey } from "../../core/ids";
+import { at } from "./calendar-fixtures";
+import { renderCalendar, titleText } from "./calendar-test-kit";
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+  document.body.innerHTML = "";
+});
+
+const monthTitle = (y: number, m: number) => at(y, m, 1).toLocaleDateString(undefined, { month: "long", year: "numeric" });
+const dayCell = (key: string) => document.querySelector(`[data-testid="month-day"][data-date="${key}"]`) as HTMLElement;
+const dialog = () => screen.getByRole("dialog");
+const typeInto = (input: HTMLElement, text: string) => {
+  fireEvent.focus(input);
+  fireEvent.input(input, { target: { value: text } });
+  fireEvent.blur(input);
+};
+const timeBoxes = () => within(dialog()).getAllByTestId("time-picker").map((b) => b.querySelector("input") as HTMLInputElement);
+
+describe("the address", () => {
+  it("takes a known view only and writes the corrected view back; Back and Forward move the calendar", async () => {
+    const r = await renderCalendar("/calendar?view=year&date=2026-02-14");
+    expect(screen.getByTestId("month-view")).toBeTruthy();
+    expect(titleText()).toBe(monthTitle(2026, 2));
+    await vi.waitFor(() => expect(r.search().get("view")).toBe("month"));
+    expect(r.search().get("date")).toBe("2026-02-14");
+
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    await vi.waitFor(() => expect(r.search().get("date")).toBe("2026-03-14"));
+    expect(titleText()).toBe(monthTitle(2026, 3));
+    r.history.back();
+    await vi.waitFor(() => expect(titleText()).toBe(monthTitle(2026, 2)));
+    r.history.forward();
+    await vi.waitFor(() => expect(titleText()).toBe(monthTitle(2026, 3)));
+  });
+
+  it.each(["2026-02-30", "today"])("counts %j as no day and opens today", async (date) => {
+    const r = await renderCalendar(`/calendar?date=${date}&view=week`);
+    await vi.waitFor(() => expect(r.search().get("date")).toBe(toDateKey(new Date())));
+    expect(screen.getByTestId("week-view")).toBeTruthy();
+  });
+
+  it("adds the page state's day and view to a bare address", async () => {
+    const r = await renderCalendar("/calendar");
+    await vi.waitFor(() => expect(r.search().get("view")).toBe("month"));
+    expect(r.search().get("date")).toBe(toDateKey(new Date()));
+  });
+});
+
+describe("the month view", () => {
+  const seedBusyDay = async (p: DataProvider) => {
+    for (let i = 0; i < 5; i++) await p.createEvent({ title: `E${i}`, startTime: at(2026, 2, 10, 8 + i), endTime: at(2026, 2, 10, 9 + i) });
+    await p.createEvent({ title: "Three", startTime: at(2026, 2, 11, 8), endTime: at(2026, 2, 11, 9) });
+    await p.createEvent({ title: "Standup", startTime: at(2026, 1, 2, 9), endTime: at(2026, 1, 2, 10), recurrence: "FREQ=WEEKLY" });
+  };
+
+  it("shows three chips and counts the rest; repeating chips carry the mark on every Friday shown", async () => {
+    await renderCalendar("/calendar?date=2026-02-14&view=month", seedBusyDay);
+    await vi.waitFor(() => expect(within(dayCell("2026-02-10")).getAllByTestId("month-chip")).toHaveLength(3));
+    expect(dayCell("2026-02-10").textContent).toContain("+2 more");
+    expect(dayCell("2026-02-11").textContent).not.toContain("more");
+    // The grid runs from 26 January to 1 March: the Friday of the month before shows the mark too.
+    for (const friday of ["2026-01-30", "2026-02-06", "2026-02-13", "2026-02-20", "2026-02-27"]) {
+      expect(within(dayCell(friday)).getByLabelText("Repeats")).toBeTruthy();
+    }
+    expect(within(dayCell("2026-02-12")).queryByLabelText("Repeats")).toBeNull();
+  });
+
+  it("'+' on a past day opens a new event at 9:00 to 10:00 and a double click on Create makes one event", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-14&view=month");
+    fireEvent.click(within(dayCell("2026-02-03")).getByRole("button", { name: "New event" }));
+    expect(within(dialog()).getByRole("heading").textContent).toBe("New Event");
+    expect(timeBoxes().map((b) => b.value)).toEqual(["9:00 AM", "10:00 AM"]);
+    fireEvent.input(within(dialog()).getByLabelText("Event title"), { target: { value: "Dentist" } });
+    const create = within(dialog()).getByRole("button", { name: "Create" });
+    fireEvent.click(create);
+    fireEvent.click(create);
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    const events = await r.provider.getEvents();
+    expect(events.map((e) => [e.title, e.startTime, e.endTime])).toEqual([["Dentist", at(2026, 2, 3, 9), at(2026, 2, 3, 10)]]);
+    // The system tag is the default and gives its colour.
+    expect(events[0].color).toBe("#228be6");
+  });
+
+  it("applies a typed end time whole: 9:00 to 10:00, typing 9:30 keeps 9:30", async () => {
+    await renderCalendar("/calendar?date=2026-02-14&view=month");
+    fireEvent.click(within(dayCell("2026-02-03")).getByRole("button", { name: "New event" }));
+    typeInto(timeBoxes()[1], "9:30");
+    expect(timeBoxes()[1].value).toBe("9:30 AM");
+    typeInto(timeBoxes()[0], "9:30");
+    expect(timeBoxes()[1].value).toBe("10:30 AM");
+  });
+
+  it("keeps a failed save visible in the open form", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-14&view=month", (p) =>
+      p.createEvent({ title: "Lunch", startTime: at(2026, 2, 12, 12), endTime: at(2026, 2, 12, 13) }),
+    );
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    vi.spyOn(r.provider, "updateEvent").mockRejectedValue(new Error("disk full"));
+    fireEvent.click(await vi.waitFor(() => within(dayCell("2026-02-12")).getByTestId("month-chip")));
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Save changes" }));
+    await vi.waitFor(() => expect(within(dialog()).getByRole("alert").textContent).toMatch(/could not be saved/));
+  });
+});
+
+describe("a repeating series", () => {
+  const seedSeries = (p: DataProvider) =>
+    p.createEvent({ title: "Yoga", startTime: at(2026, 1, 2, 9), endTime: at(2026, 1, 2, 10), recurrence: "FREQ=WEEKLY", timezone: "Europe/Berlin" });
+
+  it("saves a later occurrence's new time to the whole series", async () => {
+    const r = await renderCalendar("/calendar?date=2026-01-14&view=month", seedSeries);
+    // The fifth occurrence: 30 January.
+    fireEvent.click(await vi.waitFor(() => within(dayCell("2026-01-30")).getByTestId("month-chip")));
+    expect(within(dialog()).getByTestId("series-notice").textContent).toMatch(/every occurrence/);
+    typeInto(timeBoxes()[0], "11:00");
+    expect(timeBoxes()[1].value).toBe("12:00 PM");
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Save changes" }));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    const [series] = await r.provider.getEvents();
+    expect([series.startTime, series.endTime, series.recurrence]).toEqual([at(2026, 1, 2, 11), at(2026, 1, 2, 12), "FREQ=WEEKLY"]);
+  });
+
+  it("asks before deleting every occurrence: no keeps the series, yes deletes it", async () => {
+    const r = await renderCalendar("/calendar?date=2026-01-14&view=month", seedSeries);
+    const confirm = vi.fn(() => false);
+    vi.stubGlobal("confirm", confirm);
+    fireEvent.click(await vi.waitFor(() => within(dayCell("2026-01-16")).getByTestId("month-chip")));
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Delete event" }));
+    await vi.waitFor(() => expect(confirm).toHaveBeenCalledTimes(1));
+    expect(await r.provider.getEvents()).toHaveLength(1);
+    expect(screen.getByRole("dialog")).toBeTruthy();
+    confirm.mockReturnValue(true);
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Delete event" }));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(await r.provider.getEvents()).toHaveLength(0);
+    expect(document.querySelectorAll('[data-testid="month-chip"]')).toHaveLength(0);
+  });
+});
+
+describe("week and day views", () => {
+  it("does not draw the popover of a creation pending outside the shown week", async () => {
+    await renderCalendar("/calendar?date=2026-02-11&view=week");
+    const column = document.querySelector('[data-testid="week-column"][data-date="2026-02-11"]') as HTMLElement;
+    fireEvent.click(column, { clientY: column.getBoundingClientRect().top + 300 });
+    const popover = screen.getByTestId("week-popover");
+    expect(timeBoxesIn(popover)).toEqual(["5:00 AM", "6:00 AM"]);
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    expect(screen.queryByTestId("week-popover")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Previous" }));
+    expect(screen.getByTestId("week-popover")).toBeTruthy();
+  });
+
+  it("deletes from the edit panel only after Confirm delete", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-11&view=day", (p) =>
+      p.createEvent({ title: "Review", startTime: at(2026, 2, 11, 14), endTime: at(2026, 2, 11, 15) }),
+    );
+    fireEvent.click(await vi.waitFor(() => screen.getByTestId("day-block")));
+    fireEvent.click(screen.getByRole("button", { name: /Delete event/ }));
+    fireEvent.click(within(screen.getByTestId("edit-panel")).getAllByRole("button", { name: "Cancel" })[1]);
+    expect(await r.provider.getEvents()).toHaveLength(1);
+    fireEvent.click(screen.getByRole("button", { name: /Delete event/ }));
+    fireEvent.click(screen.getByRole("button", { name: "Confirm delete" }));
+    await vi.waitFor(() => expect(screen.getByTestId("day-summary")).toBeTruthy());
+    expect(await r.provider.getEvents()).toHaveLength(0);
+  });
+
+  it("keeps the end day of a night event saved unchanged", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-11&view=day", (p) =>
+      p.createEvent({ title: "Night", startTime: at(2026, 2, 11, 22), endTime: at(2026, 2, 12, 2) }),
+    );
+    fireEvent.click(await vi.waitFor(() => screen.getByTestId("day-block")));
+    fireEvent.click(screen.getByRole("button", { name: "Save changes" }));
+    await vi.waitFor(() => expect(screen.getByTestId("day-summary")).toBeTruthy());
+    const [night] = await r.provider.getEvents();
+    expect([night.startTime, night.endTime]).toEqual([at(2026, 2, 11, 22), at(2026, 2, 12, 2)]);
+  });
+});
+
+function timeBoxesIn(el: HTMLElement) {
+  return within(el)
+    .getAllByTestId("time-picker")
+    .map((b) => (b.querySelector("input") as HTMLInputElement).value);
+}
+
+describe("the compact layout", () => {
+  it("creates from the agenda and a slot in the dialog, and opens an agenda row for editing", async () => {
+    vi.stubGlobal("innerWidth", 500);
+    const r = await renderCalendar("/calendar?date=2026-03-10&view=month", (p) =>
+      p.createEvent({ title: "Swim", startTime: at(2026, 3, 12, 7), endTime: at(2026, 3, 12, 8) }),
+    );
+    expect(document.querySelectorAll('[data-testid="compact-day"]')).toHaveLength(42);
+    const day = document.querySelector('[data-testid="compact-day"][data-date="2026-03-12"]') as HTMLElement;
+    fireEvent.click(day);
+    fireEvent.click(await vi.waitFor(() => within(screen.getByTestId("compact-agenda")).getByTestId("agenda-event")));
+    expect(within(dialog()).getByRole("heading").textContent).toBe("Edit Event");
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Cancel" }));
+
+    fireEvent.click(within(screen.getByTestId("compact-agenda")).getByRole("button", { name: "+ Event" }));
+    expect(timeBoxes().map((b) => b.value)).toEqual(["9:00 AM", "10:00 AM"]);
+    fireEvent.input(within(dialog()).getByLabelText("Event title"), { target: { value: "Call" } });
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Create" }));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect((await r.provider.getEvents()).map((e) => e.title)).toEqual(["Swim", "Call"]);
+
+    // The "+ Event" moved to the timeline; its first slot starts at midnight.
+    fireEvent.click(screen.getAllByTestId("timeline-slot")[0]);
+    expect(timeBoxes().map((b) => b.value)).toEqual(["12:00 AM", "1:00 AM"]);
+    expect(within(dialog()).getByLabelText<HTMLInputElement>("Event title").value).toBe("");
+  });
+});

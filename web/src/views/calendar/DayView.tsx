@@ -1,0 +1,155 @@
+// One day on a 24-hour grid with an all-day strip, the inline creation form,
+// and the side panel: the edit panel while an event is edited, else the day's summary.
+import { createMemo, For, Show, type Component } from "solid-js";
+import MapPin from "lucide-solid/icons/map-pin";
+import { toDateKey } from "../../core/ids";
+import { DAY_MIN_BLOCK_HEIGHT, drawsOnDay, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
+import { useCalendar } from "./calendar-core";
+import { formatEventTime } from "./calendar-dates";
+import { DaySummary } from "./DaySummary";
+import { EditPanel } from "./EditPanel";
+import { eventColor, eventTint } from "./event-colors";
+import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
+import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
+
+const BLOCK_LEFT = 60;
+
+const InlineForm: Component = () => {
+  const core = useCalendar();
+  let box: HTMLDivElement | undefined;
+  revealAfterShow(() => box);
+  return (
+    <div
+      ref={box}
+      data-testid="day-inline-form"
+      class="absolute flex flex-col gap-2.5 rounded-lg border border-qm-accent bg-qm-bg-primary p-3 shadow-md"
+      style={{ top: `${core.createSlot()!.hour * HOUR_HEIGHT}px`, left: `${BLOCK_LEFT}px`, right: "8px", "z-index": 30 }}
+      onClick={(e) => e.stopPropagation()}
+    >
+      <TitleField variant="inline" />
+      <div class="flex flex-wrap items-center gap-1.5">
+        <AllDayToggle textSize={10} />
+        <TimeFields size="xs" icon={12} />
+      </div>
+      <LocationField icon={12} textSize={11} />
+      <DescriptionField rows={2} placeholder="Add description..." textSize={11} />
+      <TagChips textSize={10} dot={6} newTag />
+      <div class="grid grid-cols-2 gap-2">
+        <RepeatSelect variant="inline" />
+        <TimezoneField size="xs" minWidth={220} />
+      </div>
+      <RepeatDetails variant="inline" />
+      <FormMessages />
+      <SaveAndCancel saveLabel="Create" />
+    </div>
+  );
+};
+
+/** The day view of the wide layout; made anew for every selected day. */
+export const DayView: Component = () => {
+  const core = useCalendar();
+  // Keyed on the day: a new day is a new view, with its own scroll and now-line reference.
+  return (
+    <Show when={core.selectedKey()} keyed>
+      {(key) => <DayViewOf dayKey={key} />}
+    </Show>
+  );
+};
+
+const DayViewOf: Component<{ dayKey: string }> = (props) => {
+  const core = useCalendar();
+  const reference = new Date();
+  // eslint-disable-next-line solid/reactivity -- the view is made anew for each day (keyed above)
+  const key = props.dayKey;
+  const isToday = key === toDateKey(reference);
+  const allDay = createMemo(() => core.allDayEventsByDate().get(key) ?? []);
+  const timed = createMemo(() => (core.timedEventsByDate().get(key) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key)));
+  let scroller!: HTMLDivElement;
+  scrollOnceAfterMount(
+    () => scroller,
+    (el) => firstGridScroll(isToday, new Date(), el.clientHeight),
+  );
+
+  return (
+    <div class="flex h-full min-h-0" data-testid="day-view" data-date={key}>
+      <div class="flex min-w-0 flex-1 flex-col border-r border-qm-border">
+        <Show when={allDay().length > 0}>
+          <div class="border-b border-qm-border bg-qm-bg-secondary py-1.5" style={{ "padding-left": `${GUTTER}px` }} data-testid="day-allday-strip">
+            <div class="text-[9px] font-semibold uppercase tracking-wider text-qm-fg-muted">All Day</div>
+            <div class="mt-1 flex flex-wrap gap-1">
+              <For each={allDay()}>
+                {(entry) => (
+                  <button
+                    type="button"
+                    class="max-w-[200px] truncate rounded px-1.5 py-0.5 text-left text-[11px] font-medium"
+                    style={{ color: eventColor(entry.color), "background-color": eventTint(entry.color, "20"), "border-left": `3px solid ${eventColor(entry.color)}` }}
+                    onClick={() => core.openEditForm(entry)}
+                  >
+                    {toDateKey(entry.startTime) === key ? entry.title : `↳ ${entry.title}`}
+                  </button>
+                )}
+              </For>
+            </div>
+          </div>
+        </Show>
+        <div ref={scroller} class="min-h-0 flex-1 overflow-y-auto overflow-x-hidden">
+          <div class="relative" style={{ height: `${24 * HOUR_HEIGHT}px` }} data-testid="day-grid">
+            <HourLines formatHour={core.formatHour} />
+            <div
+              class="absolute inset-y-0 right-0 border-l border-qm-border"
+              classList={{ "bg-qm-accent-subtle": isToday }}
+              style={{ left: `${GUTTER}px` }}
+              data-testid="day-column"
+              onClick={(e) => {
+                const hour = hourAtOffset(e.clientY - e.currentTarget.getBoundingClientRect().top);
+                if (hour !== null) core.openCreateForm(key, hour);
+              }}
+            />
+            <For each={timed()}>
+              {(entry) => (
+                <TimedBlock
+                  entry={entry}
+                  dayKey={key}
+                  minHeight={DAY_MIN_BLOCK_HEIGHT}
+                  left={`${BLOCK_LEFT}px`}
+                  right="8px"
+                  class="px-2 py-1"
+                  titleClass="text-[11px]"
+                  testId="day-block"
+                  editing={core.editingEvent()?.id === entry.id}
+                  onOpen={() => core.openEditForm(entry)}
+                  details={(g) => (
+                    <>
+                      <Show when={g.rawHeight > 28}>
+                        <span class="block text-[10px] text-qm-fg-muted">
+                          {formatEventTime(entry.startTime)} – {formatEventTime(entry.endTime)}
+                        </span>
+                      </Show>
+                      <Show when={g.rawHeight > 48 && entry.location}>
+                        <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
+                          <MapPin size={8} />
+                          {entry.location}
+                        </span>
+                      </Show>
+                    </>
+                  )}
+                />
+              )}
+            </For>
+            <Show when={core.createSlot()?.date === key}>
+              <InlineForm />
+            </Show>
+            <Show when={isToday}>
+              <NowLine moment={reference} left={50} />
+            </Show>
+          </div>
+        </div>
+      </div>
+      <aside class="w-80 shrink-0 overflow-y-auto bg-qm-bg-secondary" data-testid="day-side-panel">
+        <Show when={core.editingEvent()} fallback={<DaySummary dayKey={key} isToday={isToday} />}>
+          <EditPanel />
+        </Show>
+      </aside>
+    </div>
+  );
+};

@@ -1,0 +1,455 @@
+// The calendar's state: view mode and day (mirrored into the page state and
+// the address), settings, the loaded records and their day indexes, paging,
+// and the one event form with its save and delete.
+import { useLocation, useNavigate } from "@solidjs/router";
+import { batch, createContext, createEffect, createMemo, createSignal, on, useContext } from "solid-js";
+import { createStore, reconcile } from "solid-js/store";
+import { confirmDestructive } from "../../host/confirm";
+import { onWindowEvent } from "../../core/events";
+import { createNarrowWindow } from "../../app/layout";
+import { usePageState } from "../../app/page-state";
+import { getTimezoneOptions } from "../../components/select/timezones";
+import { useActivityLogger } from "../../core/activity-logger";
+import type { CalendarEvent, EventPatch, Note, Tag, Task } from "../../core/records";
+import type { DateKey } from "../../core/ids";
+import { toDateKey } from "../../core/ids";
+import type { EventOccurrence } from "../../core/recurrence";
+import { loadSettings, STORAGE_KEY_SETTINGS, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { getPersonalTag, useStore } from "../../core/store-context";
+import {
+  expansionWindow,
+  formatHour as hourLabel,
+  isViewMode,
+  parseDateParam,
+  stepMonth as stepMonthDate,
+  addDays,
+  type CalendarViewMode,
+} from "./calendar-dates";
+import { expandEvents, filterIndex, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf, type DayIndex } from "./day-index";
+import { eventColorFromTags as colorFromTags } from "./event-colors";
+import {
+  correctedEnd,
+  createFormValues,
+  editFormValues,
+  formToEventValues,
+  initialEventForm,
+  seriesPatchFromOccurrence,
+  toEventInput,
+  type EventForm,
+} from "./event-form";
+import { wheelStep, type WheelGate } from "./gestures";
+
+/** A pending creation: the day and hour it was started at. */
+export interface CreateSlot {
+  date: DateKey;
+  hour: number;
+}
+
+/** Shown in the form when a save failed. */
+export const SAVE_FAILED = "The event could not be saved. Try again.";
+/** Shown when a delete failed. */
+export const DELETE_FAILED = "The event could not be deleted. Try again.";
+
+function firstParam(search: string, name: string): string | null {
+  return new URLSearchParams(search).get(name);
+}
+
+/** A day index narrowed to the entries `keep` accepts, rebuilt only when `source` gives a new index. */
+function lazyIndex(source: () => DayIndex<EventOccurrence>, keep: (e: EventOccurrence) => boolean): () => DayIndex<EventOccurrence> {
+  let builtFrom: DayIndex<EventOccurrence> | undefined;
+  let built: DayIndex<EventOccurrence> = new Map();
+  return () => {
+    const index = source();
+    if (index !== builtFrom) {
+      builtFrom = index;
+      built = filterIndex(index, keep);
+    }
+    return built;
+  };
+}
+
+/** Creates the calendar's state; call once from the routed view. */
+export function createCalendarCore() {
+  const store = useStore();
+  const logger = useActivityLogger();
+  const [pageState, pageSetters] = usePageState();
+  const location = useLocation();
+  const navigate = useNavigate();
+
+  // Start: the address wins over the page state.
+  const startView = firstParam(location.search, "view");
+  const startDate = firstParam(location.search, "date");
+  const [viewMode, setViewModeSignal] = createSignal<CalendarViewMode>(
+    startView !== null ? (isViewMode(startView) ? startView : "month") : pageState.calendar.viewMode,
+  );
+  const [selectedDate, setSelectedDateSignal] = createSignal<Date>(
+    parseDateParam(startDate !== null ? startDate : pageState.calendar.selectedDate),
+  );
+  const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
+  onWindowEvent("qm:settings-changed", (detail) => {
+    if (detail && typeof detail === "object") setSettings(detail as AppSettings);
+  });
+  const isCompact = createNarrowWindow();
+  const timezoneOptions = getTimezoneOptions();
+
+  const [notes, setNotes] = createSignal<Note[]>([]);
+  const [tasks, setTasks] = createSignal<Task[]>([]);
+  const [events, setEvents] = createSignal<CalendarEvent[]>([]);
+  const [tags, setTags] = createSignal<Tag[]>([]);
+
+  const setViewMode = (mode: CalendarViewMode) => {
+    setViewModeSignal(mode);
+    pageSetters.setCalendar({ viewMode: mode });
+  };
+  const setSelectedDate = (date: Date) => {
+    setSelectedDateSignal(date);
+    pageSetters.setCalendar({ selectedDate: toDateKey(date) });
+  };
+  const openDay = (date: Date) =>
+    batch(() => {
+      setSelectedDate(date);
+      setViewMode("day");
+    });
+
+  // Address. The state writes itself into `date` and `view`; a change of the
+  // address (Back, Forward, a link) moves the state. An address that lacks a
+  // parameter or holds one that means nothing is corrected in place.
+  const selectedKey = createMemo(() => toDateKey(selectedDate()));
+  const addressMeaning = (search: string) => {
+    const view = firstParam(search, "view");
+    const date = firstParam(search, "date");
+    return {
+      view: view === null ? null : isViewMode(view) ? view : "month",
+      date: date === null ? null : parseDateParam(date),
+      raw: { view, date },
+    };
+  };
+  const writeAddress = (replace: boolean) => {
+    const params = new URLSearchParams(location.search);
+    params.set("date", selectedKey());
+    params.set("view", viewMode());
+    navigate(`${location.pathname}?${params.toString()}`, { replace, scroll: false });
+  };
+  // The router keeps this view a moment after leaving for another route: only its own address counts.
+  const ownPath = location.pathname;
+  const onOwnPath = () => location.pathname === ownPath;
+  createEffect(
+    on(
+      () => location.search,
+      (search) => {
+        if (!onOwnPath()) return;
+        const meaning = addressMeaning(search);
+        batch(() => {
+          if (meaning.view !== null && meaning.view !== viewMode()) setViewMode(meaning.view);
+          if (meaning.date !== null && toDateKey(meaning.date) !== selectedKey()) setSelectedDate(meaning.date);
+        });
+        if (meaning.raw.view !== viewMode() || meaning.raw.date !== selectedKey()) writeAddress(true);
+      },
+    ),
+  );
+  createEffect(
+    on([selectedKey, viewMode], ([key, mode]) => {
+      if (!onOwnPath()) return;
+      const meaning = addressMeaning(location.search);
+      const sameView = meaning.view === null || meaning.view === mode;
+      const sameDate = meaning.date === null || toDateKey(meaning.date) === key;
+      if (!sameView || !sameDate) writeAddress(false);
+    }),
+  );
+
+  // Loading: once the store is ready, all four lists together.
+  createEffect(
+    on(store.ready, async (ready) => {
+      if (!ready) return;
+      const provider = store.provider();
+      try {
+        const [n, t, e, g] = await Promise.all([provider.getNotes(), provider.getTasks(), provider.getEvents(), provider.getTags()]);
+        batch(() => {
+          setNotes(n);
+          setTasks(t);
+          setEvents(e);
+          setTags(g);
+        });
+      } catch (error) {
+        console.warn("[quillmoor] The calendar could not load its records:", error);
+      }
+    }),
+  );
+
+  // Indexes: the window moves only with the selected month.
+  const windowMonth = createMemo(() => `${selectedDate().getFullYear()}-${selectedDate().getMonth()}`);
+  const window_ = createMemo(on(windowMonth, () => expansionWindow(selectedDate())));
+  const notesByDate = createMemo(() => indexNotesByDate(notes()));
+  const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
+  const expandedEvents = createMemo(() => expandEvents(events(), window_()));
+  const eventsByDate = createMemo(() => indexEventsByDate(expandedEvents()));
+  // Only the week and day views read these two: built on first read after each change, not eagerly.
+  /* eslint-disable solid/reactivity -- the memo itself is handed over and read lazily, inside a tracked read */
+  const timedEventsByDate = lazyIndex(eventsByDate, (e) => !e.allDay);
+  const allDayEventsByDate = lazyIndex(eventsByDate, (e) => e.allDay);
+  /* eslint-enable solid/reactivity */
+
+  // Navigation.
+  const stepMonth = (direction: number) => setSelectedDate(stepMonthDate(selectedDate(), direction));
+  const stepView = (direction: number) => {
+    const mode = viewMode();
+    if (mode === "month") stepMonth(direction);
+    else setSelectedDate(addDays(selectedDate(), (mode === "week" ? 7 : 1) * direction));
+  };
+  const goToday = () => setSelectedDate(new Date());
+  const wheelGate: WheelGate = { lastAccepted: null };
+  const onMonthWheel = (e: WheelEvent) => {
+    const step = wheelStep(wheelGate, e.deltaY, performance.now());
+    if (step === 0) return;
+    e.preventDefault();
+    stepMonth(step);
+  };
+
+  const formatHour = (hour: number) => hourLabel(hour, settings().timeFormat);
+
+  // The event form.
+  // eslint-disable-next-line solid/reactivity -- the empty form starts in the zone of the moment; opening a form sets it anew
+  const [form, setForm] = createStore<EventForm>(initialEventForm(settings().timezone));
+  const [createSlot, setCreateSlot] = createSignal<CreateSlot | null>(null);
+  const [editingEvent, setEditingEvent] = createSignal<EventOccurrence | null>(null);
+  const [monthModalOpen, setMonthModalOpen] = createSignal(false);
+  const [confirmDelete, setConfirmDelete] = createSignal(false);
+  const [newTag, setNewTag] = createStore({ open: false, text: "" });
+  const [formError, setFormError] = createSignal<string | null>(null);
+  const [busy, setBusy] = createSignal(false);
+  const formOpen = () => createSlot() !== null || editingEvent() !== null;
+
+  const defaultEventTagIds = (): string[] => {
+    const personal = getPersonalTag(tags());
+    return personal ? [personal.id] : [];
+  };
+  const eventColorFromTags = (tagIds: readonly string[]) => colorFromTags(tagIds, tags());
+
+  const openCreateForm = (day: DateKey, hour: number) =>
+    batch(() => {
+      setCreateSlot({ date: day, hour });
+      setEditingEvent(null);
+      setFormError(null);
+      setForm(reconcile(createFormValues(day, hour, defaultEventTagIds(), settings().timezone)));
+    });
+  const openEditForm = (event: EventOccurrence) =>
+    batch(() => {
+      setEditingEvent(event);
+      setCreateSlot(null);
+      setConfirmDelete(false);
+      setFormError(null);
+      setForm(reconcile(editFormValues(event, { ...form, tagIds: [...form.tagIds], repeatByDay: [...form.repeatByDay] }, settings().timezone)));
+    });
+  const closeEventForm = () =>
+    batch(() => {
+      setCreateSlot(null);
+      setEditingEvent(null);
+      setConfirmDelete(false);
+      setMonthModalOpen(false);
+      setFormError(null);
+      setForm({
+        location: "",
+        description: "",
+        allDay: false,
+        tagIds: defaultEventTagIds(),
+        date: "",
+        endDayOffset: 0,
+        repeatFreq: "none",
+        repeatInterval: 1,
+        repeatByDay: [],
+        repeatEnds: "never",
+        repeatCount: 10,
+        repeatUntil: "",
+      });
+    });
+
+  // End after start, for same-day timed forms; runs after a time field's hour
+  // and minute have both landed (the field sets them in one batch).
+  createEffect(() => {
+    if (!formOpen()) return;
+    const fix = correctedEnd({ ...form });
+    if (fix) setForm(fix);
+  });
+
+  const saveEventForm = async () => {
+    if (!store.ready() || busy()) return;
+    const values = formToEventValues({ ...form }, createSlot()?.date ?? null, tags());
+    if (!values) return;
+    const editing = editingEvent();
+    setBusy(true);
+    setFormError(null);
+    try {
+      const provider = store.provider();
+      if (editing) {
+        const seriesId = seriesIdOf(editing.id);
+        let patch: EventPatch = values;
+        if (seriesId !== editing.id) {
+          const series = events().find((e) => e.id === seriesId);
+          if (!series) throw new Error(`The series ${seriesId} of occurrence ${editing.id} is not loaded`);
+          patch = seriesPatchFromOccurrence(values, editing, series);
+        }
+        const updated = await provider.updateEvent(seriesId, patch);
+        setEvents((list) => list.map((e) => (e.id === updated.id ? updated : e)));
+      } else {
+        const created = await provider.createEvent(toEventInput(values));
+        setEvents((list) => [...list, created]);
+      }
+      closeEventForm();
+    } catch (error) {
+      console.warn("[quillmoor] Saving the event failed:", error);
+      setFormError(SAVE_FAILED);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  /**
+   * Deletes an event; an occurrence id deletes its whole series, after a yes
+   * to the question whether every occurrence should go.
+   */
+  const removeEvent = async (id: string) => {
+    if (!store.ready() || busy()) return;
+    const seriesId = seriesIdOf(id);
+    const stored = events().find((e) => e.id === seriesId);
+    if (stored?.recurrence) {
+      const yes = await confirmDestructive(`Delete "${stored.title}" and every occurrence of it?`);
+      if (!yes) return;
+    }
+    setBusy(true);
+    setFormError(null);
+    try {
+      await store.provider().deleteEvent(seriesId);
+      setEvents((list) => list.filter((e) => e.id !== seriesId));
+      const editing = editingEvent();
+      if (editing && seriesIdOf(editing.id) === seriesId) closeEventForm();
+    } catch (error) {
+      console.warn("[quillmoor] Deleting the event failed:", error);
+      setFormError(DELETE_FAILED);
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const toggleTaskCompleted = async (task: Task) => {
+    if (!store.ready()) return;
+    try {
+      const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
+      if (updated.completed) logger.logTask(updated.id);
+      setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
+    } catch (error) {
+      console.warn("[quillmoor] The task could not be updated:", error);
+    }
+  };
+
+  const toggleFormTag = (id: string) =>
+    setForm("tagIds", (ids) => (ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id]));
+
+  const createTagFromField = async () => {
+    const name = newTag.text.trim();
+    if (!name || !store.ready()) return;
+    try {
+      const tag = await store.provider().createTag(name);
+      batch(() => {
+        setTags((list) => [...list, tag]);
+        setForm("tagIds", (ids) => [...ids, tag.id]);
+        setNewTag({ open: false, text: "" });
+      });
+    } catch (error) {
+      console.warn("[quillmoor] The tag could not be created:", error);
+    }
+  };
+
+  const chooseTimezone = (zone: string) => {
+    const next = { ...settings(), timezone: zone };
+    setSettings(next);
+    try {
+      localStorage.setItem(STORAGE_KEY_SETTINGS, JSON.stringify(next));
+    } catch (error) {
+      console.warn("[quillmoor] The time zone could not be stored:", error);
+    }
+    window.dispatchEvent(new CustomEvent(SETTINGS_CHANGED_EVENT, { detail: next }));
+    setForm("timezone", zone);
+  };
+
+  /** The compact layout's creation: the day view of that day and the form in the dialog. */
+  const createInDialog = (date: Date, hour: number) =>
+    batch(() => {
+      setSelectedDate(date);
+      setViewMode("day");
+      openCreateForm(toDateKey(date), hour);
+      setMonthModalOpen(true);
+    });
+  const editInDialog = (event: EventOccurrence) =>
+    batch(() => {
+      openEditForm(event);
+      setMonthModalOpen(true);
+    });
+
+  return {
+    viewMode,
+    selectedDate,
+    selectedKey,
+    settings,
+    isCompact,
+    timezoneOptions,
+    notes,
+    tasks,
+    events,
+    tags,
+    notesByDate,
+    tasksByDate,
+    expandedEvents,
+    eventsByDate,
+    timedEventsByDate,
+    allDayEventsByDate,
+    setViewMode,
+    setSelectedDate,
+    openDay,
+    stepView,
+    stepMonth,
+    goToday,
+    onMonthWheel,
+    formatHour,
+    form,
+    setForm,
+    createSlot,
+    editingEvent,
+    monthModalOpen,
+    setMonthModalOpen,
+    confirmDelete,
+    setConfirmDelete,
+    newTag,
+    setNewTag,
+    formError,
+    busy,
+    formOpen,
+    defaultEventTagIds,
+    eventColorFromTags,
+    openCreateForm,
+    openEditForm,
+    closeEventForm,
+    saveEventForm,
+    removeEvent,
+    toggleTaskCompleted,
+    toggleFormTag,
+    createTagFromField,
+    chooseTimezone,
+    createInDialog,
+    editInDialog,
+  };
+}
+
+/** The calendar's state as the views see it. */
+export type CalendarCore = ReturnType<typeof createCalendarCore>;
+
+const CalendarContext = createContext<CalendarCore>();
+
+/** Offers the core to the calendar's views. */
+export const CalendarCoreProvider = CalendarContext.Provider;
+
+/** The calendar's state; fails outside the calendar. */
+export function useCalendar(): CalendarCore {
+  const core = useContext(CalendarContext);
+  if (!core) throw new Error("useCalendar must be used within the Calendar view");
+  return core;
+}

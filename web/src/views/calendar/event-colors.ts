@@ -1,0 +1,39 @@
+// Event colours: taken from the tags at save, drawn as the colour and its tints.
+import type { Tag } from "../../core/records";
+
+/** The colour of an event without one. */
+export const DEFAULT_EVENT_COLOR = "#228be6";
+
+/** The colour stored for an event whose tags have none. */
+export const ACCENT_COLOR_REF = "var(--qm-accent-primary)";
+
+/** Tint strengths, named by the two alpha digits a hex colour takes. */
+export type TintAlpha = "15" | "20" | "25";
+
+/** The colour of the first of `tagIds` (in order) whose tag has one; else the accent token reference. */
+export function eventColorFromTags(tagIds: readonly string[], tags: readonly Tag[]): string {
+  for (const id of tagIds) {
+    const tag = tags.find((t) => t.id === id);
+    if (tag?.color) return tag.color;
+  }
+  return ACCENT_COLOR_REF;
+}
+
+/** The colour an event is drawn in. */
+export function eventColor(color: string | null | undefined): string {
+  return color || DEFAULT_EVENT_COLOR;
+}
+
+const SIX_DIGIT_HEX = /^#[0-9a-f]{6}$/i;
+
+/**
+ * A light tint of an event's colour. Six-digit hex takes the alpha digits;
+ * every other colour (the accent token reference, say) gets the same opacity
+ * through color-mix, so each colour draws.
+ */
+export function eventTint(color: string | null | undefined, alpha: TintAlpha): string {
+  const base = eventColor(color);
+  if (SIX_DIGIT_HEX.test(base)) return base + alpha;
+  const percent = ((parseInt(alpha, 16) / 255) * 100).toFixed(1);
+  return `color-mix(in srgb, ${base} ${percent}%, transparent)`;
+}

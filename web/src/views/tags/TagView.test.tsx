@@ -1,0 +1,180 @@
+import { MemoryRouter, Route } from "@solidjs/router";
+import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { DataProvider } from "../../core/provider";
+import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
+import TagView from "./TagView";
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+async function renderTags(path: string, seed: (p: DataProvider) => Promise<unknown>) {
+  const changes = vi.fn();
+  window.addEventListener("qm:tags-changed", changes);
+  const rendered = await renderOverMemoryStore({
+    path,
+    seed,
+    router: (history) => (
+      <MemoryRouter history={history}>
+        <Route path="/tags/:name" component={TagView} />
+        <Route path="/notes/:id" component={() => <p>Note page</p>} />
+      </MemoryRouter>
+    ),
+  });
+  await screen.findByTestId("tag-view");
+  return { ...rendered, changes, stop: () => window.removeEventListener("qm:tags-changed", changes) };
+}
+
+const row = (path: string) => document.querySelector(`[data-tag-path="${path}"]`) as HTMLElement;
+const badge = (path: string) => row(path)?.querySelector("[data-testid=tag-badge]")?.textContent ?? null;
+const noteTitles = () => screen.queryAllByTestId("tag-note-title").map((e) => e.textContent);
+const counts = () => screen.getByTestId("tag-counts").textContent;
+const treePaths = () => [...document.querySelectorAll("[data-tag-path]")].map((e) => e.getAttribute("data-tag-path"));
+
+const seedWork = async (p: DataProvider) => {
+  const work = await p.createTag("work");
+  const meetings = await p.createTag("work/meetings");
+  await p.createNote({ title: "A", tagIds: [work.id] });
+  await p.createNote({ title: "B", tagIds: [work.id, meetings.id] });
+};
+
+describe("TagView: tree and selection", () => {
+  it("rolls counts up and lists each note of the branch once", async () => {
+    const { history, stop } = await renderTags("/tags/work", seedWork);
+    await waitFor(() => expect(badge("work")).toBe("3"));
+    expect(badge("work/meetings")).toBe("1");
+    expect(noteTitles().sort()).toEqual(["A", "B"]);
+    expect(counts()).toBe("2 notes · 0 tasks · 0 events");
+    fireEvent.click(row("work/meetings"));
+    await waitFor(() => expect(history.get()).toBe("/tags/work%2Fmeetings"));
+    expect(noteTitles()).toEqual(["B"]);
+    stop();
+  });
+
+  it("a level no tag names offers no rename and its swatches do nothing; its sub-tag chip selects the child", async () => {
+    const { provider, stop } = await renderTags("/tags/projects", async (p) => {
+      const alpha = await p.createTag("projects/alpha");
+      await p.createTask({ title: "ship it", tagIds: [alpha.id] });
+    });
+    await screen.findByText("ship it");
+    expect(row("projects").querySelector("[data-testid=tag-dot]")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Rename tag" })).toBeNull();
+    fireEvent.dblClick(screen.getByRole("heading", { level: 1 }));
+    expect(screen.queryByRole("textbox", { name: "Tag name" })).toBeNull();
+    const update = vi.spyOn(provider, "updateTag");
+    fireEvent.click(screen.getByTestId("tag-color-button"));
+    fireEvent.click(within(screen.getByTestId("tag-color-popover")).getByTitle("#40c057"));
+    expect(update).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByTestId("sub-tag"));
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("projects/alpha");
+    stop();
+  });
+
+  it("reads a stray % in the address as text", async () => {
+    const { stop } = await renderTags("/tags/100%", async (p) => {
+      const t = await p.createTag("100%");
+      await p.createNote({ title: "all in", tagIds: [t.id] });
+    });
+    await waitFor(() => expect(noteTitles()).toEqual(["all in"]));
+    expect(screen.getByRole("heading", { level: 1 }).textContent).toBe("100%");
+    stop();
+  });
+});
+
+describe("TagView: rename and colour", () => {
+  it("renames work to job, leaving work/meetings in place, and tells the sidebar", async () => {
+    const { provider, history, changes, stop } = await renderTags("/tags/work", seedWork);
+    fireEvent.click(await screen.findByRole("button", { name: "Rename tag" }));
+    const field = screen.getByRole<HTMLInputElement>("textbox", { name: "Tag name" });
+    fireEvent.input(field, { target: { value: "   " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect(screen.queryByRole("textbox", { name: "Tag name" })).not.toBeNull();
+    fireEvent.input(field, { target: { value: " job " } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(history.get()).toBe("/tags/job"));
+    expect(changes).toHaveBeenCalledTimes(1);
+    expect((await provider.getTags()).map((t) => t.name).sort()).toEqual(["job", "personal", "work/meetings"]);
+    expect(treePaths()).toEqual(["job", "personal", "work", "work/meetings"]);
+    expect([badge("job"), badge("work")]).toEqual(["2", "1"]);
+    stop();
+  });
+
+  it("the system tag has no rename but its colour changes, and Remove color stores none", async () => {
+    const { provider, changes, stop } = await renderTags("/tags/personal", async () => {});
+    await screen.findByTestId("tag-color-button");
+    expect(screen.queryByRole("button", { name: "Rename tag" })).toBeNull();
+    fireEvent.dblClick(screen.getByRole("heading", { level: 1 }));
+    expect(screen.queryByRole("textbox", { name: "Tag name" })).toBeNull();
+    const personal = async () => (await provider.getTags()).find((t) => t.name === "personal")!;
+    for (const [choice, stored] of [["#fa5252", "#fa5252"], ["Remove color", null]] as const) {
+      fireEvent.click(screen.getByTestId("tag-color-button"));
+      const popover = screen.getByTestId("tag-color-popover");
+      fireEvent.click(choice.startsWith("#") ? within(popover).getByTitle(choice) : within(popover).getByText(choice));
+      await waitFor(() => expect(screen.queryByTestId("tag-color-popover")).toBeNull());
+      expect((await personal()).color).toBe(stored);
+    }
+    expect(changes).toHaveBeenCalledTimes(2);
+    expect(row("personal").querySelector("[data-testid=tag-dot]")).toBeNull();
+    stop();
+  });
+
+  it("a failed colour change keeps the popover open and writes the console line", async () => {
+    const { provider, changes, stop } = await renderTags("/tags/personal", async () => {});
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    vi.spyOn(provider, "updateTag").mockRejectedValue(new Error("read-only"));
+    fireEvent.click(await screen.findByTestId("tag-color-button"));
+    fireEvent.click(within(screen.getByTestId("tag-color-popover")).getByTitle("#40c057"));
+    await waitFor(() => expect(error).toHaveBeenCalledWith("Failed to update tag color:", expect.any(Error)));
+    expect(screen.queryByTestId("tag-color-popover")).not.toBeNull();
+    expect(changes).not.toHaveBeenCalled();
+    stop();
+  });
+});
+
+describe("TagView: tasks and new records", () => {
+  it("completing a task in place records one task_complete and moves it below the open ones", async () => {
+    const { provider, stop } = await renderTags("/tags/work", async (p) => {
+      const work = await p.createTag("work");
+      await p.createTask({ title: "first", tagIds: [work.id] });
+      await p.createTask({ title: "second", tagIds: [work.id] });
+    });
+    const taskTitles = () => screen.queryAllByTestId("tag-task-title").map((e) => e.textContent);
+    await waitFor(() => expect(taskTitles()).toEqual(["first", "second"]));
+    screen.getByText("2 open");
+    fireEvent.click(within(screen.getAllByTestId("tag-task")[0]).getByRole("button", { name: "Complete task" }));
+    await waitFor(() => expect(taskTitles()).toEqual(["second", "first"]));
+    screen.getByText("1 open");
+    fireEvent.click(within(screen.getAllByTestId("tag-task")[1]).getByRole("button", { name: "Mark as open" }));
+    await waitFor(() => expect(taskTitles()).toEqual(["first", "second"]));
+    await waitFor(async () => expect((await provider.getActivityEvents()).filter((e) => e.type === "task_complete")).toHaveLength(1));
+    stop();
+  });
+
+  it("New note with the path makes the level's tag first and opens a note carrying it", async () => {
+    const { provider, history, changes, stop } = await renderTags("/tags/projects", (p) => p.createTag("projects/alpha"));
+    fireEvent.click(await screen.findByRole("button", { name: "New note with #projects" }));
+    await screen.findByText("Note page");
+    const tag = (await provider.getTags()).find((t) => t.name === "projects")!;
+    const id = history.get().split("/")[2];
+    expect((await provider.getNote(id))?.tagIds).toEqual([tag.id]);
+    expect(changes).toHaveBeenCalledTimes(1);
+    stop();
+  });
+
+  it("New task with the path adds a task carrying the tag to the Tasks section", async () => {
+    const { provider, changes, stop } = await renderTags("/tags/work", (p) => p.createTag("work"));
+    fireEvent.click(await screen.findByRole("button", { name: "New task with #work" }));
+    const field = screen.getByPlaceholderText("New task with #work");
+    fireEvent.input(field, { target: { value: "Call Ana" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await screen.findByText("Call Ana");
+    const [task] = await provider.getTasks();
+    expect(task.tagIds).toEqual([(await provider.getTags()).find((t) => t.name === "work")!.id]);
+    expect(changes).not.toHaveBeenCalled();
+    expect(counts()).toBe("0 notes · 1 task · 0 events");
+    stop();
+  });
+});
