@@ -45,6 +45,11 @@ int seen(const Host& host, const char* kind) {
       "  window.__qmInputSeen = { click: 0, keyup: 0, mousemove: 0 };"
       "  for (const kind of Object.keys(window.__qmInputSeen))"
       "    window.addEventListener(kind, () => window.__qmInputSeen[kind]++, true);"
+      // Where the button went down, before the page could react to it (and draw the element anew).
+      "  window.addEventListener('mousedown', (e) => {"
+      "    const [el, find] = window.__qmClickTarget ?? [];"
+      "    (window.__qmPressed ??= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
+      "  }, true);"
       "}"
       "return window.__qmInputSeen[" +
       js_string(kind) + "];");
@@ -84,15 +89,45 @@ void send_pointer(const Host& host, GdkEventType type, double x, double y) {
   gdk_event_free(event);
 }
 
-// Centre of the first shown element matching `selector`, in view coordinates, after scrolling it in.
+// Centre of the first shown element matching `selector`, in view coordinates, after scrolling it in,
+// once the element holds still (the same box over two frames: content arriving late moves it) and
+// is what a click at its centre reaches. The element is kept as the click's target.
 std::optional<std::pair<double, double>> centre_of(const Host& host, const std::string& selector) {
-  const auto box = host.eval("const el = document.querySelector(" + js_string(selector) +
-                             ");"
-                             "if (!el) return null;"
-                             "el.scrollIntoView({ block: 'center', inline: 'center' });"
-                             "const r = el.getBoundingClientRect();"
-                             "if (r.width === 0 || r.height === 0) return null;"
-                             "return [r.left + r.width / 2, r.top + r.height / 2];");
+  const std::string measure = "const find = () => document.querySelector(" + js_string(selector) +
+                              ");"
+                              "let el = find();"
+                              "if (!el) return null;"
+                              "el.scrollIntoView({ block: 'center', inline: 'center' });"
+                              "const frame = () => new Promise((resolve) => {"
+                              "  requestAnimationFrame(() => resolve());"
+                              "  setTimeout(resolve, 100);"
+                              "});"
+                              "let r = el.getBoundingClientRect();"
+                              // Found again each frame: the page may have drawn it anew meanwhile.
+                              "for (let still = 0, frames = 0; still < 2 && frames < 50; frames++) {"
+                              "  await frame();"
+                              "  el = find();"
+                              "  if (!el) return null;"
+                              "  const next = el.getBoundingClientRect();"
+                              "  still = next.x === r.x && next.y === r.y && next.width === r.width &&"
+                              "      next.height === r.height ? still + 1 : 0;"
+                              "  r = next;"
+                              "}"
+                              "if (r.width === 0 || r.height === 0) return null;"
+                              "const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                              "const hit = document.elementFromPoint(x, y);"
+                              "if (hit === null || !el.contains(hit)) return 'covered';"
+                              "window.__qmClickTarget = [el, find];"
+                              "window.__qmPressed = [];"
+                              "return [x, y];";
+  nlohmann::json box;
+  // Something may lie over it a moment longer (a closing popup, a dialog fading out).
+  (void)host.pump_until(
+      [&] {
+        box = host.eval(measure);
+        return box != "covered";
+      },
+      5000);
   if (!box.is_array()) return std::nullopt;
   return std::pair{box[0].get<double>(), box[1].get<double>()};
 }
@@ -144,7 +179,9 @@ bool click(const Host& host, const std::string& selector) {
   send_pointer(host, GDK_MOTION_NOTIFY, x, y);
   send_pointer(host, GDK_BUTTON_PRESS, x, y);
   send_pointer(host, GDK_BUTTON_RELEASE, x, y);
-  return wait_seen(host, "click", before + 1);
+  // A click that reached something else (the element moved meanwhile) did not do what the caller asked.
+  return wait_seen(host, "click", before + 1) &&
+         host.eval("return window.__qmPressed?.[0] === true;") == true;
 }
 
 bool click_text(const Host& host, const std::string& selector, const std::string& text) {

@@ -17,8 +17,9 @@ void press_key(const Host& host, guint keyval, GdkModifierType modifiers = GdkMo
 /// Types UTF-8 text key by key; "\n" is the Return key. Like every action here, it returns once the
 /// page has handled the input; what the page does later (a store write) is for the caller to await.
 void type_text(const Host& host, std::string_view text);
-/// Scrolls the first element matching `selector` into view and clicks its centre with the primary
-/// button; false when no such element is shown.
+/// Scrolls the first element matching `selector` into view and, once it holds still and nothing lies
+/// over it, clicks its centre with the primary button; false when no such element is shown or the
+/// click reached something else.
 [[nodiscard]] bool click(const Host& host, const std::string& selector);
 /// Clicks the first element matching `selector` whose text is `text`; false when none is shown.
 [[nodiscard]] bool click_text(const Host& host, const std::string& selector, const std::string& text);

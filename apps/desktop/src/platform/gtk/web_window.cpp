@@ -1,5 +1,6 @@
 #include "platform/gtk/web_window.h"
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,9 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   // in the top frame they would leave the application. Back to the application's own page.
   const char* uri = webkit_web_view_get_uri(self->view_);
   if (uri == nullptr || !is_app_document(uri)) {
+    // The start of the address is enough to tell what the page tried.
+    std::cerr << "quillmoor: the window left the application for "
+              << (uri ? std::string(uri).substr(0, 200) : "(nothing)") << "; back to its start page\n";
     const std::string page = entry_address(self->config_.url);
     webkit_web_view_load_uri(self->view_, page.c_str());
   }
