@@ -62,7 +62,8 @@ bool wait_seen(const Host& host, const char* kind, int count) {
 
 GdkWindow* view_window(const Host& host) { return gtk_widget_get_window(GTK_WIDGET(host.main().view())); }
 
-void send_pointer(const Host& host, GdkEventType type, double x, double y) {
+void send_pointer(const Host& host, GdkEventType type, double x, double y,
+                  GdkModifierType modifiers = GdkModifierType{}) {
   GdkWindow* window = view_window(host);
   GdkEvent* event = gdk_event_new(type);
   int origin_x = 0, origin_y = 0;
@@ -76,13 +77,14 @@ void send_pointer(const Host& host, GdkEventType type, double x, double y) {
     e.y = y;
     e.x_root = origin_x + x;
     e.y_root = origin_y + y;
+    e.state = modifiers;
   };
   if (type == GDK_MOTION_NOTIFY) {
     place(event->motion);
   } else {
     place(event->button);
     event->button.button = 1;
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = modifiers | GDK_BUTTON1_MASK;
   }
   gdk_event_set_device(event, pointer());
   gtk_main_do_event(event);
@@ -170,21 +172,22 @@ bool hover(const Host& host, const std::string& selector) {
   return wait_seen(host, "mousemove", before + 1);
 }
 
-bool click(const Host& host, const std::string& selector) {
+bool click(const Host& host, const std::string& selector, GdkModifierType modifiers) {
   activate(host);
   const auto centre = centre_of(host, selector);
   if (!centre) return false;
   const auto [x, y] = *centre;
   const int before = seen(host, "click");
-  send_pointer(host, GDK_MOTION_NOTIFY, x, y);
-  send_pointer(host, GDK_BUTTON_PRESS, x, y);
-  send_pointer(host, GDK_BUTTON_RELEASE, x, y);
+  send_pointer(host, GDK_MOTION_NOTIFY, x, y, modifiers);
+  send_pointer(host, GDK_BUTTON_PRESS, x, y, modifiers);
+  send_pointer(host, GDK_BUTTON_RELEASE, x, y, modifiers);
   // A click that reached something else (the element moved meanwhile) did not do what the caller asked.
   return wait_seen(host, "click", before + 1) &&
          host.eval("return window.__qmPressed?.[0] === true;") == true;
 }
 
-bool click_text(const Host& host, const std::string& selector, const std::string& text) {
+bool click_text(const Host& host, const std::string& selector, const std::string& text,
+                GdkModifierType modifiers) {
   const auto marked = host.eval(
       "document.querySelector('[data-qm-e2e-target]')?.removeAttribute('data-qm-e2e-target');"
       "const el = [...document.querySelectorAll(" +
@@ -193,7 +196,7 @@ bool click_text(const Host& host, const std::string& selector, const std::string
       "if (!el) return false;"
       "el.setAttribute('data-qm-e2e-target', '');"
       "return true;");
-  return marked == true && click(host, "[data-qm-e2e-target]");
+  return marked == true && click(host, "[data-qm-e2e-target]", modifiers);
 }
 
 bool wait_for(const Host& host, const std::string& condition, int timeout_ms) {
