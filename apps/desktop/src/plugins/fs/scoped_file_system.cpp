@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/command/arguments.h"
 #include "core/command/names.h"
@@ -244,15 +247,43 @@ struct FsCommands {
     return std::move(h).value();
   }
 
-  /// Opens a checked path. A link swapped in after the check is not followed, and what was opened
-  /// is checked again by the descriptor's real path, so no race leads outside the scope.
+  /// Opens a checked path from its verified folder, so a link swapped in after the check is not
+  /// followed, not even to truncate on the way; what was opened is checked again by the descriptor's
+  /// real path.
   UniqueFd open_checked(const std::string& path, const std::string& shown, int flags, mode_t mode,
                         const char* what) const {
-    UniqueFd fd(retry_interrupted([&] { return ::open(path.c_str(), flags | O_NOFOLLOW, mode); }));
+    UniqueFd fd = open_at(placed(path, shown, what), flags, mode);
     if (!fd.valid()) throw FsError(errno_text(what, shown));
     const std::string real = real_path_of(fd.get());
     if (real.empty() || !self.scope_.admits(real, FinalLink::Keep)) throw FsError("forbidden path: " + shown);
     return fd;
+  }
+
+  /// A checked path reached from its folder: the folder opened without following a link put in its
+  /// place and confirmed by the descriptor's real path, and the last name, for the *at calls (which
+  /// follow no link in that name).
+  struct Placed {
+    UniqueFd folder;
+    std::string name;
+  };
+
+  static Placed placed(const std::string& path, const std::string& shown, const char* what) {
+    const fs::path p(path);
+    const std::string parent = p.parent_path().string();
+    std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..") throw FsError("forbidden path: " + shown);
+    UniqueFd folder(retry_interrupted(
+        [&] { return ::open(parent.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }));
+    if (!folder.valid()) throw FsError(errno_text(what, shown));
+    // A folder on the way swapped for a link since the check leads elsewhere: refused.
+    if (real_path_of(folder.get()) != parent) throw FsError("forbidden path: " + shown);
+    return {std::move(folder), std::move(name)};
+  }
+
+  /// Opens the last name of a placed path without following a link there.
+  static UniqueFd open_at(const Placed& at, int flags, mode_t mode = 0) {
+    return UniqueFd(retry_interrupted(
+        [&] { return ::openat(at.folder.get(), at.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode); }));
   }
 
   json open_file(const std::string& path, const std::string& shown, int flags, mode_t mode) const {
@@ -384,9 +415,11 @@ struct FsCommands {
       return pos;
     }
     if (name == "stat" || name == "lstat") {
+      // `stat` checks the path with its last link resolved, so what is reached is never a link.
       const std::string path = checked(args, "path", name == "lstat" ? FinalLink::Keep : FinalLink::Follow);
+      const Placed at = placed(path, text_arg(args, "path"), "stat");
       struct stat st {};
-      if ((name == "stat" ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+      if (::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         throw FsError(errno_text("stat", text_arg(args, "path")));
       }
       return file_info(st);
@@ -400,43 +433,90 @@ struct FsCommands {
     }
     if (name == "exists") {
       const std::string path = checked(args, "path");
+      const fs::path p(path);
+      std::error_code ec;
+      // No folder to hold it: it does not exist.
+      if (!fs::is_directory(fs::symlink_status(p.parent_path(), ec))) return false;
+      const Placed at = placed(path, text_arg(args, "path"), "stat");
       struct stat st {};
-      return ::lstat(path.c_str(), &st) == 0;
+      return ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
     if (name == "watch" || name == "unwatch") {
       throw FsError("watching files is not supported by this build of quillmoor");
     }
     if (name == "mkdir") {
       const std::string path = checked(args, "path");
-      std::error_code ec;
+      const std::string shown = text_arg(args, "path");
+      const mode_t mode = mode_of(options, 0777, kFolderModeBits);
+      std::vector<std::string> missing{path};
       if (flag_arg(options, "recursive", false)) {
         // Every folder made on the way must itself lie in the scope.
-        for (fs::path p = path; !p.empty() && p != p.root_path() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.clear();
+        std::error_code ec;
+        for (fs::path p = path; !p.empty() && p != p.root_path() && !fs::exists(fs::symlink_status(p, ec));
+             p = p.parent_path()) {
           if (!self.scope_.admits(p.string())) throw FsError("forbidden path: " + p.string());
+          missing.push_back(p.string());
         }
-        fs::create_directories(path, ec);
-      } else if (::mkdir(path.c_str(), mode_of(options, 0777, kFolderModeBits)) != 0) {
-        throw FsError(errno_text("create directory", text_arg(args, "path")));
+        std::reverse(missing.begin(), missing.end());
       }
-      if (ec) throw FsError("failed to create directory " + text_arg(args, "path") + ": " + ec.message());
+      const bool recursive = flag_arg(options, "recursive", false);
+      if (recursive && missing.empty()) {
+        // Already there: as long as it is a folder.
+        const Placed at = placed(path, shown, "create directory");
+        struct stat st {};
+        if (::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            !S_ISDIR(st.st_mode)) {
+          throw FsError("failed to create directory " + shown + ": " + std::strerror(EEXIST));
+        }
+      }
+      for (const std::string& folder : missing) {
+        const Placed at = placed(folder, shown, "create directory");
+        if (::mkdirat(at.folder.get(), at.name.c_str(), mode) == 0) continue;
+        struct stat st {};
+        // Made meanwhile is as good, for a recursive make; a link there is not.
+        if (recursive && errno == EEXIST &&
+            ::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode)) {
+          continue;
+        }
+        throw FsError(errno_text("create directory", shown));
+      }
       return nullptr;
     }
     if (name == "copy_file") {
-      const std::string from = checked(args, "fromPath");
-      const std::string to = checked(args, "toPath");
-      std::error_code ec;
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-      if (ec) throw FsError("failed to copy " + text_arg(args, "fromPath") + ": " + ec.message());
+      const std::string shown = text_arg(args, "fromPath");
+      const Placed from = placed(checked(args, "fromPath"), shown, "copy");
+      const Placed to = placed(checked(args, "toPath"), text_arg(args, "toPath"), "copy");
+      const UniqueFd in = open_at(from, O_RDONLY);
+      struct stat st {};
+      if (!in.valid() || ::fstat(in.get(), &st) != 0) throw FsError(errno_text("copy", shown));
+      if (!S_ISREG(st.st_mode)) throw FsError("failed to copy " + shown + ": it is not a file");
+      const UniqueFd out = open_at(to, O_WRONLY | O_CREAT | O_TRUNC, st.st_mode & kFileModeBits);
+      if (!out.valid()) throw FsError(errno_text("copy", shown));
+      std::array<char, 65536> chunk{};
+      while (true) {
+        const ssize_t n = retry_interrupted([&] { return ::read(in.get(), chunk.data(), chunk.size()); });
+        if (n < 0) throw FsError(errno_text("copy", shown));
+        if (n == 0) break;
+        write_bytes(
+            out.get(),
+            std::span(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(n)),
+            text_arg(args, "toPath"));
+      }
       return nullptr;
     }
     if (name == "remove") {
       const std::string path = checked(args, "path", FinalLink::Keep);
+      const std::string shown = text_arg(args, "path");
+      const Placed at = placed(path, shown, "remove");
       struct stat st {};
-      if (::lstat(path.c_str(), &st) != 0) throw FsError(errno_text("remove", text_arg(args, "path")));
+      if (::fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw FsError(errno_text("remove", shown));
       if (S_ISDIR(st.st_mode) && flag_arg(options, "recursive", false)) {
-        remove_tree(path, text_arg(args, "path"));
-      } else if ((S_ISDIR(st.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str())) != 0) {
-        throw FsError(errno_text("remove", text_arg(args, "path")));
+        remove_tree(path, shown);
+      } else if (::unlinkat(at.folder.get(), at.name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+        throw FsError(errno_text("remove", shown));
       }
       return nullptr;
     }
@@ -444,13 +524,16 @@ struct FsCommands {
       const std::string from = checked(args, "oldPath", FinalLink::Keep);
       const std::string to = checked(args, "newPath", FinalLink::Keep);
       check_move(from, to, text_arg(args, "oldPath"), text_arg(args, "newPath"));
-      if (::rename(from.c_str(), to.c_str()) != 0)
+      const Placed old_at = placed(from, text_arg(args, "oldPath"), "rename");
+      const Placed new_at = placed(to, text_arg(args, "newPath"), "rename");
+      if (::renameat(old_at.folder.get(), old_at.name.c_str(), new_at.folder.get(), new_at.name.c_str()) != 0)
         throw FsError(errno_text("rename", text_arg(args, "oldPath")));
       return nullptr;
     }
     if (name == "truncate") {
-      const std::string path = checked(args, "path");
-      if (::truncate(path.c_str(), count_arg(args, "len", 0)) != 0) {
+      const Placed at = placed(checked(args, "path"), text_arg(args, "path"), "truncate");
+      const UniqueFd fd = open_at(at, O_WRONLY);
+      if (!fd.valid() || ::ftruncate(fd.get(), count_arg(args, "len", 0)) != 0) {
         throw FsError(errno_text("truncate", text_arg(args, "path")));
       }
       return nullptr;

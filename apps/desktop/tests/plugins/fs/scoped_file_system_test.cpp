@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -224,6 +225,44 @@ TEST_F(ScopedFs, ReadsAreBoundedWithClearErrors) {
   const auto rid = call("open", {{"path", docs_ + "/short.txt"}});
   ASSERT_TRUE(rid.is_ok());
   EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", std::int64_t{1} << 50}}).value(), "YWJj");
+}
+
+TEST_F(ScopedFs, AFolderSwappedForALinkMeanwhileLeadsNoCommandOutside) {
+  // The page works in a folder of its own; meanwhile the folder keeps being swapped for a link to a
+  // folder outside the scope, so some commands are checked on the folder and carried out on the link.
+  const std::string box = data_ + "/box";
+  const std::string outside = home_ + "/outside";
+  fs::create_directories(box);
+  fs::create_directories(outside);
+  for (const char* name : {"victim", "kept"}) std::ofstream(outside + "/" + name) << "outside";
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    while (!done) {
+      std::error_code ec;
+      fs::rename(box, box + "-real", ec);
+      fs::create_directory_symlink(outside, box, ec);
+      fs::remove(box, ec);
+      fs::rename(box + "-real", box, ec);
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    (void)call("write_text_file", {{"path", box + "/victim"}, {"data", "inside"}});
+    (void)call("truncate", {{"path", box + "/victim"}, {"len", 0}});
+    (void)call("copy_file", {{"fromPath", box + "/victim"}, {"toPath", box + "/copy"}});
+    (void)call("rename", {{"oldPath", box + "/victim"}, {"newPath", box + "/moved"}});
+    (void)call("remove", {{"path", box + "/kept"}});
+    (void)call("remove", {{"path", box + "/moved"}});
+    (void)call("mkdir", {{"path", box + "/made"}});
+  }
+  done = true;
+  swapper.join();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(outside)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"kept", "victim"}));
+  for (const char* name : {"victim", "kept"}) {
+    std::ifstream in(outside + "/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << name;
+  }
 }
 
 TEST_F(ScopedFs, OneLineReaderReadFromManyThreadsGivesWholeLines) {
