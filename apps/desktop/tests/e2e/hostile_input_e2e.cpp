@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "e2e/page_driver_e2e.h"
@@ -43,13 +42,6 @@ TEST(HostileInput, AnUpdateAnswerNestedTooDeepAtStartLeavesTheHostAnswering) {
             nlohmann::json({{"error", "the updater response is nested deeper than 64 levels"}}));
   EXPECT_EQ(settled(host, "window.__QUILLMOOR__.invoke('check_for_updates')"),
             nlohmann::json({{"value", "Current version: " QM_APP_VERSION}}));
-}
-
-std::string opened_addresses() {
-  std::ifstream in(current_home().opened_log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(HostileInput, AVeryLongLinkClickedInANoteIsRefusedAndTheHostGoesOn) {
