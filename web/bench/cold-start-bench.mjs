@@ -3,32 +3,13 @@
 //   cd web && npx vite build && node bench/cold-start-bench.mjs [counts...]   (default 100 10000)
 // Each milestone is measured in a fresh page of a profile holding the library,
 // from the start of the navigation (or the click) to the first frame showing it.
+import { writeFileSync } from "node:fs";
 import { startPreview, launchChromium } from "../e2e/harness.mjs";
+import { MILESTONES, row, seed } from "./cold-start-library.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const sizes = counts.length ? counts : [100, 10_000];
 const RUNS = 3;
-
-/** Writes `n` notes and `n` tasks straight into the store's database (the app has made it). */
-function seed(n) {
-  return new Promise((resolve, reject) => {
-    const open = indexedDB.open("quillmoor");
-    open.onsuccess = () => {
-      const db = open.result;
-      const tx = db.transaction(["notes", "tasks"], "readwrite");
-      const body = "Some words of a long note that goes on. ".repeat(50);
-      const base = Date.now() - n * 60_000;
-      for (let i = 0; i < n; i++) {
-        const at = new Date(base + i * 60_000);
-        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds: [], pinned: i % 500 === 0, archived: false, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
-        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
-      }
-      tx.oncomplete = () => (db.close(), resolve());
-      tx.onabort = () => reject(tx.error);
-    };
-    open.onerror = () => reject(open.error);
-  });
-}
 
 /** Milliseconds from `since` (performance time) until `selector` shows, read after the frame that shows it. */
 const painted = (page, selector, since = 0) =>
@@ -44,8 +25,6 @@ const painted = (page, selector, since = 0) =>
     [selector, since],
   );
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
 const preview = await startPreview();
 const browser = await launchChromium();
 try {
@@ -55,35 +34,30 @@ try {
     await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
     const setup = await ctx.newPage();
     await setup.goto(`${preview.baseURL}/today`);
-    await setup.waitForSelector('[data-testid="today"] .cm-line');
+    await setup.waitForSelector(MILESTONES.todayReady);
     await setup.evaluate(seed, n);
     await setup.close();
     const figures = { header: [], journal: [], clickNotes: [], openNotes: [] };
     for (let run = 0; run < RUNS; run++) {
       let page = await ctx.newPage();
       await page.goto(`${preview.baseURL}/today`, { waitUntil: "commit" });
-      figures.header.push(await painted(page, '[data-testid="today-date"]'));
-      figures.journal.push(await painted(page, '[data-testid="today"] .cm-line, [data-testid="today"] [data-testid="due-count"]'));
+      figures.header.push(await painted(page, MILESTONES.header));
+      figures.journal.push(await painted(page, MILESTONES.journal));
       const t0 = await page.evaluate(() => performance.now());
-      await page.locator('[data-testid="sidebar"] a[href="/notes"]').click();
-      figures.clickNotes.push(await painted(page, '[data-testid="note-row"]', t0));
+      await page.locator(MILESTONES.notesLink).click();
+      figures.clickNotes.push(await painted(page, MILESTONES.notesList, t0));
       await page.close();
       page = await ctx.newPage();
       await page.goto(`${preview.baseURL}/notes`, { waitUntil: "commit" });
-      figures.openNotes.push(await painted(page, '[data-testid="note-row"]'));
+      figures.openNotes.push(await painted(page, MILESTONES.notesList));
       await page.close();
     }
-    rows.push({
-      "notes and tasks": n,
-      "Today's header": Math.round(median(figures.header)),
-      "journal painted": Math.round(median(figures.journal)),
-      "click Notes → list": Math.round(median(figures.clickNotes)),
-      "open /notes → list": Math.round(median(figures.openNotes)),
-    });
+    rows.push(row(n, figures));
     console.error(`done: ${n}`);
     await ctx.close();
   }
   console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
   await preview.stop();

@@ -34,7 +34,15 @@ if (desktop) {
     "Desktop start-up and memory",
     `Median of ${desktop.runs} runs; the comparison is Chromium's app window on the same page.`,
     ["measure", "ratio host / Chromium", "quillmoor host", "Chromium"],
-    measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
+    [
+      ...measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
+      // Each engine's own processes, so that a change shows where it took or gave memory.
+      ...[["quillmoor host", host], ["Chromium", chromium]].flatMap(([engine, m]) =>
+        Object.entries(m.processes ?? {}).filter(([, p]) => p.rss_mb >= 1).map(([name, p]) => {
+          const cell = `${num(p.rss_mb, 0)} MB RSS, ${num(p.pss_mb, 0)} MB PSS`;
+          return [`idle memory: ${engine}, ${name}`, "", engine === "Chromium" ? "" : cell, engine === "Chromium" ? cell : ""];
+        })),
+    ],
     [{ title: "each run", x: "run", unit: "ms to first paint", kind: "bar", series: {
       host: desktop.all.host.map((r, i) => [i + 1, r[0]]), chromium: desktop.all.chromium.map((r, i) => [i + 1, r[0]]) } }],
   );
@@ -131,8 +139,30 @@ if (imported) {
   );
 }
 
+// Cold start in both engines: the same milestones on the same library, Chromium beside the desktop window.
+const coldFiles = { Chromium: "cold-start-bench.json", "desktop window": "desktop-cold-start-bench.json" };
+const cold = Object.fromEntries(Object.entries(coldFiles).map(([engine, file]) => [engine, read(file)]).filter(([, rows]) => Array.isArray(rows) && rows.length));
+if (Object.keys(cold).length) {
+  const engines = Object.keys(cold);
+  const sizeKey = "notes and tasks";
+  // Every engine's measures; one only the desktop has (from the process start) shows "–" for Chromium.
+  const milestones = [...new Set(Object.values(cold).flatMap((rows) => Object.keys(rows[0])))].filter((k) => k !== sizeKey);
+  const sizes = [...new Set(Object.values(cold).flatMap((rows) => rows.map((r) => r[sizeKey])))].sort((a, b) => a - b);
+  const at = (engine, n) => cold[engine]?.find((r) => r[sizeKey] === n) ?? {};
+  const growth = (engine, m, n) => num(at(engine, n)[m] / at(engine, sizes[0])[m], 2);
+  const rows = milestones.flatMap((m) => sizes.map((n) => [m, num(at("desktop window", n)[m] / at("Chromium", n)[m], 2), n.toLocaleString("en"),
+    ...engines.map((e) => num(at(e, n)[m], 0)), ...engines.map((e) => growth(e, m, n))]));
+  section(
+    "Cold start: first screens",
+    `Median ms of 3 runs from the start of the navigation (or the click) to the first frame that shows the screen; every desktop run is a fresh host process. Growth is the time against the time at ${sizes[0].toLocaleString("en")} notes. Goal: within 1.5× of it at 10,000, under 300 ms from the click.`,
+    ["milestone", "ratio desktop / Chromium", sizeKey, ...engines.map((e) => `${e} ms`), ...engines.map((e) => `${e} growth`)],
+    rows,
+    engines.map((e) => ({ title: e, x: sizeKey, unit: "ms", log: true, series: Object.fromEntries(milestones.filter((m) => m in cold[e][0]).map((m) => [m, sizes.map((n) => [n, at(e, n)[m]])])) })),
+  );
+}
+
 // Benchmarks added later write a list of rows: shown as they are, numbers charted against the first numeric column.
-for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && f !== "import-bench.json")) {
+for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && f !== "import-bench.json" && !Object.values(coldFiles).includes(f))) {
   const rows = JSON.parse(readFileSync(path.join(rawDir, f), "utf8"));
   if (!Array.isArray(rows) || rows.length === 0) continue;
   const head = Object.keys(rows[0]);

@@ -33,11 +33,18 @@ def tree(pid):
     return out
 
 
-def memory_mb(pid):
-    """Summed PSS and RSS of a process tree, in MB."""
-    pss = rss = 0
+def memory_by_process(pid):
+    """PSS and RSS in MB of each kind of process in a tree (by its command name), summed per kind."""
+    kinds = {}
     for p in tree(pid):
         try:
+            with open(f'/proc/{p}/comm') as f:
+                name = f.read().strip()
+            with open(f'/proc/{p}/cmdline') as f:
+                kind = [a[7:] for a in f.read().replace('\0', ' ').split() if a.startswith('--type=')]
+            if kind:  # Chromium's processes share one name and differ by their type (their arguments are one string)
+                name = f'{name} {kind[0]}'
+            pss = rss = 0
             with open(f'/proc/{p}/smaps_rollup') as f:
                 for line in f:
                     if line.startswith('Pss:'):
@@ -45,8 +52,17 @@ def memory_mb(pid):
                     elif line.startswith('Rss:'):
                         rss += int(line.split()[1])
         except OSError:
-            pass
-    return pss / 1024, rss / 1024
+            continue
+        kind = kinds.setdefault(name, {'pss_mb': 0, 'rss_mb': 0})
+        kind['pss_mb'] += pss / 1024
+        kind['rss_mb'] += rss / 1024
+    return kinds
+
+
+def memory_mb(pid):
+    """Summed PSS and RSS of a process tree, in MB, and the same per kind of process."""
+    kinds = memory_by_process(pid)
+    return sum(k['pss_mb'] for k in kinds.values()), sum(k['rss_mb'] for k in kinds.values()), kinds
 
 
 def fresh_env(root):
@@ -73,10 +89,10 @@ def measure_host():
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, start_new_session=True)
     painted = json.loads(proc.stdout.readline())['first_paint_epoch_ms']
     time.sleep(IDLE_SECONDS)
-    pss, rss = memory_mb(proc.pid)
+    pss, rss, kinds = memory_mb(proc.pid)
     stop(proc)
     shutil.rmtree(root, ignore_errors=True)
-    return painted - start, pss, rss
+    return painted - start, pss, rss, kinds
 
 
 def measure_chromium(port):
@@ -90,10 +106,10 @@ def measure_chromium(port):
                             os.path.join(TOP, 'web')], capture_output=True, text=True, timeout=60)
     painted = json.loads(probe.stdout.strip().splitlines()[-1])['first_paint_epoch_ms']
     time.sleep(IDLE_SECONDS)
-    pss, rss = memory_mb(proc.pid)
+    pss, rss, kinds = memory_mb(proc.pid)
     stop(proc)
     shutil.rmtree(root, ignore_errors=True)
-    return painted - start, pss, rss
+    return painted - start, pss, rss, kinds
 
 
 def serve(directory):
@@ -130,12 +146,21 @@ def main():
     median = lambda xs: sorted(xs)[len(xs) // 2]
     summary = {name: {'start_ms': median([r[0] for r in rows]), 'pss_mb': median([r[1] for r in rows]),
                       'rss_mb': median([r[2] for r in rows])} for name, rows in results.items()}
+    # Where the memory goes: each kind of process, median over the runs (PSS shifts with whatever
+    # else on the machine maps the same libraries; RSS does not).
+    for name, rows in results.items():
+        kinds = sorted({k for r in rows for k in r[3]})
+        summary[name]['processes'] = {k: {m: median([r[3].get(k, {}).get(m, 0) for r in rows]) for m in ('pss_mb', 'rss_mb')}
+                                      for k in kinds}
     h, c = summary['host'], summary['chromium']
     print(f"start-up to first paint: host {h['start_ms']:.0f} ms, chromium {c['start_ms']:.0f} ms, "
           f"ratio {h['start_ms'] / c['start_ms']:.2f}")
     print(f"idle memory (PSS): host {h['pss_mb']:.0f} MB, chromium {c['pss_mb']:.0f} MB, ratio {h['pss_mb'] / c['pss_mb']:.2f}")
     print(f"idle memory (RSS): host {h['rss_mb']:.0f} MB, chromium {c['rss_mb']:.0f} MB, ratio {h['rss_mb'] / c['rss_mb']:.2f}")
-    print(json.dumps({'runs': args.runs, 'median': summary, 'all': results}))
+    for name in ('host', 'chromium'):
+        print(f"{name} by process (RSS / PSS MB): " + ", ".join(
+            f"{k} {v['rss_mb']:.0f} / {v['pss_mb']:.0f}" for k, v in summary[name]['processes'].items() if v['rss_mb'] >= 1))
+    print(json.dumps({'runs': args.runs, 'median': summary, 'all': {k: [r[:3] for r in rows] for k, rows in results.items()}}))
 
 
 if __name__ == '__main__':

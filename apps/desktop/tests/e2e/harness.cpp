@@ -56,20 +56,23 @@ TestHome make_test_home(const std::string& root) {
   return home;
 }
 
-Host::Host() : Host([](AppManifest&) {}) {}
+Host::Host() : Host(HostOptions{}) {}
 
-Host::Host(const std::function<void(AppManifest&)>& adjust)
-    : platform_(std::make_unique<gtk::GtkPlatform>()) {
+Host::Host(const std::function<void(AppManifest&)>& adjust) : Host(HostOptions{.adjust = adjust}) {}
+
+Host::Host(const HostOptions& options) : platform_(std::make_unique<gtk::GtkPlatform>()) {
   StartupSteps steps = app_startup_steps();
-  steps.build_manifest = [build = steps.build_manifest, adjust] {
+  steps.build_manifest = [build = steps.build_manifest, adjust = options.adjust] {
     AppManifest manifest = build();
     adjust(manifest);
     return manifest;
   };
   assembled_ = assemble_host(*platform_, steps);
+  if (!options.start_script.empty()) assembled_->wiring.startup_scripts.push_back(options.start_script);
   if (auto opened = platform_->open(assembled_->wiring); !opened.is_ok())
     throw std::runtime_error("cannot open the host: " + opened.error_message());
   if (!wait_ready()) throw std::runtime_error("the page did not load");
+  if (!options.skip_welcome) return;
   // Every window test starts past the first-run welcome, so that it covers none of their pages;
   // the welcome's own test removes the mark again.
   (void)eval("localStorage.setItem('qm_has_onboarded', 'true'); return null;");

@@ -25,6 +25,17 @@ struct TestHome {
 /// records every address the system handler receives. Exports the XDG variables.
 TestHome make_test_home(const std::string& root);
 
+/// How a Host starts, beyond what the program does.
+struct HostOptions {
+  /// Changes the manifest once built (a test's update service, the first page, say).
+  std::function<void(AppManifest&)> adjust = [](AppManifest&) {};
+  /// Script run at document start in every page of the main world, before the first load.
+  std::string start_script;
+  /// Marks the first-run welcome done and reloads, so that it covers no page. A cold-start bench
+  /// keeps the first load instead (its profile has the mark already).
+  bool skip_welcome = true;
+};
+
 /// The host under test: plug-ins, manifest, bridge and window exactly as `run` makes them. Its page
 /// has the first-run welcome marked done.
 class Host {
@@ -32,6 +43,7 @@ class Host {
   Host();
   /// The same host with its manifest changed by `adjust` once built (a test's update service, say).
   explicit Host(const std::function<void(AppManifest&)>& adjust);
+  explicit Host(const HostOptions& options);
   ~Host();
 
   [[nodiscard]] gtk::WebWindow& main() const;

@@ -1,0 +1,141 @@
+// On-demand benchmark of the first screens on a cold start in the desktop window, the twin of
+// cold-start-bench.mjs (Chromium): the same library of N notes and as many tasks, the same
+// milestones, read the same way (the first frame after the element shows, from the start of the
+// navigation or the click). Every run is a fresh host process on the seeded profile.
+//   cmake --build build/desktop --target qm_bench && cd web && node bench/desktop-cold-start-bench.mjs [counts...]
+// Needs DISPLAY; starts an Xvfb of its own when it is unset.
+import { spawn, spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { MILESTONES, median, row, seed } from "./cold-start-library.mjs";
+
+const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const sizes = counts.length ? counts : [100, 10_000];
+const RUNS = 3;
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const qmBench = path.join(top, "build/desktop/qm_bench");
+if (!existsSync(qmBench)) throw new Error(`${qmBench} is missing: cmake --build build/desktop --target qm_bench`);
+
+// In the page, at document start: notes the first frame that shows each watched element.
+function recorder(watched) {
+  const marks = { origin: performance.timeOrigin };
+  window.__qmColdStart = marks;
+  for (const [name, selector] of Object.entries(watched)) {
+    const check = () => {
+      if (document.querySelector(selector)) requestAnimationFrame(() => (marks[name] = performance.now()));
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  }
+}
+
+// In the page, polled: once the journal is painted, clicks Notes and answers when the list is painted.
+function clickNotesOnce(link, list) {
+  const marks = window.__qmColdStart;
+  if (!marks || marks.journal === undefined) return null;
+  if (marks.clickAt === undefined) {
+    marks.clickAt = performance.now();
+    document.querySelector(link).click();
+    const check = () => {
+      if (document.querySelector(list)) requestAnimationFrame(() => (marks.clickNotes = performance.now() - marks.clickAt));
+      else requestAnimationFrame(check);
+    };
+    check();
+  }
+  return marks.clickNotes === undefined ? null : marks;
+}
+
+// In the page, polled: seeds the library once Today has made the database; answers true when stored.
+function seedOnce(n, ready, seedLibrary) {
+  const state = (window.__qmSeeding ??= { done: null });
+  if (!state.started && document.querySelector(ready)) {
+    state.started = true;
+    seedLibrary(n).then(
+      () => (state.done = true),
+      (error) => (state.done = { thrown: String(error) }),
+    );
+  }
+  return state.done;
+}
+
+// In the page, polled: answers when the notes list is painted, with how many notes the profile holds.
+async function notesListPainted() {
+  const marks = window.__qmColdStart;
+  if (!marks || marks.openNotes === undefined) return null;
+  const db = await new Promise((resolve, reject) => {
+    const open = indexedDB.open("quillmoor");
+    open.onsuccess = () => resolve(open.result);
+    open.onerror = () => reject(open.error);
+  });
+  const stored = await new Promise((resolve, reject) => {
+    const count = db.transaction("notes").objectStore("notes").count();
+    count.onsuccess = () => resolve(count.result);
+    count.onerror = () => reject(count.error);
+  });
+  db.close();
+  return { ...marks, stored };
+}
+
+const call = (fn, ...args) => `return await (${fn})(${args.map((a) => (typeof a === "function" ? String(a) : JSON.stringify(a))).join(", ")});`;
+
+/** A display to draw on: the caller's, or an Xvfb of our own. */
+async function display() {
+  if (process.env.DISPLAY) return { name: process.env.DISPLAY, stop() {} };
+  const n = [...Array(30).keys()].map((i) => 140 + i).find((i) => !existsSync(`/tmp/.X11-unix/X${i}`) && !existsSync(`/tmp/.X${i}-lock`));
+  const xvfb = spawn("Xvfb", [`:${n}`, "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], { stdio: "ignore" });
+  for (let i = 0; i < 100 && !existsSync(`/tmp/.X11-unix/X${n}`); i++) await new Promise((r) => setTimeout(r, 50));
+  return { name: `:${n}`, stop: () => xvfb.kill() };
+}
+
+/** Runs qm_bench with its page scripts in files of a scratch folder; its one line of JSON. */
+function runHost(env, scratch, args, scripts) {
+  const files = Object.entries(scripts).map(([name, text]) => {
+    const file = path.join(scratch, `${name}.js`);
+    writeFileSync(file, text);
+    return file;
+  });
+  const startedAt = Date.now();
+  const out = spawnSync(qmBench, [...args, ...files], { env, encoding: "utf8", timeout: 240_000 });
+  const answer = JSON.parse(out.stdout.trim().split("\n").at(-1) || "null");
+  if (out.status !== 0 || !answer || answer.thrown) throw new Error(`qm_bench ${args.join(" ")} failed: ${answer?.thrown ?? out.stderr}`);
+  return { answer, startedAt };
+}
+
+const screen = await display();
+try {
+  const rows = [];
+  for (const n of sizes) {
+    const root = mkdtempSync(path.join(os.tmpdir(), "qm-bench-cold-"));
+    const env = { ...process.env, DISPLAY: screen.name, HOME: root, XDG_DATA_HOME: `${root}/data`, XDG_CACHE_HOME: `${root}/cache`, XDG_CONFIG_HOME: `${root}/config` };
+    try {
+      runHost(env, root, ["prepare"], { seed: call(seedOnce, n, MILESTONES.todayReady, seed) });
+      const figures = { header: [], journal: [], clickNotes: [], openNotes: [], execToHeader: [] };
+      for (let run = 0; run < RUNS; run++) {
+        const today = runHost(env, root, ["cold", "today"], {
+          start: `(${recorder})(${JSON.stringify({ header: MILESTONES.header, journal: MILESTONES.journal })});`,
+          until: call(clickNotesOnce, MILESTONES.notesLink, MILESTONES.notesList),
+        });
+        figures.header.push(today.answer.header);
+        figures.journal.push(today.answer.journal);
+        figures.clickNotes.push(today.answer.clickNotes);
+        figures.execToHeader.push(today.answer.origin + today.answer.header - today.startedAt);
+        const notes = runHost(env, root, ["cold", "notes"], {
+          start: `(${recorder})(${JSON.stringify({ openNotes: MILESTONES.notesList })});`,
+          until: call(notesListPainted),
+        });
+        if (notes.answer.stored < n) throw new Error(`the profile holds ${notes.answer.stored} notes, not ${n}`);
+        figures.openNotes.push(notes.answer.openNotes);
+      }
+      rows.push({ ...row(n, figures), "process start → Today's header": Math.round(median(figures.execToHeader)) });
+      console.error(`done: ${n}`);
+    } finally {
+      rmSync(root, { recursive: true, force: true });
+    }
+  }
+  console.table(rows);
+  if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
+} finally {
+  screen.stop();
+}
