@@ -21,7 +21,7 @@ void register_plugins(PluginHost& host, DesktopServices& services, const ScriptL
   host.add(make_links_plugin(services, scripts("links")));
   host.add(make_fs_plugin(WorkerPool::shared(), resources));
   host.add(make_dialog_plugin(services, scripts("dialog")));
-  host.add(make_updater_plugin(WorkerPool::shared(), resources));
+  host.add(make_updater_plugin(WorkerPool::network(), resources));
   host.add(make_process_plugin());
 
   host.add(make_app_plugin());

@@ -5,12 +5,17 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include "app/app_steps.h"
 #include "core/bridge/dispatcher.h"
 #include "core/bridge/permissions.h"
+#include "core/plugin/worker_pool.h"
 #include "core/startup/startup.h"
+#include "plugins/fs/scoped_file_system.h"
 #include "support/fake_services.h"
+#include "support/https_stub_server.h"
 #include "support/temp_home.h"
 
 namespace qm {
@@ -39,12 +44,18 @@ class AssembledHostTest : public ::testing::Test {
     }
   }
 
-  /// Sends one request as `window` at `origin` and waits for its answer.
-  CommandResult send(const char* window, const char* origin, const nlohmann::json& request) {
+  /// Sends one request as `window` at `origin`; its answer comes through the future.
+  std::future<CommandResult> post(const char* window, const char* origin, const nlohmann::json& request) {
     auto promise = std::make_shared<std::promise<CommandResult>>();
     auto answer = promise->get_future();
     host_->wiring.on_bridge_request({window, origin}, request.dump(),
                                     [promise](CommandResult r) { promise->set_value(std::move(r)); });
+    return answer;
+  }
+
+  /// Sends one request as `window` at `origin` and waits for its answer.
+  CommandResult send(const char* window, const char* origin, const nlohmann::json& request) {
+    auto answer = post(window, origin, request);
     // A dialog waits for its user: answer it as one would.
     for (auto& done : services_.answers) done(true);
     services_.answers.clear();
@@ -131,6 +142,71 @@ TEST_F(AssembledHostTest, FileSystemCommandsAnswerWithinTheScopeOnly) {
   const nlohmann::json rid = {{"rid", opened.value()}};
   EXPECT_TRUE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
   EXPECT_FALSE(send("main", kOwn, {{"cmd", "plugin:resources|close"}, {"args", rid}}).is_ok());
+}
+
+TEST_F(AssembledHostTest, APageLoadingAgainReleasesWhatTheOneBeforeOpened) {
+  const auto data = (root_ / "data" / host_->manifest.identifier);
+  std::filesystem::create_directories(data);
+  const std::string note = (data / "n.md").string();
+  std::ofstream(note) << "n";
+  const nlohmann::json open = {{"cmd", "plugin:fs|open"}, {"args", {{"path", note}}}};
+  std::vector<nlohmann::json> rids;
+  for (std::size_t i = 0; i < ScopedFileSystem::kMaxOpenHandles; ++i) {
+    const auto opened = send("main", kOwn, open);
+    ASSERT_TRUE(opened.is_ok()) << i << ": " << opened.error_message();
+    rids.push_back(opened.value());
+  }
+  EXPECT_EQ(send("main", kOwn, open).error_message(),
+            "too many open files: at most 256 may be open at once; close one first");
+
+  host_->wiring.on_page_load("main");
+  const nlohmann::json read = {{"cmd", "plugin:fs|read"}, {"args", {{"rid", rids.front()}, {"len", 1}}}};
+  EXPECT_EQ(send("main", kOwn, read).error_message(), "resource id " + rids.front().dump() + " is invalid");
+  EXPECT_TRUE(send("main", kOwn, open).is_ok());
+}
+
+TEST_F(AssembledHostTest, ASilentUpdateServiceHoldsUpNoFileOrHostCommand) {
+  testing::TestCertificate cert;
+  auto service = std::make_unique<testing::HttpsStubServer>(cert);
+  service->route("/silent", {200, "", "application/json", /*stall=*/true});
+  StartupSteps steps = app_startup_steps();
+  steps.build_manifest = [build = steps.build_manifest, url = service->base_url() + "/silent", &cert] {
+    AppManifest manifest = build();
+    manifest.updater.endpoints = {url};
+    manifest.updater.ca_file = cert.pem_path();
+    return manifest;
+  };
+  host_ = assemble_host(services_, steps);
+
+  // More checks than any pool has workers, each allowed the longest wait there is.
+  const std::size_t count = 2 * WorkerPool::default_thread_count() + 1;
+  std::vector<std::future<CommandResult>> checks;
+  for (std::size_t i = 0; i < count; ++i) {
+    checks.push_back(post("main", kOwn, {{"cmd", "plugin:updater|check"}, {"args", {{"timeout", 30'000}}}}));
+  }
+  // Every worker the checks may use is waiting on the service now.
+  for (int i = 0; i < 2000 && service->requests().size() < WorkerPool::default_thread_count(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(service->requests().size(), WorkerPool::default_thread_count());
+
+  const auto app_data = root_ / "data" / host_->manifest.identifier;
+  std::filesystem::create_directories(app_data);
+  const auto file =
+      send("main", kOwn, {{"cmd", "plugin:fs|exists"}, {"args", {{"path", app_data.string()}}}});
+  ASSERT_TRUE(file.is_ok()) << file.error_message();
+  EXPECT_EQ(file.value(), true);
+  const auto own = send("main", kOwn, {{"cmd", "check_for_updates"}, {"args", nlohmann::json::object()}});
+  ASSERT_TRUE(own.is_ok()) << own.error_message();
+  // Both answered while every check was still waiting on the silent service.
+  for (auto& check : checks) EXPECT_NE(check.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+
+  // The service goes away: every check ends with an error, none with an update.
+  service.reset();
+  for (auto& check : checks) {
+    ASSERT_EQ(check.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    EXPECT_FALSE(check.get().is_ok());
+  }
 }
 
 TEST_F(AssembledHostTest, FrameworkQueriesAnswerThroughTheBridge) {

@@ -4,19 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "e2e/shared_host.h"
 
 namespace qm::e2e {
 namespace {
-
-std::string opened_addresses() {
-  std::ifstream in(current_home().opened_log);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Bridge, AnswersHostCommandsAndRejectsUnknownOnes) {
   Host& host = shared_host();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 
 #include "app/app_steps.h"
@@ -112,29 +113,32 @@ nlohmann::json Host::eval_in_world(const std::string& body, const char* world) c
   struct State {
     bool done = false;
     nlohmann::json result;
-  } state;
+  };
+  // Shared with the callback: an answer that comes after the time-out must find it still there.
+  auto state = std::make_shared<State>();
   webkit_web_view_call_async_javascript_function(
       main().view(), body.c_str(), -1, nullptr, world, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
-        auto* s = static_cast<State*>(data);
+        const std::unique_ptr<std::shared_ptr<State>> owner(static_cast<std::shared_ptr<State>*>(data));
+        State& s = **owner;
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (error != nullptr) {
-          s->result = {{"thrown", error->message}};
+          s.result = {{"thrown", error->message}};
           g_error_free(error);
         } else if (value == nullptr || jsc_value_is_undefined(value)) {
-          s->result = nullptr;
+          s.result = nullptr;
         } else {
           gtk::GCharPtr json(jsc_value_to_json(value, 0));
-          s->result = json ? nlohmann::json::parse(json.get(), nullptr, false) : nlohmann::json();
+          s.result = json ? nlohmann::json::parse(json.get(), nullptr, false) : nlohmann::json();
         }
         if (value != nullptr) g_object_unref(value);
-        s->done = true;
+        s.done = true;
       },
-      &state);
-  if (!pump_until([&] { return state.done; }, 15000)) return {{"thrown", "timed out"}};
-  return state.result;
+      new std::shared_ptr<State>(state));  // NOLINT(cppcoreguidelines-owning-memory): the callback owns it
+  if (!pump_until([&] { return state->done; }, 15000)) return {{"thrown", "timed out"}};
+  return state->result;
 }
 
 bool Host::wait_ready() const {

@@ -45,6 +45,11 @@ int seen(const Host& host, const char* kind) {
       "  window.__qmInputSeen = { click: 0, keyup: 0, mousemove: 0 };"
       "  for (const kind of Object.keys(window.__qmInputSeen))"
       "    window.addEventListener(kind, () => window.__qmInputSeen[kind]++, true);"
+      // Where the button went down, before the page could react to it (and draw the element anew).
+      "  window.addEventListener('mousedown', (e) => {"
+      "    const [el, find] = window.__qmClickTarget ?? [];"
+      "    (window.__qmPressed ??= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
+      "  }, true);"
       "}"
       "return window.__qmInputSeen[" +
       js_string(kind) + "];");
@@ -57,7 +62,8 @@ bool wait_seen(const Host& host, const char* kind, int count) {
 
 GdkWindow* view_window(const Host& host) { return gtk_widget_get_window(GTK_WIDGET(host.main().view())); }
 
-void send_pointer(const Host& host, GdkEventType type, double x, double y) {
+void send_pointer(const Host& host, GdkEventType type, double x, double y,
+                  GdkModifierType modifiers = GdkModifierType{}) {
   GdkWindow* window = view_window(host);
   GdkEvent* event = gdk_event_new(type);
   int origin_x = 0, origin_y = 0;
@@ -71,28 +77,59 @@ void send_pointer(const Host& host, GdkEventType type, double x, double y) {
     e.y = y;
     e.x_root = origin_x + x;
     e.y_root = origin_y + y;
+    e.state = modifiers;
   };
   if (type == GDK_MOTION_NOTIFY) {
     place(event->motion);
   } else {
     place(event->button);
     event->button.button = 1;
-    if (type == GDK_BUTTON_RELEASE) event->button.state = GDK_BUTTON1_MASK;
+    if (type == GDK_BUTTON_RELEASE) event->button.state = modifiers | GDK_BUTTON1_MASK;
   }
   gdk_event_set_device(event, pointer());
   gtk_main_do_event(event);
   gdk_event_free(event);
 }
 
-// Centre of the first shown element matching `selector`, in view coordinates, after scrolling it in.
+// Centre of the first shown element matching `selector`, in view coordinates, after scrolling it in,
+// once the element holds still (the same box over two frames: content arriving late moves it) and
+// is what a click at its centre reaches. The element is kept as the click's target.
 std::optional<std::pair<double, double>> centre_of(const Host& host, const std::string& selector) {
-  const auto box = host.eval("const el = document.querySelector(" + js_string(selector) +
-                             ");"
-                             "if (!el) return null;"
-                             "el.scrollIntoView({ block: 'center', inline: 'center' });"
-                             "const r = el.getBoundingClientRect();"
-                             "if (r.width === 0 || r.height === 0) return null;"
-                             "return [r.left + r.width / 2, r.top + r.height / 2];");
+  const std::string measure = "const find = () => document.querySelector(" + js_string(selector) +
+                              ");"
+                              "let el = find();"
+                              "if (!el) return null;"
+                              "el.scrollIntoView({ block: 'center', inline: 'center' });"
+                              "const frame = () => new Promise((resolve) => {"
+                              "  requestAnimationFrame(() => resolve());"
+                              "  setTimeout(resolve, 100);"
+                              "});"
+                              "let r = el.getBoundingClientRect();"
+                              // Found again each frame: the page may have drawn it anew meanwhile.
+                              "for (let still = 0, frames = 0; still < 2 && frames < 50; frames++) {"
+                              "  await frame();"
+                              "  el = find();"
+                              "  if (!el) return null;"
+                              "  const next = el.getBoundingClientRect();"
+                              "  still = next.x === r.x && next.y === r.y && next.width === r.width &&"
+                              "      next.height === r.height ? still + 1 : 0;"
+                              "  r = next;"
+                              "}"
+                              "if (r.width === 0 || r.height === 0) return null;"
+                              "const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+                              "const hit = document.elementFromPoint(x, y);"
+                              "if (hit === null || !el.contains(hit)) return 'covered';"
+                              "window.__qmClickTarget = [el, find];"
+                              "window.__qmPressed = [];"
+                              "return [x, y];";
+  nlohmann::json box;
+  // Something may lie over it a moment longer (a closing popup, a dialog fading out).
+  (void)host.pump_until(
+      [&] {
+        box = host.eval(measure);
+        return box != "covered";
+      },
+      5000);
   if (!box.is_array()) return std::nullopt;
   return std::pair{box[0].get<double>(), box[1].get<double>()};
 }
@@ -135,19 +172,22 @@ bool hover(const Host& host, const std::string& selector) {
   return wait_seen(host, "mousemove", before + 1);
 }
 
-bool click(const Host& host, const std::string& selector) {
+bool click(const Host& host, const std::string& selector, GdkModifierType modifiers) {
   activate(host);
   const auto centre = centre_of(host, selector);
   if (!centre) return false;
   const auto [x, y] = *centre;
   const int before = seen(host, "click");
-  send_pointer(host, GDK_MOTION_NOTIFY, x, y);
-  send_pointer(host, GDK_BUTTON_PRESS, x, y);
-  send_pointer(host, GDK_BUTTON_RELEASE, x, y);
-  return wait_seen(host, "click", before + 1);
+  send_pointer(host, GDK_MOTION_NOTIFY, x, y, modifiers);
+  send_pointer(host, GDK_BUTTON_PRESS, x, y, modifiers);
+  send_pointer(host, GDK_BUTTON_RELEASE, x, y, modifiers);
+  // A click that reached something else (the element moved meanwhile) did not do what the caller asked.
+  return wait_seen(host, "click", before + 1) &&
+         host.eval("return window.__qmPressed?.[0] === true;") == true;
 }
 
-bool click_text(const Host& host, const std::string& selector, const std::string& text) {
+bool click_text(const Host& host, const std::string& selector, const std::string& text,
+                GdkModifierType modifiers) {
   const auto marked = host.eval(
       "document.querySelector('[data-qm-e2e-target]')?.removeAttribute('data-qm-e2e-target');"
       "const el = [...document.querySelectorAll(" +
@@ -156,7 +196,7 @@ bool click_text(const Host& host, const std::string& selector, const std::string
       "if (!el) return false;"
       "el.setAttribute('data-qm-e2e-target', '');"
       "return true;");
-  return marked == true && click(host, "[data-qm-e2e-target]");
+  return marked == true && click(host, "[data-qm-e2e-target]", modifiers);
 }
 
 bool wait_for(const Host& host, const std::string& condition, int timeout_ms) {

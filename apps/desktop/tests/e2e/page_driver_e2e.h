@@ -18,11 +18,14 @@ void press_key(const Host& host, guint keyval, GdkModifierType modifiers = GdkMo
 /// Types UTF-8 text key by key; "\n" is the Return key. Like every action here, it returns once the
 /// page has handled the input; what the page does later (a store write) is for the caller to await.
 void type_text(const Host& host, std::string_view text);
-/// Scrolls the first element matching `selector` into view and clicks its centre with the primary
-/// button; false when no such element is shown.
-[[nodiscard]] bool click(const Host& host, const std::string& selector);
+/// Scrolls the first element matching `selector` into view and, once it holds still and nothing lies
+/// over it, clicks its centre with the primary button; false when no such element is shown or the
+/// click reached something else. `modifiers` are held during the click.
+[[nodiscard]] bool click(const Host& host, const std::string& selector,
+                         GdkModifierType modifiers = GdkModifierType{});
 /// Clicks the first element matching `selector` whose text is `text`; false when none is shown.
-[[nodiscard]] bool click_text(const Host& host, const std::string& selector, const std::string& text);
+[[nodiscard]] bool click_text(const Host& host, const std::string& selector, const std::string& text,
+                              GdkModifierType modifiers = GdkModifierType{});
 /// Moves the pointer over the centre of the first element matching `selector`; false when none is shown.
 [[nodiscard]] bool hover(const Host& host, const std::string& selector);
 /// Waits until the JavaScript expression `condition` is true in the page.

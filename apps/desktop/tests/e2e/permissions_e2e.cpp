@@ -63,19 +63,25 @@ TEST(Permissions, OwnPageGetsExactlyWhatTheTableGrants) {
 TEST(Permissions, PageOfAnotherOriginIsRefusedEverything) {
   Host& host = shared_host();
   WebKitWebView* view = host.main().view();
-  // The navigation policy keeps other origins out; suppose a fault let one in anyway.
+  // The navigation policy and the check of each committed page keep other origins out; suppose a
+  // fault let one in anyway.
   const guint policy_signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-  g_signal_handlers_block_matched(view,
-                                  static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                                  policy_signal, 0, nullptr, nullptr, &host.main());
+  const guint load_signal = g_signal_lookup("load-changed", WEBKIT_TYPE_WEB_VIEW);
+  for (const guint signal : {policy_signal, load_signal}) {
+    g_signal_handlers_block_matched(view,
+                                    static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                    signal, 0, nullptr, nullptr, &host.main());
+  }
   webkit_web_view_load_html(view, "<html><body>elsewhere</body></html>", "https://example.com/");
   const bool loaded = host.pump_until([&] {
     return !webkit_web_view_is_loading(view) &&
            std::string(webkit_web_view_get_uri(view)) == "https://example.com/";
   });
-  g_signal_handlers_unblock_matched(view,
-                                    static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                                    policy_signal, 0, nullptr, nullptr, &host.main());
+  for (const guint signal : {policy_signal, load_signal}) {
+    g_signal_handlers_unblock_matched(view,
+                                      static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                      signal, 0, nullptr, nullptr, &host.main());
+  }
   ASSERT_TRUE(loaded) << webkit_web_view_get_uri(view);
 
   // The host's scripts are not injected into a foreign page ...

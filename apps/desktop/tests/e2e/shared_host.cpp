@@ -1,7 +1,9 @@
 #include "e2e/shared_host.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace qm::e2e {
 namespace {
@@ -19,6 +21,13 @@ Host& shared_host() {
 TestHome current_home() {
   const std::string root = std::getenv("HOME");
   return {root, root + "/data", root + "/config", root + "/cache", root + "/Downloads", root + "/opened.txt"};
+}
+
+std::string opened_addresses() {
+  std::ifstream in(current_home().opened_log);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 void close_shared_host() { slot().reset(); }

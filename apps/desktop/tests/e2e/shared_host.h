@@ -1,6 +1,8 @@
 // One host per e2e test process, started on first use.
 #pragma once
 
+#include <string>
+
 #include "e2e/harness.h"
 
 namespace qm::e2e {
@@ -9,6 +11,8 @@ namespace qm::e2e {
 Host& shared_host();
 /// Paths of the process's temporary home.
 TestHome current_home();
+/// Every address the system's handler was given so far, one a line (the home's stand-in browser).
+std::string opened_addresses();
 /// Ends the shared host, if one was started.
 void close_shared_host();
 

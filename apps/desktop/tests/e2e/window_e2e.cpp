@@ -99,6 +99,26 @@ TEST(Window, NeverNavigatesAwayFromItsOrigin) {
   webkit_web_view_load_uri(host.main().view(), "https://example.com/");
   host.pump_for(400);
   EXPECT_STREQ(webkit_web_view_get_uri(host.main().view()), "quillmoor://app/today");
+  // Pages that carry the page's own origin but are not the application never stay in the window.
+  const std::vector<std::string> leaving{
+      "location.href = 'about:blank';",
+      "document.head.insertAdjacentHTML('beforeend', '<meta http-equiv=\"refresh\" "
+      "content=\"0;url=about:blank\">');",
+      "location.href = URL.createObjectURL(new Blob(['<p id=blob>blob page</p>'], {type: 'text/html'}));",
+  };
+  for (const std::string& script : leaving) {
+    ASSERT_TRUE(host.load("quillmoor://app/today"));
+    host.eval(script + " return null;");
+    host.pump_for(400);
+    ASSERT_TRUE(host.pump_until([&] {
+      const char* uri = webkit_web_view_get_uri(host.main().view());
+      return uri != nullptr && std::string(uri).starts_with("quillmoor://app/");
+    })) << script;
+    ASSERT_TRUE(host.wait_ready()) << script;
+    EXPECT_EQ(host.eval("return [location.origin, document.getElementById('blob') === null];"),
+              nlohmann::json::array({"quillmoor://app", true}))
+        << script;
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { loadSettings, STORAGE_KEY_SETTINGS, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
 import { getPersonalTag, useStore } from "../../core/store-context";
+import { whenStoreReady } from "../../core/store-ready";
 import {
   expansionWindow,
   formatHour as hourLabel,
@@ -272,13 +273,15 @@ export function createCalendarCore() {
   });
 
   const saveEventForm = async () => {
-    if (!store.ready() || busy()) return;
+    if (busy()) return;
     const values = formToEventValues({ ...form }, createSlot()?.date ?? null, tags());
     if (!values) return;
     const editing = editingEvent();
     setBusy(true);
     setFormError(null);
     try {
+      // A form saved while the page is still starting is written once the store is up, not dropped.
+      await whenStoreReady(store);
       const provider = store.provider();
       if (editing) {
         const seriesId = seriesIdOf(editing.id);
@@ -346,8 +349,9 @@ export function createCalendarCore() {
 
   const createTagFromField = async () => {
     const name = newTag.text.trim();
-    if (!name || !store.ready()) return;
+    if (!name) return;
     try {
+      await whenStoreReady(store);
       const tag = await store.provider().createTag(name);
       batch(() => {
         setTags((list) => [...list, tag]);

@@ -11,7 +11,7 @@ import { BackupFileError, describeRestore, restoreFromText } from "../../core/re
 import { markBackupCompleted } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { Row, Section } from "./Row";
-import { whenStoreReady } from "./store-ready";
+import { whenStoreReady } from "../../core/store-ready";
 import { createTimedStatus } from "./timed-status";
 
 type ExportStatus = "idle" | "exporting" | "done" | "error";

@@ -10,7 +10,7 @@ import { ThemeProvider } from "../../theme/ThemeProvider";
 import Settings from "./Settings";
 import { createSignal } from "solid-js";
 import { shortcutModifier } from "./shortcuts";
-import { whenStoreReady } from "./store-ready";
+import { whenStoreReady } from "../../core/store-ready";
 import { UpdatesSection } from "./UpdatesSection";
 
 beforeEach(() => {

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <string>
 
+#include "core/command/json_nesting.h"
 #include "core/command/messages.h"
 #include "core/command/names.h"
 
@@ -21,6 +23,10 @@ std::string encode_reply(const CommandResult& result) {
 }
 
 void Bridge::handle(const RequestSender& sender, std::string_view message, Reply reply) const {
+  if (!json_nesting_within(message)) {
+    reply(fail("invalid bridge request: nested deeper than " + std::to_string(kMaxJsonNesting) + " levels"));
+    return;
+  }
   const auto request = nlohmann::json::parse(message, nullptr, false);
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     reply(fail("invalid bridge request: expected {\"cmd\": text, \"args\": object}"));

@@ -23,6 +23,13 @@ inline constexpr std::string_view kMainWindow = "main";
 /// Whether an address belongs to the host's own origin.
 [[nodiscard]] inline bool is_app_origin(std::string_view uri) { return origin_of(uri) == kAppOrigin; }
 
+/// Whether the window's top frame may show the document at `uri`: only a page of the host's own
+/// origin, never a `blob:` page the page made itself nor `about:blank`, which would leave the
+/// application (child frames may show those; the content policy rules them).
+[[nodiscard]] inline bool is_app_document(std::string_view uri) {
+  return is_app_origin(uri) && uri.substr(0, 5) != "blob:" && uri.substr(0, 5) != "BLOB:";
+}
+
 /// Address the window opens for its configured page. The host page itself opens at the origin's
 /// root: the page's router shows its start view only for "/", and "/index.html" is no route.
 [[nodiscard]] std::string entry_address(std::string_view page);

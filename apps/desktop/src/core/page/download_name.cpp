@@ -1,7 +1,5 @@
 #include "core/page/download_name.h"
 
-#include <stdexcept>
-
 namespace qm {
 
 std::string safe_file_name(std::string_view suggested) {
@@ -16,8 +14,8 @@ std::string safe_file_name(std::string_view suggested) {
   return name;
 }
 
-std::string unique_download_path(std::string_view folder, std::string_view suggested,
-                                 const std::function<bool(const std::string&)>& exists) {
+Result<std::string> unique_download_path(std::string_view folder, std::string_view suggested,
+                                         const std::function<bool(const std::string&)>& exists) {
   const std::string name = safe_file_name(suggested);
   std::string base = std::string(folder);
   if (!base.empty() && base.back() != '/') base.push_back('/');
@@ -28,7 +26,8 @@ std::string unique_download_path(std::string_view folder, std::string_view sugge
   const std::string extension = has_extension ? name.substr(dot) : "";
   std::string candidate = base + name;
   for (int n = 1; exists(candidate); ++n) {
-    if (n > 100000) throw std::runtime_error("no free file name for " + name + " in " + std::string(folder));
+    if (n > kMaxDownloadNameTries)
+      return fail("no free file name for " + name + " in " + std::string(folder));
     candidate = base + stem + " (" + std::to_string(n) + ")" + extension;
   }
   return candidate;

@@ -36,6 +36,11 @@ WorkerPool& WorkerPool::shared() {
   return *pool;
 }
 
+WorkerPool& WorkerPool::network() {
+  static WorkerPool* const pool = new WorkerPool();  // NOLINT(cppcoreguidelines-owning-memory)
+  return *pool;
+}
+
 void WorkerPool::work() {
   while (true) {
     std::function<void()> task;

@@ -23,8 +23,12 @@ class WorkerPool {
   /// Queues `task` on a worker; never runs it on the calling thread.
   void submit(std::function<void()> task);
 
-  /// The process-wide pool used by the host's commands.
+  /// The process-wide pool used by the host's commands and the file commands.
   static WorkerPool& shared();
+
+  /// The process-wide pool for network work (the updater), apart from `shared` so a slow or silent
+  /// server can never hold up file and host commands.
+  static WorkerPool& network();
 
   /// Enough workers for several slow network requests at once.
   static std::size_t default_thread_count();

@@ -2,12 +2,14 @@
 
 #include <glib/gstdio.h>
 
+#include <iostream>
 #include <string>
 
 #include "core/bridge/origin.h"
 #include "core/page/download_name.h"
 #include "core/page/download_watch.h"
 #include "platform/gtk/folder_pick.h"
+#include "platform/posix/profile_move.h"
 
 namespace qm::gtk {
 namespace {
@@ -51,18 +53,6 @@ std::string downloads_folder() {
   return fallback.get();
 }
 
-gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const std::string folder = downloads_folder();
-  g_mkdir_with_parents(folder.c_str(), 0700);
-  const std::string path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
-    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-  });
-  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path.c_str());
-  return TRUE;
-}
-
 constexpr const char* kDownloadFailedKey = "qm-download-failed";
 
 std::string download_uri(WebKitDownload* download) {
@@ -70,7 +60,29 @@ std::string download_uri(WebKitDownload* download) {
   return uri != nullptr ? uri : "";
 }
 
+gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const std::string folder = downloads_folder();
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const auto path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
+    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+  });
+  if (!path.is_ok()) {
+    // Nothing may escape a signal handler: the download ends with the reason instead.
+    std::cerr << "quillmoor: download cancelled: " << path.error_message() << "\n";
+    g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
+    DownloadWatch::shared().failed(download_uri(download), path.error_message());
+    webkit_download_cancel(download);
+    return TRUE;
+  }
+  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path.value().c_str());
+  return TRUE;
+}
+
 void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
+  // Already told: the destination could not be decided and the download was cancelled for it.
+  if (g_object_get_data(G_OBJECT(download), kDownloadFailedKey) != nullptr) return;
   // "finished" follows a failure too; the mark keeps it from being told as a success.
   g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
   DownloadWatch::shared().failed(download_uri(download),
@@ -92,15 +104,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 }  // namespace
 
 ProfileFolders profile_folders(const std::string& identifier) {
-  GCharPtr data(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
+  GCharPtr former(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
   GCharPtr cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
-  return {data.get(), cache.get()};
+  return {std::string(former.get()) + "-webview", cache.get(), former.get()};
 }
 
 GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   const ProfileFolders folders = profile_folders(manifest.identifier);
+  // Once, before the web view opens it: a profile of an earlier build moves to its own folder.
+  const std::string data = move_web_profile(folders.former_data, folders.data);
   auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", folders.data.c_str(),
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
   auto context = GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(data_manager.get()));

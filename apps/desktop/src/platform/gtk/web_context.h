@@ -11,9 +11,12 @@
 namespace qm::gtk {
 
 /// Folders of the web view's profile: the IndexedDB database, local storage and caches live here.
+/// The data lies beside the application's data folder, never in it: the page's file commands reach
+/// that folder, and a recursive remove there must not take the user's notes with it.
 struct ProfileFolders {
-  std::string data;   ///< $XDG_DATA_HOME/<identifier>
-  std::string cache;  ///< $XDG_CACHE_HOME/<identifier>
+  std::string data;         ///< $XDG_DATA_HOME/<identifier>-webview
+  std::string cache;        ///< $XDG_CACHE_HOME/<identifier> (caches only: losing them loses nothing)
+  std::string former_data;  ///< $XDG_DATA_HOME/<identifier>, where earlier builds kept the profile
 };
 
 /// The profile folders for an application identifier.

@@ -1,6 +1,8 @@
 #include "platform/gtk/web_window.h"
 
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/bridge/origin.h"
@@ -137,8 +139,19 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   // A committed load is a new document: whatever the old one registered with the host is gone.
-  if (event == WEBKIT_LOAD_COMMITTED && self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
+  if (self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
+  // The navigation policy cannot tell the top frame from a child, so about:blank and blob: pass it;
+  // in the top frame they would leave the application. Back to the application's own page.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (uri == nullptr || !is_app_document(uri)) {
+    // The start of the address is enough to tell what the page tried.
+    std::cerr << "quillmoor: the window left the application for "
+              << (uri ? std::string(uri).substr(0, 200) : "(nothing)") << "; back to its start page\n";
+    const std::string page = entry_address(self->config_.url);
+    webkit_web_view_load_uri(self->view_, page.c_str());
+  }
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -172,7 +185,9 @@ GtkWidget* WebWindow::on_create(WebKitWebView*, WebKitNavigationAction* action, 
 }
 
 void WebWindow::hand_to_system(const char* uri) {
-  if (uri != nullptr && is_openable_address(uri)) (void)services_.open_with_system_handler(uri);
+  if (uri == nullptr) return;
+  const std::optional<std::string> openable = openable_address(uri);
+  if (openable) (void)services_.open_with_system_handler(*openable);
 }
 
 gboolean WebWindow::on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {

@@ -1,5 +1,6 @@
 #include "plugins/dialog/dialog_plugin.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/command/arguments.h"
@@ -68,12 +69,29 @@ Result<FileDialog> read_file_dialog_args(const nlohmann::json& args, FileDialogM
   });
 }
 
+std::string shown_message(std::string message) {
+  std::size_t cut = std::min(message.size(), kMaxMessageBytes);
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < cut; ++i) {
+    if (message[i] == '\n' && ++lines > kMaxMessageLines) {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == message.size()) return message;
+  // Back to the start of a character: continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;
+  message.resize(cut);
+  message += "\u2026";
+  return message;
+}
+
 Result<MessageDialog> read_dialog_args(const nlohmann::json& args, DialogButtons buttons,
                                        std::string_view default_title) {
   return reading([&] {
     MessageDialog dialog;
     dialog.buttons = buttons;
-    dialog.message = text_arg(args, "message");
+    dialog.message = shown_message(text_arg(args, "message"));
     dialog.title = optional_text_arg(args, "title").value_or(std::string(default_title));
     const std::string kind = optional_text_arg(args, "kind").value_or("info");
     if (kind == "info") {

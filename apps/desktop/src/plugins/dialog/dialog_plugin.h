@@ -2,6 +2,7 @@
 // page's `alert` replaced by a message box.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,15 @@
 #include "core/plugin/plugin_host.h"
 
 namespace qm {
+
+/// A message box shows at most this many lines and bytes of its message: a box taller than the
+/// screen cannot be read, and laying out tens of thousands of lines holds the main thread for minutes.
+inline constexpr std::size_t kMaxMessageLines = 40;
+inline constexpr std::size_t kMaxMessageBytes = 4000;
+
+/// `message` cut to `kMaxMessageLines` lines and `kMaxMessageBytes` bytes (never inside a UTF-8
+/// character), with "…" where it was cut.
+[[nodiscard]] std::string shown_message(std::string message);
 
 /// Reads the message box options shared by `message` and `ask` ({message, title?, kind?, ...}).
 /// Fails when `message` is missing or `kind` is unknown.

@@ -20,6 +20,7 @@ ScopeFolders resolve_scope_folders(const EnvLookup& env, std::string_view identi
   f.desktop = xdg_user_dir(env, "DESKTOP", "Desktop");
   f.documents = xdg_user_dir(env, "DOCUMENTS", "Documents");
   f.downloads = xdg_user_dir(env, "DOWNLOAD", "Downloads");
+  if (const char* home = env("HOME"); home != nullptr && home[0] == '/') f.home = home;
   return f;
 }
 

@@ -19,6 +19,7 @@ struct ScopeFolders {
   std::optional<std::string> desktop;         ///< XDG_DESKTOP_DIR
   std::optional<std::string> documents;       ///< XDG_DOCUMENTS_DIR
   std::optional<std::string> downloads;       ///< XDG_DOWNLOAD_DIR
+  std::optional<std::string> home;            ///< $HOME: never a scope folder, nor anything above it
 };
 
 /// Resolves every folder of the scope for the application `identifier`.

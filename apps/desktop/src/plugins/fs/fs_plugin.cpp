@@ -16,6 +16,10 @@ Plugin make_fs_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwners>& r
         PathScope(scope_entries_from_capabilities(manifest.capabilities),
                   resolve_scope_folders(process_environment(), manifest.identifier)));
   });
+  // A page that loads again starts with nothing open; what the one before held is released.
+  plugin.on_page_load([files](std::string_view) {
+    if (auto fs = *files) fs->close_all();
+  });
   for (auto name : ScopedFileSystem::command_names()) {
     plugin.command(std::string(name), [files, &pool, name](const nlohmann::json& args, Reply reply) {
       auto fs = *files;

@@ -92,12 +92,33 @@ const std::optional<std::string>& PathScope::folder_of(FolderRole role) const {
   return folders_.app_config;
 }
 
+std::optional<std::string> PathScope::real_folder_of(FolderRole role) const {
+  const auto& folder = folder_of(role);
+  if (!folder) return std::nullopt;
+  // Folders are resolved on every check: they may be links, and may appear after start-up.
+  auto real = resolve_path(*folder, FinalLink::Follow);
+  if (!real || *real == "/") return std::nullopt;
+  // "~/." or a link to the home folder would open every dot-file to the page.
+  if (folders_.home) {
+    const auto real_home = resolve_path(*folders_.home, FinalLink::Follow);
+    if (real_home && (*real == *real_home || is_within(*real_home, *real))) return std::nullopt;
+  }
+  return real;
+}
+
+bool PathScope::holds_scope_folder(std::string_view resolved) const {
+  for (const auto& list : {entries_.allow, entries_.deny}) {
+    for (const auto& entry : list) {
+      const auto real = real_folder_of(entry.role);
+      if (real && (*real == resolved || is_within(*real, resolved))) return true;
+    }
+  }
+  return false;
+}
+
 bool PathScope::any_match(const std::vector<ScopeEntry>& entries, const std::string& resolved) const {
   for (const auto& entry : entries) {
-    const auto& folder = folder_of(entry.role);
-    if (!folder) continue;
-    // Folders are resolved on every check: they may be links, and may appear after start-up.
-    const auto real_folder = resolve_path(*folder, FinalLink::Follow);
+    const auto real_folder = real_folder_of(entry.role);
     if (!real_folder) continue;
     const bool hit = entry.match == PathMatch::Folder     ? resolved == *real_folder
                      : entry.match == PathMatch::Children ? is_child(resolved, *real_folder)

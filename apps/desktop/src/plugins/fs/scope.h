@@ -57,10 +57,16 @@ class PathScope {
     return check(path, final_link).is_ok();
   }
 
+  /// Whether the resolved `path` is one of the scope's folders or lies above one: such a path is never
+  /// moved, or the folder would vanish from under the user.
+  [[nodiscard]] bool holds_scope_folder(std::string_view resolved) const;
+
   [[nodiscard]] const ScopeFolders& folders() const { return folders_; }
 
  private:
   [[nodiscard]] const std::optional<std::string>& folder_of(FolderRole role) const;
+  /// The folder of `role` as it resolves now; nullopt when absent, the root, the home folder or above it.
+  [[nodiscard]] std::optional<std::string> real_folder_of(FolderRole role) const;
   [[nodiscard]] bool any_match(const std::vector<ScopeEntry>& entries, const std::string& resolved) const;
 
   ScopeEntries entries_;

@@ -30,8 +30,15 @@ class ScopedFileSystem {
   /// Names of the commands `call` answers.
   [[nodiscard]] static std::span<const std::string_view> command_names();
 
+  /// Open files and line readers a page may hold at once: far more than any page needs, far fewer
+  /// than the process may open (the web view needs descriptors of its own).
+  static constexpr std::size_t kMaxOpenHandles = 256;
+
   /// Closes the open file or line reader under `rid`; false when there is none.
   bool close(std::uint32_t rid);
+
+  /// Closes every open file and line reader (the page that opened them is gone).
+  void close_all();
 
  private:
   struct Handle;

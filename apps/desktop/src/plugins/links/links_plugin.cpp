@@ -1,5 +1,8 @@
 #include "plugins/links/links_plugin.h"
 
+#include <optional>
+#include <string>
+
 #include "core/command/arguments.h"
 #include "core/page/openable_address.h"
 
@@ -15,8 +18,13 @@ Plugin make_links_plugin(DesktopServices& services, std::string startup_script) 
     } catch (const ArgumentError& e) {
       return fail(e.what());
     }
-    if (!is_openable_address(address)) return fail("Not allowed to open path " + address);
-    return services.open_with_system_handler(address);
+    if (address.size() > kMaxOpenableAddress) {
+      return fail("Address too long to open (" + std::to_string(address.size()) + " characters, at most " +
+                  std::to_string(kMaxOpenableAddress) + ")");
+    }
+    const std::optional<std::string> openable = openable_address(address);
+    if (!openable) return fail("Not allowed to open path " + address);
+    return services.open_with_system_handler(*openable);
   });
   return plugin;
 }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <memory>
 
 #include "core/command/arguments.h"
+#include "core/command/json_nesting.h"
 
 namespace qm {
 namespace {
@@ -75,6 +77,25 @@ bool has_header(const HttpHeaders& headers, std::string_view name) {
   return false;
 }
 
+/// The part of a release answer the update object shows the page: the fields a release description
+/// has, nothing else the service added.
+nlohmann::json release_fields(const nlohmann::json& answer) {
+  nlohmann::json kept = nlohmann::json::object();
+  for (const char* name : {"version", "name", "notes", "pub_date", "url", "signature"}) {
+    if (auto it = answer.find(name); it != answer.end() && it->is_primitive()) kept[name] = *it;
+  }
+  if (auto platforms = answer.find("platforms"); platforms != answer.end() && platforms->is_object()) {
+    nlohmann::json& entries = kept["platforms"] = nlohmann::json::object();
+    for (const auto& [key, entry] : platforms->items()) {
+      nlohmann::json& out = entries[key] = nlohmann::json::object();
+      for (const char* name : {"url", "signature"}) {
+        if (auto it = entry.find(name); it != entry.end() && it->is_string()) out[name] = *it;
+      }
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::string_view build_architecture() {
@@ -91,6 +112,14 @@ std::string_view build_architecture() {
 #else
   return "unknown";
 #endif
+}
+
+std::chrono::milliseconds clamp_timeout(double milliseconds) {
+  if (std::isnan(milliseconds)) return kMinUpdateTimeout;
+  // Compared as doubles first: a cast of a huge value to an integer is undefined.
+  const double bounded = std::clamp(milliseconds, static_cast<double>(kMinUpdateTimeout.count()),
+                                    static_cast<double>(kMaxUpdateTimeout.count()));
+  return std::chrono::milliseconds(static_cast<long long>(bounded));
 }
 
 std::string updater_user_agent(std::string_view version) {
@@ -126,7 +155,7 @@ Result<CheckOptions> check_options_from_json(const nlohmann::json& args) {
     }
     if (const auto timeout = optional_number_arg(args, "timeout")) {
       if (*timeout < 0) bad_arg("timeout", "milliseconds");
-      o.timeout = std::chrono::milliseconds(static_cast<long long>(*timeout));
+      o.timeout = clamp_timeout(*timeout);
     }
     o.proxy = optional_text_arg(args, "proxy");
     o.target = optional_text_arg(args, "target");
@@ -190,18 +219,19 @@ CheckOutcome check_for_update(const UpdateCheckConfig& config, const CheckOption
     const auto& r = response.value();
     if (r.status == 204) return std::optional<FoundUpdate>();
     if (r.status < 200 || r.status > 299) continue;
-    auto json = nlohmann::json::parse(r.body, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) {
-      remembered_error = "the updater response is not valid JSON";
+    auto parsed = parse_outside_json(r.body);
+    if (!parsed.is_ok()) {
+      remembered_error = "the updater response is " + parsed.error_message();
       continue;
     }
+    nlohmann::json json = std::move(parsed).value();
     auto read = read_release_description(json);
     if (!read.is_ok()) {
       remembered_error = read.error_message();
       continue;
     }
     release = std::move(read).value();
-    raw = std::move(json);
+    raw = release_fields(json);
     break;
   }
   if (!release) {

@@ -19,6 +19,14 @@ namespace qm {
 /// A check with no time-out of the caller's own gives up after this long, so Settings never hangs.
 inline constexpr std::chrono::milliseconds kDefaultUpdateTimeout{30'000};
 
+/// A caller's time-out is held within these: libcurl reads 0 as "no limit", and a check that may
+/// wait longer than half a minute only holds Settings up.
+inline constexpr std::chrono::milliseconds kMinUpdateTimeout{1'000};
+inline constexpr std::chrono::milliseconds kMaxUpdateTimeout{30'000};
+
+/// `milliseconds` held within `kMinUpdateTimeout`..`kMaxUpdateTimeout` (NaN reads as the minimum).
+[[nodiscard]] std::chrono::milliseconds clamp_timeout(double milliseconds);
+
 /// The updater's settings: the manifest's endpoints and key, and what this build is.
 struct UpdateCheckConfig {
   std::vector<std::string>

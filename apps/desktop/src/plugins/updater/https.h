@@ -15,6 +15,12 @@ namespace qm {
 /// Extra request headers, in order (name, value).
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+/// Every request gives up when no connection stands after this long,
+inline constexpr std::chrono::milliseconds kConnectTimeout{10'000};
+/// or when fewer than this many bytes a second arrive for `kLowSpeedTime`, time-out or not.
+inline constexpr long kLowSpeedBytesPerSecond = 1;
+inline constexpr std::chrono::seconds kLowSpeedTime{30};
+
 /// One GET request.
 struct HttpRequest {
   std::string url;

@@ -34,13 +34,24 @@ void UpdaterCommands::check(const nlohmann::json& args, Reply reply) {
     }
     auto kept = std::make_shared<Kept>();
     kept->update = std::move(*found);
-    const std::uint32_t rid = next_resource_id();
+    std::uint32_t rid = 0;
     {
       std::lock_guard lock(mutex_);
+      if (kept_.size() >= kMaxKeptUpdates) {
+        reply(fail("too many updates kept open: at most " + std::to_string(kMaxKeptUpdates) +
+                   " at once; close one first"));
+        return;
+      }
+      rid = next_resource_id();
       kept_.emplace(rid, kept);
     }
     reply(CommandResult::ok(update_record(rid, kept->update)));
   });
+}
+
+void UpdaterCommands::close_all() {
+  std::lock_guard lock(mutex_);
+  kept_.clear();
 }
 
 Result<std::shared_ptr<UpdaterCommands::Kept>> UpdaterCommands::find(const nlohmann::json& args) {

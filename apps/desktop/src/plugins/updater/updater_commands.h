@@ -31,8 +31,14 @@ class UpdaterCommands {
   /// `download_and_install` ({rid}) → null once done; nothing is installed if verification fails.
   void download_and_install(const nlohmann::json& args, Reply reply);
 
+  /// Found updates a page may keep at once; each may hold a downloaded installer.
+  static constexpr std::size_t kMaxKeptUpdates = 8;
+
   /// Drops the update kept under `rid`; false when there is none.
   bool close(std::uint32_t rid);
+
+  /// Drops every kept update (the page that found them is gone).
+  void close_all();
 
  private:
   struct Kept {

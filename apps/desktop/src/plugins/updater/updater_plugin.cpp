@@ -21,6 +21,10 @@ Plugin make_updater_plugin(WorkerPool& pool, const std::shared_ptr<ResourceOwner
     config.bundle_type = detect_bundle_type(env);
     *commands = std::make_shared<UpdaterCommands>(std::move(config), pool, platform_update_installer(env));
   });
+  // A page that loads again starts with no found update; what the one before kept is released.
+  plugin.on_page_load([commands](std::string_view) {
+    if (auto c = *commands) c->close_all();
+  });
   auto with = [commands](auto body) {
     return [commands, body](const nlohmann::json& args, Reply reply) {
       auto c = *commands;

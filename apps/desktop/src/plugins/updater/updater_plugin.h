@@ -9,7 +9,7 @@ namespace qm {
 
 /// The plug-in "updater", configured at set-up from the manifest's endpoints, key and version.
 /// Found updates are closed through `resources` when given.
-[[nodiscard]] Plugin make_updater_plugin(WorkerPool& pool = WorkerPool::shared(),
+[[nodiscard]] Plugin make_updater_plugin(WorkerPool& pool = WorkerPool::network(),
                                          const std::shared_ptr<ResourceOwners>& resources = nullptr);
 
 }  // namespace qm

@@ -128,6 +128,20 @@ TEST(Bridge, AsynchronousCommandAnswersLaterAndOnlyOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(Bridge, RefusesMessagesNestedTooDeepBeforeAnyHandlerSeesThem) {
+  Fixture f;
+  const auto nested = [](std::size_t depth) {
+    return R"({"cmd":"plugin:echo|say","args":{"a":)" + std::string(depth, '[') + std::string(depth, ']') +
+           "}}";
+  };
+  Answer deep, limit;
+  // Two levels are the message and its arguments.
+  f.bridge().handle({"main", kOwn}, nested(100000), deep.reply());
+  f.bridge().handle({"main", kOwn}, nested(62), limit.reply());
+  EXPECT_EQ(deep.error, "invalid bridge request: nested deeper than 64 levels");
+  EXPECT_TRUE(limit.ok) << limit.error;
+}
+
 TEST(Bridge, EncodesAnswersForThePageScript) {
   using nlohmann::json;
   EXPECT_EQ(json::parse(encode_reply(CommandResult::ok(json{{"v", 1}}))),
@@ -166,6 +180,22 @@ TEST(Origin, OfAddresses) {
       {"mailto:a@b.c", ""},
       {"", ""}};
   for (const auto& [uri, origin] : cases) EXPECT_EQ(origin_of(uri), origin) << uri;
+}
+
+TEST(Origin, TheTopFrameShowsOnlyTheApplicationsOwnPages) {
+  const std::pair<const char*, bool> cases[] = {
+      {"quillmoor://app/", true},
+      {"quillmoor://app/notes/a?x=1", true},
+      {"about:blank", false},
+      {"about:srcdoc", false},
+      {"blob:quillmoor://app/5f1c", false},
+      {"BLOB:quillmoor://app/5f1c", false},
+      {"data:text/html,<p>x", false},
+      {"quillmoor://app.evil/", false},
+      {"https://example.com/", false},
+      {"", false},
+  };
+  for (const auto& [uri, shown] : cases) EXPECT_EQ(is_app_document(uri), shown) << uri;
 }
 
 TEST(Origin, EntryAddressOpensTheHostPageAtTheRoot) {

@@ -29,8 +29,17 @@ TEST(DownloadName, FirstFreeNameInTheFolder) {
   };
   for (const auto& c : cases) {
     const auto exists = [&](const std::string& path) { return c.taken.contains(path); };
-    EXPECT_EQ(unique_download_path("/dl", c.suggested, exists), c.expected) << c.suggested;
+    EXPECT_EQ(unique_download_path("/dl", c.suggested, exists).value(), c.expected) << c.suggested;
   }
+}
+
+TEST(DownloadName, EveryNameTakenFailsInsteadOfThrowing) {
+  int asked = 0;
+  const auto taken = [&](const std::string&) { return ++asked > 0; };
+  const auto path = unique_download_path("/dl", "notes.json", taken);
+  ASSERT_FALSE(path.is_ok());
+  EXPECT_EQ(path.error_message(), "no free file name for notes.json in /dl");
+  EXPECT_EQ(asked, kMaxDownloadNameTries + 1);
 }
 
 }  // namespace

@@ -63,6 +63,27 @@ TEST(DialogPlugin, MessageShowsOkBoxAndResolvesNullWhenClosed) {
   EXPECT_TRUE(shown.value.is_null());
 }
 
+TEST(DialogPlugin, LongMessagesAreCutToWhatABoxCanShow) {
+  std::string many_lines;
+  for (int i = 0; i < 50000; ++i) many_lines += "line\n";
+  std::string forty_lines;
+  for (std::size_t i = 0; i < kMaxMessageLines; ++i)
+    forty_lines += (i == 0 ? "" : "\n") + std::string("line");
+  const std::string wide(kMaxMessageBytes - 1, 'a');
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"short", "short"},
+      {forty_lines, forty_lines},
+      {many_lines, forty_lines + "\u2026"},
+      {std::string(100000, 'x'), std::string(kMaxMessageBytes, 'x') + "\u2026"},
+      // "é" is two bytes and would straddle the cut: it goes whole.
+      {wide + "\u00e9" + "tail", wide + "\u2026"},
+  };
+  for (const auto& [message, shown] : cases)
+    EXPECT_EQ(shown_message(message), shown) << message.substr(0, 20);
+  const auto read = read_dialog_args({{"message", many_lines}}, DialogButtons::Ok, "t");
+  EXPECT_EQ(read.value().message, forty_lines + "\u2026");
+}
+
 TEST(DialogPlugin, BadArgumentsAreRefusedWithoutABox) {
   FakeServices services;
   const Plugin dialog = make_dialog_plugin(services, "script");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "support/capabilities.h"
@@ -113,6 +114,44 @@ TEST_F(ScopeFixture, ActsOnTheResolvedPath) {
   fs::create_symlink("/etc/passwd", outside_ + "/docs/pw");
   EXPECT_TRUE(scope.admits(home_ + "/Documents/pw", FinalLink::Keep));
   EXPECT_FALSE(scope.admits(home_ + "/Documents/pw", FinalLink::Follow));
+}
+
+TEST_F(ScopeFixture, AFolderThatResolvesToHomeOrAboveAdmitsNothing) {
+  struct Case {
+    const char* how;
+    std::function<void()> arrange;
+  };
+  const auto user_dirs = [this](const std::string& documents) {
+    std::ofstream(home_ + "/.config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents << "\"\n";
+  };
+  const Case cases[] = {{"written as $HOME/.", [&] { user_dirs("$HOME/."); }},
+                        {"written as $HOME/sub/..", [&] { user_dirs("$HOME/Documents/.."); }},
+                        {"a link to the home folder",
+                         [&] {
+                           fs::remove_all(home_ + "/Documents");
+                           fs::create_directory_symlink(home_, home_ + "/Documents");
+                         }},
+                        {"a link to the folder above home",
+                         [&] {
+                           fs::remove_all(home_ + "/Documents");
+                           fs::create_directory_symlink(root_, home_ + "/Documents");
+                         }},
+                        {"a link to the root", [&] {
+                           fs::remove_all(home_ + "/Documents");
+                           fs::create_directory_symlink("/", home_ + "/Documents");
+                         }}};
+  for (const auto& c : cases) {
+    fs::remove_all(home_ + "/Documents");  // a link left by the case before goes, not what it names
+    fs::remove(home_ + "/.config/user-dirs.dirs");
+    SetUp();
+    c.arrange();
+    const auto scope = application_scope(env());
+    for (const std::string& path : {home_ + "/.bashrc", home_ + "/.profile", home_ + "/Documents/.bashrc",
+                                    std::string("/etc/passwd"), home_}) {
+      EXPECT_FALSE(scope.admits(path)) << c.how << ": " << path;
+    }
+    EXPECT_TRUE(scope.admits(home_ + "/Downloads/x")) << c.how;
+  }
 }
 
 TEST_F(ScopeFixture, ResolvesFoldersTheXdgWay) {

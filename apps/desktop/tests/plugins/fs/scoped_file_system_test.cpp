@@ -1,9 +1,16 @@
 #include "plugins/fs/scoped_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "support/capabilities.h"
 #include "support/temp_home.h"
@@ -96,11 +103,12 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   EXPECT_EQ(call("read_text_file", {{"path", docs_ + "/a.md"}}).value(), "# A\nline two\r\nthird");
   ASSERT_TRUE(call("mkdir", {{"path", data_}}).is_ok());
   ASSERT_TRUE(call("write_file", {{"path", data_ + "/b.bin"}, {"data", {0, 200, 7}}}).is_ok());
-  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7}));
+  // Bytes come back as base64 text.
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), "AMgH");
   ASSERT_TRUE(
       call("write_text_file", {{"path", data_ + "/b.bin"}, {"data", "+x"}, {"options", {{"append", true}}}})
           .is_ok());
-  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), json({0, 200, 7, '+', 'x'}));
+  EXPECT_EQ(call("read_file", {{"path", data_ + "/b.bin"}}).value(), "AMgHK3g=");
 
   const auto lines = call("read_text_file_lines", {{"path", docs_ + "/a.md"}});
   ASSERT_TRUE(lines.is_ok());
@@ -114,7 +122,7 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   ASSERT_TRUE(rid.is_ok()) << rid.error_message();
   EXPECT_EQ(call("write", {{"rid", rid.value()}, {"data", {'a', 'b', 'c', 'd'}}}).value(), 4);
   EXPECT_EQ(call("seek", {{"rid", rid.value()}, {"offset", 1}, {"whence", 0}}).value(), 1);
-  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 2}}).value(), json({'b', 'c'}));
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", 2}}).value(), "YmM=");
   EXPECT_EQ(call("fstat", {{"rid", rid.value()}}).value().at("size"), 4);
   ASSERT_TRUE(call("ftruncate", {{"rid", rid.value()}, {"len", 1}}).is_ok());
   EXPECT_TRUE(files_->close(rid.value().get<std::uint32_t>()));
@@ -128,11 +136,165 @@ TEST_F(ScopedFs, ReadsAndWritesWhatItSays) {
   const std::uint64_t alias = kept.value().get<std::uint64_t>() + (std::uint64_t{1} << 32);
   EXPECT_EQ(call("read", {{"rid", alias}, {"len", 1}}).error_message(),
             "invalid args `rid`: expected a resource id");
-  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), json({'a'}));
+  EXPECT_EQ(call("read", {{"rid", kept.value()}, {"len", 1}}).value(), "YQ==");
 
   ASSERT_TRUE(call("remove", {{"path", data_}, {"options", {{"recursive", true}}}}).is_ok());
   EXPECT_FALSE(fs::exists(data_));
   EXPECT_EQ(call("exists", {{"path", data_}}).value(), false);
+}
+
+TEST_F(ScopedFs, RenamesNeverWidenTheScopeNorMoveItsFolders) {
+  fs::create_directories(docs_ + "/private");
+  std::ofstream(docs_ + "/private/secret.md") << "s";
+  fs::create_directories(data_ + "/notes");
+  std::ofstream(data_ + "/notes/n.md") << "n";
+  fs::create_directories(data_ + "/empty");
+  struct Case {
+    std::string from, to, error;  // empty error: the move succeeds
+  };
+  const Case cases[] = {
+      {docs_ + "/private", data_ + "/stolen",
+       "forbidden path: " + docs_ + "/private (it holds " + docs_ + "/private/secret.md)"},
+      {docs_, data_ + "/docs", "forbidden path: " + docs_ + " (a scope folder)"},
+      {data_, docs_ + "/data", "forbidden path: " + data_ + " (a scope folder)"},
+      {data_ + "/notes", docs_ + "/notes",
+       "forbidden path: " + docs_ + "/notes (it would hold " + docs_ + "/notes/n.md)"},
+      {data_ + "/notes", data_ + "/kept", ""},
+      {data_ + "/empty", docs_ + "/empty", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = call("rename", {{"oldPath", c.from}, {"newPath", c.to}});
+    EXPECT_EQ(r.is_ok() ? "" : r.error_message(), c.error) << c.from << " -> " << c.to;
+  }
+  EXPECT_TRUE(fs::exists(docs_ + "/private/secret.md"));
+  EXPECT_TRUE(fs::exists(data_ + "/kept/n.md"));
+  EXPECT_TRUE(fs::is_directory(docs_));
+}
+
+TEST_F(ScopedFs, ModesAreHeldToReadAndWriteBits) {
+  ASSERT_TRUE(call("mkdir", {{"path", data_}}).is_ok());
+  const std::pair<std::string, int> cases[] = {
+      {"write_text_file", 04755}, {"write_file", 02777}, {"open", 01777}, {"mkdir", 07755}};
+  for (const auto& [command, mode] : cases) {
+    const std::string path = data_ + "/" + command;
+    json args = {{"path", path},
+                 {"data", command == "write_file" ? json::array({1}) : json("x")},
+                 {"options", {{"mode", mode}, {"create", true}, {"write", true}}}};
+    ASSERT_TRUE(call(command, args).is_ok()) << command;
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    const mode_t allowed = command == "mkdir" ? 0777 : 0666;
+    EXPECT_EQ(st.st_mode & 07000, 0U) << command;
+    EXPECT_EQ(st.st_mode & ~allowed & 07777, 0U) << command;
+  }
+}
+
+TEST_F(ScopedFs, ListingsShowOnlyWhatTheScopeAdmits) {
+  fs::create_directories(docs_ + "/sub/inner");
+  const auto listed = call("read_dir", {{"path", docs_ + "/sub"}});
+  ASSERT_TRUE(listed.is_ok()) << listed.error_message();
+  EXPECT_EQ(listed.value(), json::array());
+  std::vector<std::string> top;
+  const auto documents = call("read_dir", {{"path", docs_}});
+  ASSERT_TRUE(documents.is_ok()) << documents.error_message();
+  for (const auto& e : documents.value()) top.push_back(e.at("name"));
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"a.md", "sub"}));
+}
+
+TEST_F(ScopedFs, ReadsAreBoundedWithClearErrors) {
+  const auto sparse = [](const std::string& path, std::uintmax_t size) {
+    std::ofstream(path).put('x');
+    fs::resize_file(path, size);
+  };
+  sparse(docs_ + "/huge.bin", std::uintmax_t{65} * 1024 * 1024);
+  sparse(docs_ + "/long-line.txt", std::uintmax_t{1024} * 1024 + 1);
+  std::ofstream(docs_ + "/short.txt") << "abc";
+  const std::string large =
+      "failed to read " + docs_ +
+      "/huge.bin: the file is larger than 64 MiB; read it in parts through open and read";
+  EXPECT_EQ(call("read_file", {{"path", docs_ + "/huge.bin"}}).error_message(), large);
+  EXPECT_EQ(call("read_text_file", {{"path", docs_ + "/huge.bin"}}).error_message(), large);
+
+  const auto lines = call("read_text_file_lines", {{"path", docs_ + "/long-line.txt"}});
+  ASSERT_TRUE(lines.is_ok());
+  EXPECT_EQ(call("read_text_file_lines_next", {{"rid", lines.value()}}).error_message(),
+            "failed to read line: longer than 1 MiB");
+
+  // A length far past the file allocates no more than a whole read may.
+  const auto rid = call("open", {{"path", docs_ + "/short.txt"}});
+  ASSERT_TRUE(rid.is_ok());
+  EXPECT_EQ(call("read", {{"rid", rid.value()}, {"len", std::int64_t{1} << 50}}).value(), "YWJj");
+}
+
+TEST_F(ScopedFs, AFolderSwappedForALinkMeanwhileLeadsNoCommandOutside) {
+  // The page works in a folder of its own; meanwhile the folder keeps being swapped for a link to a
+  // folder outside the scope, so some commands are checked on the folder and carried out on the link.
+  const std::string box = data_ + "/box";
+  const std::string outside = home_ + "/outside";
+  fs::create_directories(box);
+  fs::create_directories(outside);
+  for (const char* name : {"victim", "kept"}) std::ofstream(outside + "/" + name) << "outside";
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    while (!done) {
+      std::error_code ec;
+      fs::rename(box, box + "-real", ec);
+      fs::create_directory_symlink(outside, box, ec);
+      fs::remove(box, ec);
+      fs::rename(box + "-real", box, ec);
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    (void)call("write_text_file", {{"path", box + "/victim"}, {"data", "inside"}});
+    (void)call("truncate", {{"path", box + "/victim"}, {"len", 0}});
+    (void)call("copy_file", {{"fromPath", box + "/victim"}, {"toPath", box + "/copy"}});
+    (void)call("rename", {{"oldPath", box + "/victim"}, {"newPath", box + "/moved"}});
+    (void)call("remove", {{"path", box + "/kept"}});
+    (void)call("remove", {{"path", box + "/moved"}});
+    (void)call("mkdir", {{"path", box + "/made"}});
+  }
+  done = true;
+  swapper.join();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(outside)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"kept", "victim"}));
+  for (const char* name : {"victim", "kept"}) {
+    std::ifstream in(outside + "/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside") << name;
+  }
+}
+
+TEST_F(ScopedFs, OneLineReaderReadFromManyThreadsGivesWholeLines) {
+  constexpr int kLines = 4000;
+  {
+    std::ofstream out(docs_ + "/many.txt");
+    for (int i = 0; i < kLines; ++i)
+      out << "line-" << std::string(40, static_cast<char>('a' + i % 26)) << i << "\n";
+  }
+  const auto rid = call("read_text_file_lines", {{"path", docs_ + "/many.txt"}});
+  ASSERT_TRUE(rid.is_ok());
+  std::mutex mutex;
+  std::set<std::string> seen;
+  std::vector<std::string> torn;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 6; ++t) {
+    readers.emplace_back([&] {
+      while (true) {
+        const auto line = call("read_text_file_lines_next", {{"rid", rid.value()}});
+        if (!line.is_ok() || line.value().is_null()) return;
+        const std::string text = line.value().get<std::string>();
+        std::lock_guard lock(mutex);
+        const std::size_t digits = text.find_first_of("0123456789");
+        const bool whole = text.starts_with("line-") && digits == 45 &&
+                           text[5] == static_cast<char>('a' + std::stoi(text.substr(45)) % 26);
+        if (!whole || !seen.insert(text).second) torn.push_back(text);
+      }
+    });
+  }
+  for (auto& r : readers) r.join();
+  EXPECT_TRUE(torn.empty()) << torn.size() << " torn, first: " << (torn.empty() ? "" : torn.front());
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kLines));
 }
 
 }  // namespace

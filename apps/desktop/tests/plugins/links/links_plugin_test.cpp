@@ -30,5 +30,17 @@ TEST(LinksPlugin, OpenHandsOnlyOpenableAddressesToTheSystem) {
   EXPECT_EQ(links.startup_scripts(), (std::vector<std::string>{"script"}));
 }
 
+TEST(LinksPlugin, LongAndMailAddressesAreRefusedOrCleanedBeforeTheSystemSeesThem) {
+  FakeServices services;
+  const Plugin links = make_links_plugin(services, "script");
+  Answer too_long, mail;
+  call(links, "open", {{"path", "https://" + std::string(30000, 'a')}}, too_long);
+  call(links, "open", {{"path", "mailto:a@b.c?attach=/etc/passwd&subject=x"}}, mail);
+
+  EXPECT_EQ(too_long.error, "Address too long to open (30008 characters, at most 8192)");
+  EXPECT_TRUE(mail.ok);
+  EXPECT_EQ(services.opened, (std::vector<std::string>{"mailto:a@b.c?subject=x"}));
+}
+
 }  // namespace
 }  // namespace qm

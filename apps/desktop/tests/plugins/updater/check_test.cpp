@@ -152,6 +152,11 @@ TEST_F(UpdateCheck, AnswersEachServiceReplyAsTheUpdaterMust) {
        body({{"version", "1.2.0"}, {"pub_date", "2024-05-01T00:00:00"}, {"platforms", linux_only}}),
        {Expect::Error, "invalid value for `pub_date`: "}},
       {"not JSON", {200, "<html>"}, {Expect::Error, "the updater response is not valid JSON"}},
+      {"valid release with a field nested far too deep",
+       {200,
+        R"({"version":"1.2.0","platforms":{"linux-x86_64":{"url":"https://dl/x","signature":"s"}},"deep":)" +
+            std::string(100000, '[') + std::string(100000, ']') + "}"},
+       {Expect::Error, "the updater response is nested deeper than 64 levels"}},
       {"downgrade allowed",
        body({{"version", "1.0.0"}, {"platforms", linux_only}}),
        {Expect::Update, "1.0.0"},
@@ -317,6 +322,21 @@ TEST(UpdateEndpoint, FillsPlainAndEncodedPlaceholders) {
             "https://u.example/linux/aarch64/1.2.0-rc.1%2Bbuild%01?k=appimage");
 }
 
+TEST_F(UpdateCheck, KeepsOnlyTheReleaseFieldsOfTheAnswer) {
+  json platforms = {{"linux-x86_64", platform()}};
+  platforms["linux-x86_64"]["extra"] = {{"big", {1, 2, 3}}};
+  server.route(kPath, {200, json{{"version", "1.2.0"},
+                                 {"notes", "n"},
+                                 {"platforms", platforms},
+                                 {"tracking", {{"id", 1}}},
+                                 {"url", {{"not", "text"}}}}
+                                .dump()});
+  const auto outcome = check_for_update(config(), {});
+  ASSERT_TRUE(outcome.is_ok() && outcome.value()) << outcome.error_message();
+  EXPECT_EQ(outcome.value()->raw_json,
+            (json{{"version", "1.2.0"}, {"notes", "n"}, {"platforms", {{"linux-x86_64", platform()}}}}));
+}
+
 TEST(UpdateRecord, CarriesWhatThePageReads) {
   FoundUpdate u;
   u.current_version = "1.1.0";
@@ -361,8 +381,17 @@ TEST(CheckOptionsJson, ReadsThePagesOptions) {
   EXPECT_EQ(o.proxy, "http://proxy:3128");
   EXPECT_EQ(o.target, "t");
   EXPECT_TRUE(o.allow_downgrades);
-  for (const json& bad : {json{{"timeout", "soon"}}, json{{"headers", {{"X", "a\r\nHost: evil"}}}},
-                          json{{"allowDowngrades", "yes"}}, json(3)}) {
+  const std::pair<json, long long> timeouts[] = {
+      {0, 1000}, {0.0001, 1000}, {999, 1000}, {1500.7, 1500}, {30000, 30000}, {1e18, 30000}, {1e300, 30000},
+  };
+  for (const auto& [given, held] : timeouts) {
+    const auto read = check_options_from_json(json{{"timeout", given}});
+    ASSERT_TRUE(read.is_ok()) << given;
+    EXPECT_EQ(read.value().timeout, std::chrono::milliseconds(held)) << given;
+  }
+  for (const json& bad :
+       {json{{"timeout", -1}}, json{{"timeout", "soon"}}, json{{"headers", {{"X", "a\r\nHost: evil"}}}},
+        json{{"allowDowngrades", "yes"}}, json(3)}) {
     EXPECT_FALSE(check_options_from_json(bad).is_ok()) << bad.dump();
   }
 }

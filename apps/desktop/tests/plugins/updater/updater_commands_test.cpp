@@ -98,6 +98,23 @@ TEST_F(UpdaterCommandsTest, ChecksDownloadsVerifiesAndOnlyThenInstalls) {
   EXPECT_FALSE(closed.is_ok());
 }
 
+TEST_F(UpdaterCommandsTest, KeepsAtMostAFewUpdatesAndReleasesThemAll) {
+  serve_release(trusted.signature_base64(bytes_of(kInstaller)));
+  auto updater = commands();
+  const auto check = [&] { return wait([&](Reply r) { updater->check(json::object(), std::move(r)); }); };
+  std::vector<json> rids;
+  for (std::size_t i = 0; i < UpdaterCommands::kMaxKeptUpdates; ++i) {
+    const auto found = check();
+    ASSERT_TRUE(found.is_ok()) << found.error_message();
+    rids.push_back({{"rid", found.value().at("rid")}});
+  }
+  EXPECT_EQ(check().error_message(), "too many updates kept open: at most 8 at once; close one first");
+  updater->close_all();
+  const auto gone = wait([&](Reply r) { updater->download(rids.front(), std::move(r)); });
+  EXPECT_EQ(gone.error_message(), "resource id " + rids.front().at("rid").dump() + " is invalid");
+  EXPECT_TRUE(check().is_ok());
+}
+
 TEST_F(UpdaterCommandsTest, InstallsNothingWhenTheSignatureFails) {
   TestSigner stranger;
   std::string tampered = kInstaller;

@@ -1,7 +1,7 @@
-// Waiting for the store before a user's action that needs it (an export
-// clicked while the page is still starting).
+// Waiting for the store before a user's action that needs it (an export or an
+// event saved while the page is still starting).
 import { createEffect, createRoot } from "solid-js";
-import type { StoreContextValue } from "../../core/store-context";
+import type { StoreContextValue } from "./store-context";
 
 /** Resolves once the store has started; rejects with the store's message when it cannot start. */
 export function whenStoreReady(store: Pick<StoreContextValue, "ready" | "error">): Promise<void> {
