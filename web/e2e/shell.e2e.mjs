@@ -112,6 +112,8 @@ test("system mode follows the emulated colour scheme live", async ({ newContext 
   await frameReady(page);
   const look = () =>
     page.evaluate(() => [document.documentElement.classList.contains("dark"), getComputedStyle(document.body).backgroundColor]);
+  // The first paint may still be fading in from the page's initial colour.
+  await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor === "rgb(28, 28, 30)");
   assertEqual(await look(), [true, "rgb(28, 28, 30)"], "dark system → charcoal");
   await page.emulateMedia({ colorScheme: "light" });
   await page.waitForFunction(() => !document.documentElement.classList.contains("dark"));
