@@ -1,7 +1,9 @@
-import { MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
-import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { createMemoryHistory, MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
+import { fireEvent, render, screen, waitFor } from "@solidjs/testing-library";
+import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { MemoryProvider } from "../../core/memory-provider";
 import type { DataProvider } from "../../core/provider";
+import { StoreProvider, useStore } from "../../core/store-context";
 import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import { ThemeProvider } from "../../theme/ThemeProvider";
 import { sendEvent } from "../../core/events";
@@ -158,5 +160,43 @@ describe("Sidebar", () => {
     const note = await provider.getNote(history.get().slice("/notes/".length));
     expect(note).toMatchObject({ title: "Untitled", content: "", folderId: null, tagIds: [] });
     expect(await provider.getActivityEvents()).toEqual([]);
+  });
+
+  it("makes a note chosen while the store is still starting once it has started", async () => {
+    vi.stubGlobal("indexedDB", undefined);
+    let start!: () => void;
+    const init = vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
+    onTestFinished(() => init.mockRestore());
+    let provider: DataProvider | undefined;
+    const Capture = () => {
+      provider = useStore().provider();
+      return null;
+    };
+    const history = createMemoryHistory();
+    history.set({ value: "/today" });
+    const Root = (props: RouteSectionProps) => (
+      <>
+        <Sidebar />
+        {props.children}
+      </>
+    );
+    const { unmount } = render(() => (
+      <ThemeProvider>
+        <StoreProvider>
+          <Capture />
+          <MemoryRouter history={history} root={Root}>
+            <Route path="*any" component={() => <div data-testid="view" />} />
+          </MemoryRouter>
+        </StoreProvider>
+      </ThemeProvider>
+    ));
+    onTestFinished(unmount);
+    fireEvent.click(await screen.findByRole("button", { name: "New" }));
+    fireEvent.click(await screen.findByTestId("blank-card"));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(history.get()).toBe("/today");
+    start();
+    await waitFor(() => expect(history.get()).toMatch(/^\/notes\/[0-9a-f]{21}$/));
+    expect(await provider!.getNote(history.get().slice("/notes/".length))).toMatchObject({ title: "Untitled" });
   });
 });

@@ -20,6 +20,7 @@ import { type Tag } from "../../core/records";
 import { APP_VERSION } from "../../core/version";
 import { LAST_BACKUP_KEY } from "../../core/settings";
 import { useStore } from "../../core/store-context";
+import { whenStoreReady } from "../../core/store-ready";
 import { isDesktopMode } from "../../host/desktop-mode";
 import { onWindowEvent } from "../../core/events";
 import { createNarrowWindow } from "../layout";
@@ -123,8 +124,9 @@ export const Sidebar: Component = () => {
 
   const onSelect = async (choice: TemplateChoice) => {
     setDialogOpen(false);
-    if (!store.ready()) return;
     try {
+      // Chosen while the page is still starting: made once the store is up, not dropped.
+      await whenStoreReady(store);
       const { noteId, isNewNote } = await applyTemplateChoice(store.provider(), choice);
       navigate(`/notes/${noteId}`, isNewNote ? { state: { selectTitle: true } } : undefined);
     } catch (error) {

@@ -1,9 +1,15 @@
-import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
+import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
+import { fireEvent, render, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
+import { MemoryProvider } from "../../core/memory-provider";
 import type { DataProvider } from "../../core/provider";
+import { StoreProvider, useStore } from "../../core/store-context";
+import { TimerProvider } from "../../timer/TimerProvider";
+import { memoryStorage } from "../../timer/timer-test-kit";
 import { getPersonalTag } from "../../core/system-tags";
 import { STORAGE_KEY_SETTINGS } from "../../core/settings";
 import { AFTER_SAVE_DELAY_MS, renderToday, sleep, typeInto, type RenderedToday } from "./journal-test-kit";
+import Today from "./Today";
 import { endOfDay, selectDay } from "./today-date";
 
 // Well inside the 500 ms quiet time: a write seen by then was not the timer's.
@@ -216,6 +222,38 @@ describe("Today's tasks", () => {
     expect(task.tagIds.map((id) => tags.find((t) => t.id === id)!.name.toLowerCase())).toEqual(tagNames);
     expect(tags.filter((t) => t.name.toLowerCase() === "work")).toHaveLength(1);
     expect([task.title, task.priority, task.dueDate?.getTime() ?? null]).toEqual([title, 2, dated ? endOfDay(new Date(2024, 2, 5)).getTime() : null]);
+  });
+
+  it("stores a task entered while the store is still starting once it has started", async () => {
+    vi.stubGlobal("indexedDB", undefined);
+    let start!: () => void;
+    const init = vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
+    onTestFinished(() => init.mockRestore());
+    let provider: DataProvider | undefined;
+    const Capture = () => {
+      provider = useStore().provider();
+      return null;
+    };
+    const history = createMemoryHistory();
+    history.set({ value: "/today" });
+    const { unmount } = render(() => (
+      <StoreProvider>
+        <Capture />
+        <TimerProvider options={{ storage: memoryStorage(), chime: () => {}, notify: () => {} }}>
+          <MemoryRouter history={history}>
+            <Route path="/today" component={Today} />
+          </MemoryRouter>
+        </TimerProvider>
+      </StoreProvider>
+    ));
+    onTestFinished(unmount);
+    fireEvent.click(await screen.findByRole("button", { name: "Add task for today" }));
+    const field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
+    fireEvent.input(field, { target: { value: "Call Anna" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await sleep(50);
+    start();
+    await waitFor(async () => expect((await provider!.getTasks()).map((t) => t.title)).toEqual(["Call Anna"]));
   });
 
   it("closes and empties the quick-add field on Escape, and adds nothing for blank text", async () => {

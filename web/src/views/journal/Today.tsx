@@ -11,6 +11,7 @@ import { useActivityLogger } from "../../core/activity-logger";
 import type { Tag, Task } from "../../core/records";
 import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
+import { whenStoreReady } from "../../core/store-ready";
 import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
 import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
@@ -114,10 +115,10 @@ const Today: Component = () => {
   );
 
   const createEntry = async () => {
-    if (!store.ready()) return;
     const selected = day();
     const seq = loadSeq;
     try {
+      await whenStoreReady(store);
       await prepare();
       const note = await ensureJournalEntry(store.provider(), selected, settings().dailyTemplateName, tags());
       if (seq === loadSeq) journal.show(note);
@@ -143,9 +144,11 @@ const Today: Component = () => {
   const adding = new Set<TaskSectionId>();
   const submitQuickAdd = async (id: TaskSectionId) => {
     // One add at a time per field: a second Enter while the first is being stored adds nothing.
-    if (adding.has(id) || !store.ready()) return;
+    if (adding.has(id)) return;
     adding.add(id);
     try {
+      // Entered while the page is still starting: stored once the store is up, not dropped.
+      await whenStoreReady(store);
       if (await tasks.quickAdd(id, quickAdd()[id].text, day().date)) setSection(id, { open: false, text: "" });
     } catch (error) {
       // The field stays open with its text.
