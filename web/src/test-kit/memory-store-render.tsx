@@ -3,7 +3,8 @@
 import { createMemoryHistory } from "@solidjs/router";
 import { render } from "@solidjs/testing-library";
 import { createEffect, createSignal, Show, type JSX, type ParentComponent } from "solid-js";
-import { vi } from "vitest";
+import { onTestFinished, vi } from "vitest";
+import { MemoryProvider } from "../core/memory-provider";
 import type { DataProvider } from "../core/provider";
 import { StoreProvider, useStore } from "../core/store-context";
 
@@ -82,4 +83,51 @@ export async function renderOverMemoryStore(setup: MemoryStoreSetup): Promise<Re
     setup.until?.(result.container);
   }, { timeout: STARTED_TIMEOUT_MS });
   return { provider: provider!, history, container: result.container, unmount: result.unmount };
+}
+
+/** What `renderOverStartingStore` gives back: the store starts only when the test calls `start`. */
+export interface RenderedOverStartingStore {
+  start: () => void;
+  /** The store's provider (usable once started). */
+  provider: () => DataProvider;
+  history: MemoryHistory;
+  container: HTMLElement;
+}
+
+/**
+ * Renders `setup.router` at once over a memory store whose start waits for
+ * `start()`: for actions a user takes while the page is still starting.
+ * Unmounts and restores the store's start when the test finishes.
+ */
+export function renderOverStartingStore(setup: Pick<MemoryStoreSetup, "path" | "outside" | "inside" | "router">): RenderedOverStartingStore {
+  vi.stubGlobal("indexedDB", undefined);
+  let start: (() => void) | undefined;
+  const init = vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
+  const history = createMemoryHistory();
+  if (setup.path !== undefined) history.set({ value: setup.path });
+  const Outside = setup.outside ?? Plain;
+  const Inside = setup.inside ?? Plain;
+  let provider: DataProvider | undefined;
+  const Capture = () => {
+    provider = useStore().provider();
+    return null;
+  };
+  const result = render(() => (
+    <Outside>
+      <StoreProvider>
+        <Capture />
+        <Inside>{setup.router(history)}</Inside>
+      </StoreProvider>
+    </Outside>
+  ));
+  onTestFinished(() => {
+    result.unmount();
+    init.mockRestore();
+  });
+  return {
+    start: () => start?.(),
+    provider: () => provider!,
+    history,
+    container: result.container,
+  };
 }

@@ -1,10 +1,8 @@
-import { createMemoryHistory, MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
-import { fireEvent, render, screen, waitFor } from "@solidjs/testing-library";
-import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
-import { MemoryProvider } from "../../core/memory-provider";
+import { MemoryRouter, Route, type RouteSectionProps } from "@solidjs/router";
+import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
-import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
+import { renderOverMemoryStore, renderOverStartingStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import { ThemeProvider } from "../../theme/ThemeProvider";
 import { sendEvent } from "../../core/events";
 import { BACKUP_NUDGE_DISMISSED_KEY } from "./backup-reminder";
@@ -163,40 +161,27 @@ describe("Sidebar", () => {
   });
 
   it("makes a note chosen while the store is still starting once it has started", async () => {
-    vi.stubGlobal("indexedDB", undefined);
-    let start!: () => void;
-    const init = vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
-    onTestFinished(() => init.mockRestore());
-    let provider: DataProvider | undefined;
-    const Capture = () => {
-      provider = useStore().provider();
-      return null;
-    };
-    const history = createMemoryHistory();
-    history.set({ value: "/today" });
     const Root = (props: RouteSectionProps) => (
       <>
         <Sidebar />
         {props.children}
       </>
     );
-    const { unmount } = render(() => (
-      <ThemeProvider>
-        <StoreProvider>
-          <Capture />
-          <MemoryRouter history={history} root={Root}>
-            <Route path="*any" component={() => <div data-testid="view" />} />
-          </MemoryRouter>
-        </StoreProvider>
-      </ThemeProvider>
-    ));
-    onTestFinished(unmount);
+    const { start, provider, history } = renderOverStartingStore({
+      path: "/today",
+      outside: ThemeProvider,
+      router: (history) => (
+        <MemoryRouter history={history} root={Root}>
+          <Route path="*any" component={() => <div data-testid="view" />} />
+        </MemoryRouter>
+      ),
+    });
     fireEvent.click(await screen.findByRole("button", { name: "New" }));
     fireEvent.click(await screen.findByTestId("blank-card"));
     await new Promise((resolve) => setTimeout(resolve, 50));
     expect(history.get()).toBe("/today");
     start();
     await waitFor(() => expect(history.get()).toMatch(/^\/notes\/[0-9a-f]{21}$/));
-    expect(await provider!.getNote(history.get().slice("/notes/".length))).toMatchObject({ title: "Untitled" });
+    expect(await provider().getNote(history.get().slice("/notes/".length))).toMatchObject({ title: "Untitled" });
   });
 });

@@ -1,10 +1,9 @@
-import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
-import { fireEvent, render, screen, within } from "@solidjs/testing-library";
+import { MemoryRouter, Route } from "@solidjs/router";
+import { fireEvent, screen, within } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { PageStateProvider } from "../../app/page-state";
-import { MemoryProvider } from "../../core/memory-provider";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { renderOverStartingStore } from "../../test-kit/memory-store-render";
 import Calendar from "./Calendar";
 import { toDateKey } from "../../core/ids";
 import { at } from "./calendar-fixtures";
@@ -92,26 +91,15 @@ describe("the month view", () => {
   });
 
   it("saves an event created while the store is still starting once it has started", async () => {
-    vi.stubGlobal("indexedDB", undefined);
-    let start!: () => void;
-    vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
-    let provider: DataProvider | undefined;
-    const Capture = () => {
-      provider = useStore().provider();
-      return null;
-    };
-    const history = createMemoryHistory();
-    history.set({ value: "/calendar?date=2026-02-14&view=month" });
-    render(() => (
-      <StoreProvider>
-        <PageStateProvider>
-          <Capture />
-          <MemoryRouter history={history}>
-            <Route path="/calendar" component={Calendar} />
-          </MemoryRouter>
-        </PageStateProvider>
-      </StoreProvider>
-    ));
+    const { start, provider } = renderOverStartingStore({
+      path: "/calendar?date=2026-02-14&view=month",
+      inside: PageStateProvider,
+      router: (history) => (
+        <MemoryRouter history={history}>
+          <Route path="/calendar" component={Calendar} />
+        </MemoryRouter>
+      ),
+    });
     fireEvent.click(within(await vi.waitFor(() => dayCell("2026-02-03"))).getByRole("button", { name: "New event" }));
     fireEvent.input(within(dialog()).getByLabelText("Event title"), { target: { value: "Dentist" } });
     fireEvent.click(within(dialog()).getByRole("button", { name: "Create" }));
@@ -119,7 +107,7 @@ describe("the month view", () => {
     expect(dialog()).toBeTruthy();
     start();
     await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
-    expect((await provider!.getEvents()).map((e) => [e.title, e.startTime])).toEqual([["Dentist", at(2026, 2, 3, 9)]]);
+    expect((await provider().getEvents()).map((e) => [e.title, e.startTime])).toEqual([["Dentist", at(2026, 2, 3, 9)]]);
   });
 
   it("applies a typed end time whole: 9:00 to 10:00, typing 9:30 keeps 9:30", async () => {

@@ -1,9 +1,8 @@
-import { createMemoryHistory, MemoryRouter, Route } from "@solidjs/router";
-import { fireEvent, render, screen, waitFor } from "@solidjs/testing-library";
+import { MemoryRouter, Route } from "@solidjs/router";
+import { fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, beforeEach, describe, expect, it, onTestFinished, vi } from "vitest";
-import { MemoryProvider } from "../../core/memory-provider";
 import type { DataProvider } from "../../core/provider";
-import { StoreProvider, useStore } from "../../core/store-context";
+import { renderOverStartingStore } from "../../test-kit/memory-store-render";
 import { TimerProvider } from "../../timer/TimerProvider";
 import { memoryStorage } from "../../timer/timer-test-kit";
 import { getPersonalTag } from "../../core/system-tags";
@@ -225,35 +224,22 @@ describe("Today's tasks", () => {
   });
 
   it("stores a task entered while the store is still starting once it has started", async () => {
-    vi.stubGlobal("indexedDB", undefined);
-    let start!: () => void;
-    const init = vi.spyOn(MemoryProvider.prototype, "init").mockImplementation(() => new Promise<void>((resolve) => (start = resolve)));
-    onTestFinished(() => init.mockRestore());
-    let provider: DataProvider | undefined;
-    const Capture = () => {
-      provider = useStore().provider();
-      return null;
-    };
-    const history = createMemoryHistory();
-    history.set({ value: "/today" });
-    const { unmount } = render(() => (
-      <StoreProvider>
-        <Capture />
-        <TimerProvider options={{ storage: memoryStorage(), chime: () => {}, notify: () => {} }}>
-          <MemoryRouter history={history}>
-            <Route path="/today" component={Today} />
-          </MemoryRouter>
-        </TimerProvider>
-      </StoreProvider>
-    ));
-    onTestFinished(unmount);
+    const { start, provider } = renderOverStartingStore({
+      path: "/today",
+      inside: (props) => <TimerProvider options={{ storage: memoryStorage(), chime: () => {}, notify: () => {} }}>{props.children}</TimerProvider>,
+      router: (history) => (
+        <MemoryRouter history={history}>
+          <Route path="/today" component={Today} />
+        </MemoryRouter>
+      ),
+    });
     fireEvent.click(await screen.findByRole("button", { name: "Add task for today" }));
     const field = await screen.findByPlaceholderText<HTMLInputElement>("Task title... #tag");
     fireEvent.input(field, { target: { value: "Call Anna" } });
     fireEvent.keyDown(field, { key: "Enter" });
     await sleep(50);
     start();
-    await waitFor(async () => expect((await provider!.getTasks()).map((t) => t.title)).toEqual(["Call Anna"]));
+    await waitFor(async () => expect((await provider().getTasks()).map((t) => t.title)).toEqual(["Call Anna"]));
   });
 
   it("closes and empties the quick-add field on Escape, and adds nothing for blank text", async () => {
