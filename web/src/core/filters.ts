@@ -5,6 +5,8 @@ import type {
   ActivityFilter,
   CalendarEvent,
   EventFilter,
+  FirstTasks,
+  FirstTasksQuery,
   Note,
   NoteFilter,
   SearchResult,
@@ -101,6 +103,23 @@ export function queryTasks(tasks: Task[], filter: TaskFilter = {}): Task[] {
   });
   sortByNumber(kept, (t) => t.sortOrder);
   return slice(kept, filter.offset, filter.limit);
+}
+
+/**
+ * Every task of a `getFirstTasks` query in its order, from tasks in `getTasks` order (the whole
+ * store, or a run of it that holds every candidate up to some point of the query's order).
+ */
+export function tasksInQueryOrder(tasks: readonly Task[], query: FirstTasksQuery): Task[] {
+  if (query.order === "sortOrder") return tasks.filter(query.keep);
+  const from = timeOf(query.dueFrom);
+  const due = tasks.filter((t) => t.dueDate != null && timeOf(t.dueDate) >= from && query.keep(t));
+  sortByTime(due, (t) => t.dueDate, 1);
+  return due;
+}
+
+/** The answer of `getFirstTasks` from the query's tasks in order; `whole` when they are all of them. */
+export function firstOf(inOrder: readonly Task[], limit: number, whole: boolean): FirstTasks {
+  return { tasks: inOrder.slice(0, limit), complete: whole && inOrder.length <= limit };
 }
 
 /** Stable ascending sort by a numeric field (lists of folders and templates too). */

@@ -4,6 +4,7 @@ import { APP_VERSION } from "./version";
 import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
+import type { Task } from "./records";
 import { AUTO_BACKUP_KEY, AUTO_BACKUP_MAX_CHARS, type AutoBackup } from "./snapshot";
 
 const NOW = new Date("2025-06-01T08:00:00.000Z");
@@ -417,5 +418,67 @@ describe("reading a large store whole", () => {
     expect(events).toHaveLength(COUNT);
     // Every slice counts: fewer records would give fewer points.
     expect((await p.getStats()).totalKarma).toBeGreaterThanOrEqual(COUNT * 5);
+  });
+});
+
+describe("the first screen of the task list", () => {
+  const DAY = 86_400_000;
+  /** Tasks straight into the store: `shape(i)` gives what differs from a plain open task. */
+  async function putTasks(count: number, shape: (i: number) => Record<string, unknown>) {
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("tasks", "readwrite");
+      for (let i = 0; i < count; i++) {
+        const at = new Date(NOW.getTime() + i);
+        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...shape(i) });
+      }
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+  }
+  const ids = (tasks: { id: string }[]) => tasks.map((t) => t.id);
+  const open = (t: Task) => !t.completed;
+
+  it("reads a bounded run of an index: the exact start of the whole list, equal keys and text dates placed as there", async () => {
+    const p = provider();
+    await p.init();
+    const COUNT = 2500;
+    const due = (i: number) => new Date(NOW.getTime() + Math.floor(i / 20) * DAY);
+    await putTasks(COUNT, (i) => ({
+      completed: i % 3 === 0,
+      // Runs of equal sortOrders against the id order, and of equal due dates among them, some as text.
+      sortOrder: Math.floor((COUNT - 1 - i) / 10),
+      dueDate: i % 50 === 23 ? due(i).toISOString() : i % 2 === 0 ? due(i) : null,
+    }));
+    const storeGetAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const inbox = await p.getFirstTasks({ order: "sortOrder", keep: (t) => open(t) && !t.dueDate, limit: 5000 });
+    const from = new Date(NOW.getTime() + DAY);
+    const upcoming = await p.getFirstTasks({ order: "dueDate", dueFrom: from, keep: open, limit: 5000 });
+    expect(storeGetAll).not.toHaveBeenCalled();
+
+    const whole = await p.getTasks();
+    const wholeInbox = whole.filter((t) => open(t) && !t.dueDate);
+    const wholeUpcoming = whole.filter((t) => open(t) && t.dueDate && t.dueDate >= from).sort((a, b) => a.dueDate!.getTime() - b.dueDate!.getTime());
+    for (const [first, all] of [[inbox, wholeInbox], [upcoming, wholeUpcoming]] as const) {
+      expect(first.complete).toBe(false);
+      expect(first.tasks.length).toBeGreaterThan(100);
+      expect(first.tasks.length).toBeLessThan(all.length);
+      expect(ids(first.tasks)).toEqual(ids(all.slice(0, first.tasks.length)));
+    }
+    // The text-dated tasks due early come first, among the dated ones.
+    expect(upcoming.tasks.slice(0, 20).some((t) => Number(t.id.slice(1)) % 50 === 23)).toBe(true);
+    expect(upcoming.tasks[0].dueDate).toBeInstanceOf(Date);
+  });
+
+  it("reads the whole list where the index cannot place every task, and still answers its start", async () => {
+    const p = provider();
+    await p.init();
+    // A sortOrder kept as text: the list places it by its number, the index after every number.
+    await putTasks(6, (i) => (i === 5 ? { sortOrder: "2" } : { sortOrder: i * 2 }));
+    const first = await p.getFirstTasks({ order: "sortOrder", keep: () => true, limit: 4 });
+    expect(ids(first.tasks)).toEqual(["t00000", "t00001", "t00005", "t00002"]);
+    expect(first.complete).toBe(false);
+    expect((await p.getFirstTasks({ order: "sortOrder", keep: () => true, limit: 6 })).complete).toBe(true);
   });
 });

@@ -19,10 +19,10 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
-import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
+import { archivedNotes, firstOf, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
-import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
+import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
 import { writeSchemaMeta } from "./schema-meta";
@@ -58,6 +58,21 @@ export function newerDatabaseMessage(found: number): string {
 
 /** The latest time a Date can hold: the top of the index's date range. */
 const MAX_DATE_MS = 8.64e15;
+
+/**
+ * Tasks read at most for a list's first screen (a few milliseconds in Chromium): a list with
+ * fewer of its tasks among them shows what they hold until the whole list has been read.
+ */
+const FIRST_TASKS_SCAN = 1000;
+
+/** Every number key, the range the `sortOrder` index orders like the whole list. */
+const NUMBER_KEYS = IDBKeyRange.bound(-Infinity, Infinity);
+
+/** Every text key: older records hold dates as ISO text, which an index sorts after every date. */
+const TEXT_KEYS = IDBKeyRange.bound("", [], false, true);
+
+/** Orders records by id, the order of the store itself. */
+const byId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 
 /** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
 const READ_SLICE = 2000;
@@ -471,6 +486,61 @@ export class IndexedDbProvider implements DataProvider {
       };
       cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
     });
+  }
+
+  async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
+    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    const read = store.indexNames.contains(query.order)
+      ? query.order === "sortOrder"
+        ? await this.firstBySortOrder(store)
+        : await this.firstByDueDate(store, query.dueFrom)
+      : null;
+    if (!read) {
+      // Only the whole list places these records.
+      const first = firstOf(tasksInQueryOrder(queryTasks(await this.mirrored<Task>(STORES.tasks)), query), query.limit, true);
+      return { ...first, tasks: first.tasks.map(copyRecord) };
+    }
+    // In id order, then ordered as the whole list is, so equal keys fall as they do there.
+    const candidates = queryTasks(read.records.sort(byId));
+    return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
+  }
+
+  /**
+   * The first tasks by `sortOrder`, in that order (equal ones by id, as the whole list has them);
+   * null when a task's `sortOrder` is not a number, which the index does not place as the list does.
+   */
+  private async firstBySortOrder(store: IDBObjectStore): Promise<{ records: Task[]; whole: boolean } | null> {
+    const index = store.index("sortOrder");
+    const [total, numbered, records] = await Promise.all([
+      requestResult(store.count()),
+      requestResult(index.count(NUMBER_KEYS)),
+      requestResult(index.getAll(NUMBER_KEYS, FIRST_TASKS_SCAN)) as Promise<Task[]>,
+    ]);
+    if (numbered !== total) return null;
+    return { records: this.deserializeDates(records), whole: records.length === total };
+  }
+
+  /**
+   * Every task due at or after `from` up to the last due time the read reached (all of them when
+   * `whole`), dated and text-dated alike; null when the text-dated ones are too many to read here.
+   */
+  private async firstByDueDate(store: IDBObjectStore, from: Date): Promise<{ records: Task[]; whole: boolean } | null> {
+    const index = store.index("dueDate");
+    const dates = IDBKeyRange.bound(from, new Date(MAX_DATE_MS));
+    const [allKeys, dateKeys, textKeys, dated, texts] = await Promise.all([
+      requestResult(index.count()),
+      requestResult(index.count(IDBKeyRange.bound(new Date(-MAX_DATE_MS), new Date(MAX_DATE_MS)))),
+      requestResult(index.count(TEXT_KEYS)),
+      requestResult(index.getAll(dates, FIRST_TASKS_SCAN)) as Promise<Task[]>,
+      requestResult(index.getAll(TEXT_KEYS, FIRST_TASKS_SCAN)) as Promise<Task[]>,
+    ]);
+    // Due dates of another kind (numbers) sort where the list would not put them.
+    if (dateKeys + textKeys !== allKeys || textKeys > FIRST_TASKS_SCAN) return null;
+    const whole = dated.length < FIRST_TASKS_SCAN;
+    // Past the last due time read, tasks may be missing (the rest of its equal dates among them).
+    const before = whole ? Infinity : timeOf(dated[dated.length - 1].dueDate);
+    const records = this.deserializeDates([...dated, ...texts]).filter((t) => timeOf(t.dueDate) < before);
+    return { records, whole };
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {

@@ -19,7 +19,7 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
-import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
+import { archivedNotes, firstOf, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber, tasksInQueryOrder } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
@@ -32,6 +32,8 @@ import type {
   EventFilter,
   EventInput,
   EventPatch,
+  FirstTasks,
+  FirstTasksQuery,
   Folder,
   FolderPatch,
   LinkInput,
@@ -128,6 +130,11 @@ export class MemoryProvider implements DataProvider {
 
   async hasNotesOrTasks(): Promise<boolean> {
     return this.tasks.size > 0 || [...this.notes.values()].some((n) => !n.archived);
+  }
+
+  async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
+    const first = firstOf(tasksInQueryOrder(queryTasks([...this.tasks.values()]), query), query.limit, true);
+    return { ...first, tasks: first.tasks.map(copyRecord) };
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {

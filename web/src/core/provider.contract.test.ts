@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { NotFoundError, type DataProvider, type RestorableBatch } from "./provider";
-import type { NoteFilter, TaskFilter } from "./records";
+import type { FirstTasksQuery, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
 
 const T0 = new Date("2025-03-10T12:00:00.000Z");
 const at = (minutes: number) => new Date(T0.getTime() + minutes * 60_000);
@@ -22,6 +22,54 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await p.hasNotesOrTasks()).toBe(false);
       await p.createTask({ title: "t" });
       expect(await p.hasNotesOrTasks()).toBe(true);
+    });
+  });
+
+  describe("getFirstTasks", () => {
+    const open = (t: Task) => !t.completed;
+    const day = (d: number) => new Date(Date.UTC(2025, 2, d));
+    async function seed() {
+      const made: Record<string, Task> = {};
+      const add = async (title: string, input: Partial<TaskInput> = {}, completed = false) => {
+        made[title] = await p.createTask({ title, ...input });
+        if (completed) await p.updateTask(made[title].id, { completed: true });
+      };
+      await add("a");
+      await add("b", {}, true);
+      await add("c", { dueDate: day(12) });
+      await add("d", { dueDate: day(11) });
+      await add("e", { dueDate: day(12) });
+      await add("f", { dueDate: day(1) });
+      await add("g", { dueDate: day(20) }, true);
+      await add("h");
+      // Moved to the end of the list: after e among the tasks due on the 12th.
+      await p.updateTask(made.c.id, { sortOrder: 100 });
+    }
+
+    it.each<[string, FirstTasksQuery, string[], boolean]>([
+      ["in list order, kept ones only", { order: "sortOrder", keep: (t) => open(t) && !t.dueDate, limit: 10 }, ["a", "h"], true],
+      ["at most the limit", { order: "sortOrder", keep: open, limit: 3 }, ["a", "d", "e"], false],
+      ["exactly as many as there are", { order: "sortOrder", keep: open, limit: 6 }, ["a", "d", "e", "f", "h", "c"], true],
+      ["none kept", { order: "sortOrder", keep: () => false, limit: 5 }, [], true],
+      ["by due date from a day, equal dates in list order", { order: "dueDate", dueFrom: day(11), keep: open, limit: 10 }, ["d", "e", "c"], true],
+      ["by due date, at most the limit", { order: "dueDate", dueFrom: day(11), keep: () => true, limit: 2 }, ["d", "e"], false],
+      ["by due date, the start day inclusive and completed ones kept when asked", { order: "dueDate", dueFrom: day(12), keep: () => true, limit: 10 }, ["e", "c", "g"], true],
+    ])("%s", async (_name, query, titles, complete) => {
+      await seed();
+      const first = await p.getFirstTasks(query);
+      expect(first.tasks.map((t) => t.title)).toEqual(titles);
+      expect(first.complete).toBe(complete);
+      if (first.tasks[0]) expect(first.tasks[0].createdAt).toBeInstanceOf(Date);
+    });
+
+    it("hands out copies, and reads a write just made", async () => {
+      await seed();
+      const [a] = (await p.getFirstTasks({ order: "sortOrder", keep: () => true, limit: 1 })).tasks;
+      a.title = "changed here";
+      await p.updateTask(a.id, { completed: true });
+      const [next] = (await p.getFirstTasks({ order: "sortOrder", keep: open, limit: 1 })).tasks;
+      expect(next.title).toBe("d");
+      expect((await p.getTask(a.id))!.title).toBe("a");
     });
   });
 

@@ -1,5 +1,5 @@
 // The one storage interface. Views reach records through nothing else.
-import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, Folder, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
+import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, FirstTasks, FirstTasksQuery, Folder, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
 import type { DateKey } from "./ids";
 
 /**
@@ -147,6 +147,12 @@ export interface DataProvider {
 
   /** Whether the store holds a note outside the Trash or any task, without reading them all. */
   hasNotesOrTasks(): Promise<boolean>;
+
+  /**
+   * The first tasks of a query (a list's first screen), read without the whole store where it
+   * can be: through the `sortOrder` or `dueDate` index, a bounded number of records.
+   */
+  getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks>;
 }
 
 /** The record type kept in each store that a backup carries. */

@@ -216,6 +216,26 @@ export interface TaskFilter {
   limit?: number;
 }
 
+/**
+ * Which tasks `getFirstTasks` reads: those `keep` accepts, either in `getTasks` order or, due at
+ * or after `dueFrom`, by due date (equal dates in `getTasks` order); at most `limit`.
+ */
+export type FirstTasksQuery = {
+  keep: (task: Task) => boolean;
+  limit: number;
+} & ({ order: "sortOrder" } | { order: "dueDate"; dueFrom: Date });
+
+/** What `getFirstTasks` answers. */
+export interface FirstTasks {
+  /**
+   * The first tasks of the query in its order: exactly the start of what a whole read would give,
+   * at most `limit`, fewer when that is all there is or when a bounded read found no more.
+   */
+  tasks: Task[];
+  /** True when `tasks` holds every task of the query. */
+  complete: boolean;
+}
+
 /** Arguments of `getEvents`; the stored record's own times are tested, occurrences are not expanded. */
 export interface EventFilter {
   from?: Date;
