@@ -19,19 +19,12 @@ import { TagBar } from "../../components/tags/TagBar";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
 import { reportFailure } from "../../core/report-failure";
+import { whenIdle } from "../../core/when-idle";
 import { VirtualList } from "../../components/list/VirtualList";
 import { buildNoteFilter, createLatestGate, isNewestFirstList, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
 
 /** Notes read for the first screen before the whole list: more than a tall window shows. */
 const FIRST_SCREEN_NOTES = 50;
-
-/** Resolves once the page is idle (or soon, where the browser cannot say). */
-function whenIdle(): Promise<void> {
-  return new Promise((resolve) => {
-    if (typeof requestIdleCallback === "function") requestIdleCallback(() => resolve(), { timeout: 500 });
-    else setTimeout(resolve, 0);
-  });
-}
 
 /** A row's height before it is drawn: title, two lines of excerpt and the word count. */
 const NOTE_ROW_ESTIMATE_PX = 92;

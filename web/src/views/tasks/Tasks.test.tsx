@@ -209,14 +209,14 @@ describe("Tasks", () => {
 
   it("keeps the chosen tab when shown again and draws each tab's empty state", async () => {
     const { remount } = await renderTasks();
-    const empty = () => screen.getByTestId("tasks-empty").textContent;
-    expect(empty()).toBe("Inbox zero — nothing unsorted");
+    const empty = (text: string) => waitFor(() => expect(screen.getByTestId("tasks-empty").textContent).toBe(text));
+    await empty("Inbox zero — nothing unsorted");
     fireEvent.click(tab("upcoming"));
-    expect(empty()).toBe("No upcoming tasks");
+    await empty("No upcoming tasks");
     remount();
     await waitFor(() => expect(tab("upcoming").getAttribute("aria-selected")).toBe("true"));
     fireEvent.click(tab("completed"));
-    expect(empty()).toBe("No completed tasks yet");
+    await empty("No completed tasks yet");
   });
 
   it("draws only the rows in view of a long tab; a row scrolled to opens its editor and completes", async () => {
@@ -248,6 +248,109 @@ describe("Tasks", () => {
     fireEvent.click(within(row(title(1500))).getByRole("checkbox"));
     await waitFor(() => expect(count("inbox")).toBe(String(MANY - 1)));
     expect((await provider.getTasks()).filter((t) => t.completed).map((t) => t.title)).toEqual([title(1500)]);
+    expect(await completions(provider)).toBe(1);
+  });
+});
+
+describe("Tasks before every task is read", () => {
+  const DAY = 86_400_000;
+  const title = (i: number) => `task ${String(i).padStart(3, "0")}`;
+  /** Holds every read of the whole task list until the returned function is called. */
+  function holdWholeList(p: DataProvider): () => void {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const whole = p.getTasks.bind(p);
+    vi.spyOn(p, "getTasks").mockImplementation(async (filter) => {
+      await held;
+      return whole(filter);
+    });
+    return () => release();
+  }
+  const settle = () => new Promise((r) => setTimeout(r, 30));
+
+  it("shows a tab's first rows with no counts, then every row and the counts without redrawing the first ones", async () => {
+    let release!: () => void;
+    await renderTasks(async (p) => {
+      for (let i = 0; i < 120; i++) await p.createTask({ title: title(i) });
+      await p.createTask({ title: "overdue", dueDate: new Date(Date.now() - DAY) });
+      release = holdWholeList(p);
+    });
+    await waitFor(() => expect(rowTitles().length).toBeGreaterThan(0));
+    const first = rowTitles();
+    expect(first.slice(0, 20)).toEqual(Array.from({ length: 20 }, (_, i) => title(i)));
+    for (const id of ["inbox", "today", "upcoming", "completed"]) expect(count(id)).toBeNull();
+    expect(screen.queryByTestId("tasks-empty")).toBeNull();
+    const topRow = row(title(0));
+
+    release();
+    await waitFor(() => expect(count("inbox")).toBe("120"));
+    expect(count("today")).toBe("1");
+    expect(row(title(0))).toBe(topRow);
+    expect(rowTitles().slice(0, first.length)).toEqual(first);
+  });
+
+  it("gives each tab opened meanwhile its own first rows in its order; Completed and an unread tab claim no emptiness", async () => {
+    let release!: () => void;
+    await renderTasks(async (p) => {
+      await p.createTask({ title: "inbox one" });
+      await p.createTask({ title: "later", dueDate: new Date(Date.now() + 5 * DAY) });
+      await p.createTask({ title: "overdue", dueDate: new Date(Date.now() - DAY) });
+      await p.createTask({ title: "soon", dueDate: new Date(Date.now() + 2 * DAY) });
+      const done = await p.createTask({ title: "done" });
+      await p.updateTask(done.id, { completed: true });
+      release = holdWholeList(p);
+    });
+    await waitFor(() => expect(rowTitles()).toEqual(["inbox one"]));
+    fireEvent.click(tab("upcoming"));
+    await waitFor(() => expect(rowTitles()).toEqual(["soon", "later"]));
+    fireEvent.click(tab("today"));
+    await waitFor(() => expect(rowTitles()).toEqual(["overdue"]));
+    fireEvent.click(tab("completed"));
+    await settle();
+    expect(rowTitles()).toEqual([]);
+    expect(screen.queryByTestId("tasks-empty")).toBeNull();
+
+    release();
+    await waitFor(() => expect(rowTitles()).toEqual(["done"]));
+    expect(count("completed")).toBe("1");
+    expect(count("upcoming")).toBe("2");
+  });
+
+  it("says a tab is empty at once when its first read saw all of it", async () => {
+    await renderTasks(async (p) => {
+      await p.createTask({ title: "soon", dueDate: new Date(Date.now() + 2 * DAY) });
+      holdWholeList(p);
+    });
+    await waitFor(() => expect(screen.getByTestId("tasks-empty").textContent).toBe("Inbox zero — nothing unsorted"));
+    expect(count("upcoming")).toBeNull();
+  });
+
+  it("completes, edits and adds meanwhile; an editor open with unsaved text stays so when every row arrives", async () => {
+    let release!: () => void;
+    const { provider } = await renderTasks(async (p) => {
+      for (let i = 0; i < 60; i++) await p.createTask({ title: title(i) });
+      release = holdWholeList(p);
+    });
+    await waitFor(() => expect(rowTitles()).toContain(title(1)));
+    fireEvent.click(within(row(title(1))).getByTestId("task-main"));
+    const description = within(row(title(1))).getByPlaceholderText<HTMLTextAreaElement>("Add description...");
+    fireEvent.input(description, { target: { value: "half typed" } });
+    fireEvent.click(within(row(title(0))).getByRole("checkbox"));
+    typeTask("added meanwhile");
+    fireEvent.keyDown(field(), { key: "Enter" });
+    await settle();
+
+    release();
+    await waitFor(() => expect(count("completed")).toBe("1"));
+    await waitFor(() => expect(field().value).toBe(""));
+    expect(rowTitles()).not.toContain(title(0));
+    expect(rowTitles()[0]).toBe(title(1));
+    expect(count("inbox")).toBe("60");
+    const editor = within(row(title(1))).getByPlaceholderText<HTMLTextAreaElement>("Add description...");
+    expect(editor).toBe(description);
+    expect(editor.value).toBe("half typed");
+    fireEvent.blur(editor);
+    await waitFor(async () => expect((await provider.getTasks()).find((t) => t.title === title(1))!.description).toBe("half typed"));
     expect(await completions(provider)).toBe(1);
   });
 });

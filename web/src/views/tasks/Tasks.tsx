@@ -1,12 +1,16 @@
 // The task list at /tasks: four tabs with their counts, the one-line quick
 // add, rows that complete, edit, delete and start a focus period in place.
+// The first rows of a tab come from a bounded read; every task (and the
+// counts) once the page has drawn them.
 import CalendarIcon from "lucide-solid/icons/calendar";
 import CircleCheck from "lucide-solid/icons/circle-check";
 import Inbox from "lucide-solid/icons/inbox";
 import Sun from "lucide-solid/icons/sun";
-import { createEffect, createMemo, createSignal, For, on, Show, type Component, type JSX } from "solid-js";
+import { createEffect, createMemo, createSignal, For, on, Show, untrack, type Component, type JSX } from "solid-js";
 import { usePageState } from "../../app/page-state";
 import { useActivityLogger } from "../../core/activity-logger";
+import { reportFailure } from "../../core/report-failure";
+import { whenIdle } from "../../core/when-idle";
 import type { Priority, Tag, TaskPatch } from "../../core/records";
 import { useStore } from "../../core/store-context";
 import { useTimerContext } from "../../timer/TimerProvider";
@@ -15,7 +19,7 @@ import { QuickAddBar } from "./QuickAddBar";
 import { TaskEditor } from "./TaskEditor";
 import { createTaskList } from "./task-list";
 import { TaskRow } from "./TaskRow";
-import { dayBounds, tabCounts, TASK_TABS, tasksForTab, type TaskTabId } from "./task-tabs";
+import { dayBounds, firstRowsQuery, tabCounts, TASK_TABS, tasksForTab, type TaskTabId } from "./task-tabs";
 
 /** The empty-state icon of each tab. */
 const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> = {
@@ -28,10 +32,11 @@ const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> =
 /** A closed row's height (44 px and its border); rows with chips that wrap or an open editor are measured. */
 const TASK_ROW_ESTIMATE_PX = 45;
 
-/** A storage failure of the user's own action: logged; the list stays as it was until the next load. */
-function reportTaskFailure(action: string, error: unknown): void {
-  console.error(`[quillmoor] Could not ${action}:`, error);
-}
+/** Rows of a tab read before every task: more than a tall window shows. */
+const FIRST_SCREEN_TASKS = 50;
+
+/** A load the user did not ask for failed: logged; the list stays as it was until the next load. */
+const reportLoadFailure = (error: unknown) => reportFailure("Loading the tasks", error, { notice: false });
 
 /** The Tasks view. */
 const Tasks: Component = () => {
@@ -46,20 +51,46 @@ const Tasks: Component = () => {
   const [dueDate, setDueDate] = createSignal<Date | null>(null);
   const [editingId, setEditingId] = createSignal<string | null>(null);
 
-  createEffect(
-    on(store.ready, (ready) => {
-      if (ready) list.load().catch((error) => reportTaskFailure("load the tasks", error));
-    }),
-  );
-
   const activeTab = (): TaskTabId => {
     const id = pageState.tasks.activeTab;
     return TASK_TABS.some((t) => t.id === id) ? (id as TaskTabId) : "inbox";
   };
   // Measured afresh with each load, so a view left open past midnight catches up on the next write.
   const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
+  const loadFirstRows = (tab: TaskTabId) => {
+    const query = firstRowsQuery(tab, untrack(bounds), FIRST_SCREEN_TASKS);
+    return query ? list.loadFirstScreen(tab, query).catch(reportLoadFailure) : Promise.resolve();
+  };
+
+  createEffect(
+    on(store.ready, (ready) => {
+      if (!ready) return;
+      void (async () => {
+        if (!list.complete()) {
+          // The tags first: the rows' chips and a quick add need them, and they are few.
+          void list.loadTags().catch(reportLoadFailure);
+          await loadFirstRows(untrack(activeTab));
+          await whenIdle();
+        }
+        await list.load();
+      })().catch(reportLoadFailure);
+    }),
+  );
+  // A tab opened while every task is still loading shows its own first rows.
+  createEffect(
+    on(activeTab, (tab) => {
+      if (store.ready() && !list.complete()) void loadFirstRows(tab);
+    }, { defer: true }),
+  );
+
   const counts = createMemo(() => tabCounts(list.records(), bounds()));
-  const shown = createMemo(() => tasksForTab(list.records(), activeTab(), bounds()).map((t) => list.handle(t.id)));
+  const shown = createMemo(() => {
+    const tab = activeTab();
+    const tasks = list.complete() ? tasksForTab(list.records(), tab, bounds()) : (list.firstScreen(tab)?.tasks ?? []);
+    return tasks.map((t) => list.handle(t.id));
+  });
+  // Whether the tab's rows are all there, so that an empty list says so only when it is.
+  const known = () => list.complete() || list.firstScreen(activeTab())?.complete === true;
   const tagsById = createMemo(() => new Map<string, Tag>(list.tags().map((t) => [t.id, t])));
 
   const add = async () => {
@@ -71,14 +102,14 @@ const Tasks: Component = () => {
       setPriority(1);
       setDueDate(null);
     } catch (error) {
-      reportTaskFailure("add the task", error);
+      reportFailure("Adding the task", error);
     }
   };
   const save = (id: string, patch: TaskPatch) =>
-    list.update(id, patch).catch((error) => reportTaskFailure("save the task", error));
+    list.update(id, patch).catch((error) => reportFailure("Saving the task", error));
   const remove = (id: string) => {
     if (editingId() === id) setEditingId(null);
-    list.remove(id).catch((error) => reportTaskFailure("delete the task", error));
+    list.remove(id).catch((error) => reportFailure("Deleting the task", error));
   };
 
   return (
@@ -104,7 +135,7 @@ const Tasks: Component = () => {
                 onClick={() => setTasksPage({ activeTab: tab.id })}
               >
                 {tab.label}
-                <Show when={counts()[tab.id] > 0}>
+                <Show when={list.complete() && counts()[tab.id] > 0}>
                   <span
                     class="min-w-5 rounded-full px-1.5 text-center text-[11px] leading-5"
                     classList={{ "bg-qm-accent text-white": active(), "bg-qm-bg-tertiary text-qm-fg-muted": !active() }}
@@ -133,10 +164,12 @@ const Tasks: Component = () => {
         when={shown().length > 0}
         fallback={
           <div class="min-h-0 flex-1 overflow-y-auto">
-            <div class="flex flex-col items-center justify-center gap-3 py-16 text-sm text-qm-fg-muted" data-testid="tasks-empty">
-              <span class="opacity-40">{EMPTY_ICONS[activeTab()]({ size: 32 })}</span>
-              {TASK_TABS.find((t) => t.id === activeTab())!.emptyText}
-            </div>
+            <Show when={known()}>
+              <div class="flex flex-col items-center justify-center gap-3 py-16 text-sm text-qm-fg-muted" data-testid="tasks-empty">
+                <span class="opacity-40">{EMPTY_ICONS[activeTab()]({ size: 32 })}</span>
+                {TASK_TABS.find((t) => t.id === activeTab())!.emptyText}
+              </div>
+            </Show>
           </div>
         }
       >
@@ -158,7 +191,7 @@ const Tasks: Component = () => {
                   timerLinked={timer.state().taskId === record.id}
                   timerRunning={timer.isRunning() && timer.state().taskId === record.id}
                   editorOpen={editingId() === record.id}
-                  onToggle={() => void list.toggle(task()).catch((error) => reportTaskFailure("complete the task", error))}
+                  onToggle={() => void list.toggle(task()).catch((error) => reportFailure(task().completed ? "Reopening the task" : "Completing the task", error))}
                   onToggleEditor={() => setEditingId((id) => (id === record.id ? null : record.id))}
                   onStartTimer={() => void timer.startForTask(record.id, task().title)}
                   onDelete={() => remove(record.id)}

@@ -1,6 +1,6 @@
 // The task list's four tabs: which tasks each shows, in what order, and the
 // local day boundaries they are measured by.
-import type { Task } from "../../core/records";
+import type { FirstTasksQuery, Task } from "../../core/records";
 
 /** The tabs, in the order of the tab bar. */
 export type TaskTabId = "inbox" | "today" | "upcoming" | "completed";
@@ -75,4 +75,15 @@ export function tabCounts(tasks: readonly Task[], bounds: DayBounds): Record<Tas
   const counts: Record<TaskTabId, number> = { inbox: 0, today: 0, upcoming: 0, completed: 0 };
   for (const task of tasks) counts[tabOf(task, bounds)]++;
   return counts;
+}
+
+/**
+ * The bounded read of a tab's first rows in the order `tasksForTab` gives them; null for
+ * Completed, ordered by completion times that no index holds.
+ */
+export function firstRowsQuery(tab: TaskTabId, bounds: DayBounds, limit: number): FirstTasksQuery | null {
+  const keep = (task: Task) => tabOf(task, bounds) === tab;
+  if (tab === "completed") return null;
+  if (tab === "upcoming") return { order: "dueDate", dueFrom: bounds.tomorrow, keep, limit };
+  return { order: "sortOrder", keep, limit };
 }
