@@ -63,7 +63,7 @@ const MAX_DATE_MS = 8.64e15;
  * Tasks read at most for a list's first screen (a few milliseconds in Chromium): a list with
  * fewer of its tasks among them shows what they hold until the whole list has been read.
  */
-const FIRST_TASKS_SCAN = 1000;
+const FIRST_TASKS_SCAN = 400;
 
 /** Every number key, the range the `sortOrder` index orders like the whole list. */
 const NUMBER_KEYS = IDBKeyRange.bound(-Infinity, Infinity);

@@ -33,7 +33,7 @@ const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> =
 const TASK_ROW_ESTIMATE_PX = 45;
 
 /** Rows of a tab read before every task: more than a tall window shows. */
-const FIRST_SCREEN_TASKS = 50;
+const FIRST_SCREEN_TASKS = 40;
 
 /** A load the user did not ask for failed: logged; the list stays as it was until the next load. */
 const reportLoadFailure = (error: unknown) => reportFailure("Loading the tasks", error, { notice: false });
