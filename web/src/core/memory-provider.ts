@@ -19,8 +19,8 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
-import { archivedNotes, firstOf, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber, tasksInQueryOrder } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch } from "./provider";
+import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber, tasksInQueryOrder } from "./filters";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -122,6 +122,10 @@ export class MemoryProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes([...this.notes.values()]).map(copyRecord);
+  }
+
+  async getNewestNotes(_scan: number, keep: (note: Note) => boolean): Promise<NewestNotes> {
+    return { notes: newestNotes([...this.notes.values()], keep).map(copyRecord), complete: true };
   }
 
   async getRecentNotes(limit: number): Promise<Note[]> {

@@ -11,6 +11,7 @@ import { usePageState } from "../../app/page-state";
 import { useActivityLogger } from "../../core/activity-logger";
 import { reportFailure } from "../../core/report-failure";
 import { whenIdle } from "../../core/when-idle";
+import { FIRST_SCREEN_ROWS } from "../../core/provider";
 import type { Priority, Tag, TaskPatch } from "../../core/records";
 import { useStore } from "../../core/store-context";
 import { useTimerContext } from "../../timer/TimerProvider";
@@ -31,9 +32,6 @@ const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> =
 
 /** A closed row's height (44 px and its border); rows with chips that wrap or an open editor are measured. */
 const TASK_ROW_ESTIMATE_PX = 45;
-
-/** Rows of a tab read before every task: more than a tall window shows. */
-const FIRST_SCREEN_TASKS = 40;
 
 /** A load the user did not ask for failed: logged; the list stays as it was until the next load. */
 const reportLoadFailure = (error: unknown) => reportFailure("Loading the tasks", error, { notice: false });
@@ -58,7 +56,7 @@ const Tasks: Component = () => {
   // Measured afresh with each load, so a view left open past midnight catches up on the next write.
   const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
   const loadFirstRows = (tab: TaskTabId) => {
-    const query = firstRowsQuery(tab, untrack(bounds), FIRST_SCREEN_TASKS);
+    const query = firstRowsQuery(tab, untrack(bounds), FIRST_SCREEN_ROWS);
     return query ? list.loadFirstScreen(tab, query).catch(reportLoadFailure) : Promise.resolve();
   };
 
