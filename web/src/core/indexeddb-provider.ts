@@ -19,6 +19,8 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
+import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
+import type { DateKey } from "./ids";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
@@ -453,9 +455,7 @@ export class IndexedDbProvider implements DataProvider {
         cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
       });
     const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
-    // In id order first, as the whole list is, so equal times keep the order the whole list gives them.
-    const byId = [...dated, ...texts].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-    return queryNotes(this.deserializeDates(byId), recent);
+    return queryNotes(this.deserializeDates(inIdOrder([...dated, ...texts])), recent);
   }
 
   async hasNotesOrTasks(): Promise<boolean> {
@@ -676,6 +676,53 @@ export class IndexedDbProvider implements DataProvider {
     }
     return counts;
   }
+
+  async getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]> {
+    const { start, end } = localDaySpan(first, last);
+    // A note saved a moment ago is listed on its day, as the whole list would list it.
+    await this.writesSettled();
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("createdAt") || !store.indexNames.contains("dailyDate")) {
+      return notesOnDays(await this.mirrored<Note>(STORES.notes), first, last).map(copyRecord);
+    }
+    if (first > last) return [];
+    // A journal note is found by its day, any other by its creation; text-dated
+    // records sort after every date in the index, so all of them are read and
+    // sorted out once their dates are revived.
+    const created = store.index("createdAt");
+    const found = await Promise.all([
+      requestResult(created.getAll(IDBKeyRange.bound(start, end, false, true))),
+      requestResult(created.getAll(IDBKeyRange.lowerBound(""))),
+      requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))),
+    ]);
+    return notesOnDays(this.deserializeDates(inIdOrder(found.flat() as Note[])), first, last);
+  }
+
+  async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
+    checkTimeRange(from, to);
+    await this.writesSettled();
+    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    if (this.caches[STORES.tasks].filled || !store.indexNames.contains("dueDate")) {
+      return tasksDueBetween(await this.mirrored<Task>(STORES.tasks), from, to).map(copyRecord);
+    }
+    if (from > to) return [];
+    const due = store.index("dueDate");
+    const found = await Promise.all([
+      requestResult(due.getAll(IDBKeyRange.bound(from, to))),
+      requestResult(due.getAll(IDBKeyRange.lowerBound(""))),
+    ]);
+    return tasksDueBetween(this.deserializeDates(inIdOrder(found.flat() as Task[])), from, to);
+  }
+}
+
+/**
+ * Records found by several index reads, each once, in id order: the order of
+ * the whole store, so equal sort keys keep the order a whole read gives them.
+ */
+function inIdOrder<T extends { id: string }>(records: T[]): T[] {
+  const byId = new Map<string, T>();
+  for (const record of records) byId.set(record.id, record);
+  return [...byId.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
 }
 
 /** Aborts a transaction that may already be finishing on its own (after a failed request). */

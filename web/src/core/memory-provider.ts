@@ -19,6 +19,8 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
+import { notesOnDays, tasksDueBetween } from "./calendar-reads";
+import type { DateKey } from "./ids";
 import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
@@ -275,5 +277,13 @@ export class MemoryProvider implements DataProvider {
     }
     for (const [map, copy] of staged) map.set(copy.id, copy);
     return counts;
+  }
+
+  async getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]> {
+    return notesOnDays([...this.notes.values()], first, last).map(copyRecord);
+  }
+
+  async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
+    return tasksDueBetween([...this.tasks.values()], from, to).map(copyRecord);
   }
 }

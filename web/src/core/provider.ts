@@ -147,6 +147,22 @@ export interface DataProvider {
 
   /** Whether the store holds a note outside the Trash or any task, without reading them all. */
   hasNotesOrTasks(): Promise<boolean>;
+
+  /**
+   * The notes outside the Trash that the calendar shows on the local days
+   * `first` to `last`, both included: a note with a `dailyDate` on that day,
+   * any other on the local day of its `createdAt`. In the order `getNotes()`
+   * gives. Reads only those days where it can: a calendar's months, not the
+   * whole store. Fails with a RangeError for a day that is not YYYY-MM-DD.
+   */
+  getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]>;
+
+  /**
+   * The tasks due from `from` to `to`, both included (completed ones and
+   * subtasks too), by `sortOrder` ascending like `getTasks()`; read without
+   * the whole store where it can be. Fails with a RangeError for an invalid date.
+   */
+  getTasksDueBetween(from: Date, to: Date): Promise<Task[]>;
 }
 
 /** The record type kept in each store that a backup carries. */
