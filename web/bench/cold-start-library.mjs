@@ -10,11 +10,14 @@ export function seed(n) {
       const db = open.result;
       const tx = db.transaction(["notes", "tasks", "tags"], "readwrite");
       const body = "Some words of a long note that goes on. ".repeat(50);
-      const base = Date.now() - n * 60_000;
+      // One note and one task an hour, as a library grows over months and years: a calendar month
+      // holds the notes of its own days, not the whole library.
+      const STEP = 3_600_000;
+      const base = Date.now() - n * STEP;
       // A tag on every tenth note and task, and every hundredth note in the Trash, for the tag page and the Trash.
       tx.objectStore("tags").put({ id: "bench-tag", name: "bench", color: "#228be6", createdAt: new Date(base) });
       for (let i = 0; i < n; i++) {
-        const at = new Date(base + i * 60_000);
+        const at = new Date(base + i * STEP);
         const tagIds = i % 10 === 0 ? ["bench-tag"] : [];
         tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned: i % 500 === 0, archived: i % 100 === 1, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
         tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at });

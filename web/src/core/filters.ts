@@ -79,6 +79,13 @@ function sortByTime<T>(items: T[], key: (item: T) => unknown, dir: 1 | -1): void
   for (let i = 0; i < decorated.length; i++) items[i] = decorated[i].item;
 }
 
+/** The notes `keep` accepts, most recently updated first; ties keep the list's order. */
+export function newestNotes(notes: readonly Note[], keep: (note: Note) => boolean): Note[] {
+  const kept = notes.filter(keep);
+  sortByTime(kept, (n) => n.updatedAt, -1);
+  return kept;
+}
+
 /** The notes in the Trash, most recently updated first. */
 export function archivedNotes(notes: Note[]): Note[] {
   const kept = notes.filter((n) => n.archived === true);

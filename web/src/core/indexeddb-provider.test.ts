@@ -1,5 +1,6 @@
 import { IDBFactory } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { seededRandom } from "../test-kit/seeded-random";
 import { APP_VERSION } from "./version";
 import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
@@ -385,6 +386,85 @@ describe("the first screen of the notes list", () => {
     expect(recent[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
     expect(getAll).not.toHaveBeenCalled();
     expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
+  });
+});
+
+describe("the first screen of the Trash", () => {
+  it("walks both kinds of stored time newest first and is complete only when every note was seen", async () => {
+    const p = provider();
+    await p.init();
+    const kept = await p.createNote({ title: "dated" });
+    await p.updateNote(kept.id, { archived: true });
+    const db = await rawOpen();
+    const putAll = (records: object[]) =>
+      new Promise<void>((resolve, reject) => {
+        const tx = db.transaction("notes", "readwrite");
+        for (const r of records) tx.objectStore("notes").put(r);
+        tx.oncomplete = () => resolve();
+        tx.onabort = () => reject(tx.error);
+      });
+    const base = { ...kept, archived: true, content: "", createdAt: "2020-01-01T00:00:00.000Z" };
+    await putAll([
+      { ...base, id: "text-new", title: "text, newest", updatedAt: "2099-01-01T00:00:00.000Z" },
+      { ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" },
+      { ...base, id: "text-live", title: "live", archived: false, updatedAt: "2098-01-01T00:00:00.000Z" },
+    ]);
+    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const inTrash = (n: { archived: boolean }) => n.archived;
+    const ids = async (scan: number, enough?: number) => {
+      const { notes, complete } = await p.getNewestNotes(scan, inTrash, enough);
+      return { ids: notes.map((n) => n.id), complete };
+    };
+    // Two text-dated looked at (the newest in the Trash, then a live one), the one dated to its end:
+    // the dated note is newer than the text-dated one left unread.
+    expect(await ids(2)).toEqual({ ids: ["text-new", kept.id], complete: false });
+    // Stopped once enough were found: only what is newer than the first note left unread.
+    expect(await ids(100, 1)).toEqual({ ids: ["text-new"], complete: false });
+    expect(await ids(1)).toEqual({ ids: ["text-new"], complete: false });
+    const all = await p.getNewestNotes(4, inTrash);
+    expect(all.complete).toBe(true);
+    expect(all.notes.map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
+    expect(all.notes[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
+    expect(getAll).not.toHaveBeenCalled();
+
+    // A note whose time is no valid key is in no index: only the whole store shows it.
+    await putAll([{ ...base, id: "no-time", updatedAt: null }]);
+    expect((await p.getNewestNotes(100, inTrash)).complete).toBe(false);
+    db.close();
+    expect((await p.getArchivedNotes()).map((n) => n.id)).toContain("no-time");
+    expect(await p.getNewestNotes(1, inTrash)).toMatchObject({ complete: true, notes: { length: 4 } });
+  });
+});
+
+describe("the first screen of a list, over many stores", () => {
+  it.each([1, 2, 3, 4, 5, 6])("is always a beginning of the whole answer (seed %i)", async (seed) => {
+    const random = seededRandom(seed);
+    const p = provider();
+    await p.init();
+    const template = await p.createNote({ title: "template" });
+    await p.deleteNote(template.id);
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("notes", "readwrite");
+      for (let i = 0; i < 40; i++) {
+        // Few distinct times, so that ties cross the point where a walk stops.
+        const at = new Date(Date.UTC(2024, 0, 1 + Math.floor(random() * 8)));
+        const updatedAt = random() < 0.4 ? at.toISOString() : at;
+        tx.objectStore("notes").put({ ...template, id: `n${Math.floor(random() * 1e6)}-${i}`, archived: random() < 0.5, updatedAt });
+      }
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const inTrash = (n: { archived: boolean }) => n.archived;
+    const firsts = [];
+    for (const scan of [1, 3, 7, 20, 39, 40]) for (const enough of [1, 2, 5, undefined]) firsts.push(await p.getNewestNotes(scan, inTrash, enough));
+    const whole = (await p.getArchivedNotes()).map((n) => n.id);
+    for (const first of firsts) {
+      const ids = first.notes.map((n) => n.id);
+      expect(ids).toEqual(whole.slice(0, ids.length));
+      if (first.complete) expect(ids).toEqual(whole);
+    }
   });
 });
 

@@ -21,9 +21,9 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber } from "./filters";
+import { archivedNotes, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, timeOf } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
@@ -435,28 +435,69 @@ export class IndexedDbProvider implements DataProvider {
 
   async getRecentNotes(limit: number): Promise<Note[]> {
     const recent = { sortBy: "updated", sortOrder: "desc", limit } as const;
-    const store = this.tx(STORES.notes).objectStore(STORES.notes);
-    if (this.caches[STORES.notes].filled || !store.indexNames.contains("updatedAt")) {
+    if (this.caches[STORES.notes].filled || !this.hasUpdatedIndex()) {
       return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
     }
-    // Older records hold `updatedAt` as text, which the index sorts after every
-    // date: the newest of each kind, merged.
+    // The newest `limit` of each range hold the newest `limit` of all.
+    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity);
+    return queryNotes(notes, recent);
+  }
+
+  async getNewestNotes(scan: number, keep: (note: Note) => boolean, enough = Infinity): Promise<NewestNotes> {
+    if (this.caches[STORES.notes].filled || !this.hasUpdatedIndex()) {
+      return { notes: newestNotes(await this.mirrored<Note>(STORES.notes), keep).map(copyRecord), complete: true };
+    }
+    const walked = await this.walkNewest(keep, enough, scan);
+    const newest = newestNotes(walked.notes, () => true);
+    // A range not walked to its end may still hold notes as new as the last one it gave.
+    return walked.complete ? { notes: newest, complete: true } : { notes: newest.filter((n) => timeOf(n.updatedAt) > walked.frontier), complete: false };
+  }
+
+  private hasUpdatedIndex(): boolean {
+    return this.tx(STORES.notes).objectStore(STORES.notes).indexNames.contains("updatedAt");
+  }
+
+  /**
+   * The newest notes by the `updatedAt` index that `take` accepts, dates revived, in id order:
+   * each of the index's two ranges (older records hold the time as text, which the index sorts
+   * after every date) walked newest first until it gave `enough` or `scan` notes were looked at.
+   * `complete` when both ran out and held every note; `frontier` is the newest time a range not
+   * walked to its end still holds unread.
+   */
+  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number): Promise<NewestNotes & { frontier: number }> {
+    await this.writesSettled();
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
     const index = store.index("updatedAt");
     const newest = (range: IDBKeyRange) =>
-      new Promise<Note[]>((resolve, reject) => {
+      new Promise<{ found: Note[]; seen: number; frontier: number }>((resolve, reject) => {
         const found: Note[] = [];
+        let seen = 0;
         const cursor = index.openCursor(range, "prev");
         cursor.onsuccess = () => {
           const at = cursor.result;
-          if (!at || found.length >= limit) return resolve(found);
-          if (!(at.value as Note).archived) found.push(at.value as Note);
+          if (!at) return resolve({ found, seen, frontier: -Infinity });
+          if (found.length >= enough || seen >= scan) {
+            // The first note left unread; a time that does not read as one says nothing.
+            const next = timeOf(at.key);
+            return resolve({ found, seen, frontier: next === -Infinity ? Infinity : next });
+          }
+          seen++;
+          if (take(at.value as Note)) found.push(at.value as Note);
           at.continue();
         };
         cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
       });
-    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
-    return queryNotes(this.deserializeDates(inIdOrder([...dated, ...texts])), recent);
+    const [dated, texts, total] = await Promise.all([
+      newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
+      newest(IDBKeyRange.lowerBound("")),
+      requestResult(store.count()),
+    ]);
+    const byId = inIdOrder([...dated.found, ...texts.found]);
+    const frontier = Math.max(dated.frontier, texts.frontier);
+    const complete = frontier === -Infinity && dated.seen + texts.seen === total;
+    return { notes: this.deserializeDates(byId), complete, frontier };
   }
+
 
   async hasNotesOrTasks(): Promise<boolean> {
     if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;

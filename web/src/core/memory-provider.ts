@@ -21,8 +21,8 @@ import {
 } from "./build";
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NotFoundKind, type RestorableBatch } from "./provider";
+import { archivedNotes, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -122,6 +122,10 @@ export class MemoryProvider implements DataProvider {
   }
   async getArchivedNotes(): Promise<Note[]> {
     return archivedNotes([...this.notes.values()]).map(copyRecord);
+  }
+
+  async getNewestNotes(_scan: number, keep: (note: Note) => boolean): Promise<NewestNotes> {
+    return { notes: newestNotes([...this.notes.values()], keep).map(copyRecord), complete: true };
   }
 
   async getRecentNotes(limit: number): Promise<Note[]> {

@@ -27,12 +27,14 @@ function eventColor(event: CalendarEvent, tags: readonly Tag[]): string | null {
   return tags.find((t) => t.color && event.tagIds.includes(t.id))?.color ?? null;
 }
 
-function Section(props: { title: string; count: string; children: JSX.Element }): JSX.Element {
+function Section(props: { title: string; count: string | null; children: JSX.Element }): JSX.Element {
   return (
     <section class="mb-6">
       <h2 class="mb-2 flex items-center gap-2 text-xs font-semibold tracking-wide text-qm-fg-muted uppercase">
         {props.title}
-        <span class="rounded-full bg-qm-bg-tertiary px-1.5 text-[11px] font-normal normal-case">{props.count}</span>
+        <Show when={props.count !== null}>
+          <span class="rounded-full bg-qm-bg-tertiary px-1.5 text-[11px] font-normal normal-case">{props.count}</span>
+        </Show>
       </h2>
       {props.children}
     </section>
@@ -42,6 +44,8 @@ function Section(props: { title: string; count: string; children: JSX.Element })
 /** Properties of `TagItems`. */
 export interface TagItemsProps {
   selection: TagSelection;
+  /** False while only some of the notes are loaded: their number is not shown yet. */
+  notesCounted: boolean;
   tags: readonly Tag[];
   now: number;
   onSelectPath: (path: string) => void;
@@ -78,7 +82,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
         </section>
       </Show>
       <Show when={props.selection.notes.length > 0}>
-        <Section title="Notes" count={String(props.selection.notes.length)}>
+        <Section title="Notes" count={props.notesCounted ? String(props.selection.notes.length) : null}>
           <VirtualList items={props.selection.notes} key={(note) => note.id} estimate={NOTE_ROW_ESTIMATE_PX} scrollParent={props.scrollParent} data-testid="tag-notes">
             {(note) => (
               <button

@@ -54,6 +54,27 @@ describe("TagView: tree and selection", () => {
     stop();
   });
 
+  it("shows the tagged notes among the newest before every note is read, and the counts only then", async () => {
+    let release = () => {};
+    const { stop } = await renderTags("/tags/work", async (p) => {
+      await seedWork(p);
+      const whole = await p.getNotes();
+      // The first screen saw B only; every note arrives when released.
+      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: whole.filter((n) => n.title === "B"), complete: false });
+      const getNotes = p.getNotes.bind(p);
+      vi.spyOn(p, "getNotes").mockImplementation((filter) => new Promise((resolve) => (release = () => void getNotes(filter).then(resolve))));
+    });
+    await waitFor(() => expect(noteTitles()).toEqual(["B"]));
+    expect(badge("work")).toBeNull();
+    expect(counts()).toBe("");
+    expect(screen.queryByText(/^No items tagged/)).toBeNull();
+    release();
+    await waitFor(() => expect(noteTitles().sort()).toEqual(["A", "B"]));
+    expect(badge("work")).toBe("3");
+    expect(counts()).toBe("2 notes · 0 tasks · 0 events");
+    stop();
+  });
+
   it("a level no tag names offers no rename and its swatches do nothing; its sub-tag chip selects the child", async () => {
     const { provider, stop } = await renderTags("/tags/projects", async (p) => {
       const alpha = await p.createTag("projects/alpha");

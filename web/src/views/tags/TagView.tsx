@@ -9,6 +9,7 @@ import { sendEvent } from "../../core/events";
 import { FailureNotice } from "../../components/FailureNotice";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, Note, Tag, Task } from "../../core/records";
+import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN } from "../../core/provider";
 import { useStore } from "../../core/store-context";
 import { TagHeader } from "./TagHeader";
 import { TagItems } from "./TagItems";
@@ -16,6 +17,8 @@ import { createTaggedNote, createTaggedTask, ensureTag } from "./tag-records";
 import { selectionCountsLine, selectTagItems } from "./tag-selection";
 import { buildTagTree, countTagIds, rollUpTagCounts, tagPageHref, tagPathFromParam } from "./tag-tree";
 import { TagTreeNode } from "./TagTreeNode";
+
+const taggedNote = (note: Note) => !note.archived && Array.isArray(note.tagIds) && note.tagIds.length > 0;
 
 /** The tag page. */
 const TagView: Component = () => {
@@ -25,6 +28,8 @@ const TagView: Component = () => {
   const params = useParams<{ name: string }>();
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [notes, setNotes] = createSignal<Note[]>([]);
+  // False while only the first screen's notes are loaded: no count is shown then.
+  const [notesWhole, setNotesWhole] = createSignal(false);
   const [tasks, setTasks] = createSignal<Task[]>([]);
   const [events, setEvents] = createSignal<CalendarEvent[]>([]);
   const [selectedPath, setSelectedPath] = createSignal<string | null>(null);
@@ -36,13 +41,22 @@ const TagView: Component = () => {
       if (!ready) return;
       const p = store.provider();
       try {
-        const [t, n, k, e] = await Promise.all([p.getTags(), p.getNotes(), p.getTasks(), p.getEvents()]);
+        // The tagged notes among the newest first; the counts wait for every note.
+        const [t, first, k, e] = await Promise.all([p.getTags(), p.getNewestNotes(FIRST_SCREEN_SCAN, taggedNote, FIRST_SCREEN_ROWS), p.getTasks(), p.getEvents()]);
         batch(() => {
           setTags(t);
-          setNotes(n);
+          setNotes(first.notes);
+          setNotesWhole(first.complete);
           setTasks(k);
           setEvents(e);
         });
+        if (!first.complete) {
+          const n = await p.getNotes();
+          batch(() => {
+            setNotes(n);
+            setNotesWhole(true);
+          });
+        }
       } catch (error) {
         console.error("[quillmoor] The tag page could not load its records:", error);
       }
@@ -53,7 +67,7 @@ const TagView: Component = () => {
 
   const tree = createMemo(() => {
     const roots = buildTagTree(tags());
-    rollUpTagCounts(roots, countTagIds(notes()), countTagIds(tasks()), countTagIds(events()));
+    if (notesWhole()) rollUpTagCounts(roots, countTagIds(notes()), countTagIds(tasks()), countTagIds(events()));
     return roots;
   });
   const selectedTag = () => tags().find((t) => t.name === selectedPath());
@@ -179,10 +193,10 @@ const TagView: Component = () => {
         >
           {(current) => (
             <>
-              <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={selectionCountsLine(current())} onRename={rename} onColor={recolor} />
+              <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={notesWhole() ? selectionCountsLine(current()) : ""} onRename={rename} onColor={recolor} />
               <FailureNotice message={failure()} />
               <div ref={items} class="min-h-0 flex-1 overflow-y-auto p-4" data-testid="tag-items">
-                <Show when={current().notes.length + current().tasks.length + current().events.length === 0}>
+                <Show when={notesWhole() && current().notes.length + current().tasks.length + current().events.length === 0}>
                   <div class="flex flex-col items-center gap-2 py-10 text-qm-fg-muted">
                     <Inbox size={32} />
                     <p class="text-sm">{`No items tagged with "${selectedPath()}"`}</p>
@@ -190,6 +204,7 @@ const TagView: Component = () => {
                 </Show>
                 <TagItems
                   selection={current()}
+                  notesCounted={notesWhole()}
                   tags={tags()}
                   now={Date.now()}
                   onSelectPath={select}

@@ -55,15 +55,49 @@ describe("Trash: listing", () => {
     expect(screen.getAllByText(/^Deleted /)).toHaveLength(3);
   });
 
-  it("shows the empty state, and an error when listing fails", async () => {
+  it.each([
+    ["the first read", "getNewestNotes"],
+    ["the whole read after a first screen", "getArchivedNotes"],
+  ] as const)("shows the empty state, and an error when %s fails", async (_name, failing) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { provider } = await renderTrash(async (p) => {
-      vi.spyOn(p, "getArchivedNotes").mockRejectedValue(new Error("disk gone"));
+      await archive(p, ["one"]);
+      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: [], complete: false });
+      vi.spyOn(p, failing).mockRejectedValue(new Error("disk gone"));
     });
     await screen.findByRole("alert");
     expect(screen.getByRole("alert").textContent).toBe("The Trash could not be listed.");
     expect(screen.getByText("Trash is empty")).toBeTruthy();
-    expect(provider.getArchivedNotes).toHaveBeenCalled();
+    expect(provider[failing]).toHaveBeenCalled();
+  });
+
+  it("shows the newest rows first; the number, Empty Trash and the empty state wait for the whole list", async () => {
+    let ids: string[] = [];
+    let release = (_: unknown) => {};
+    const { provider } = await renderTrash(async (p) => {
+      ids = await archive(p, ["a", "b", "c"]);
+      const whole = await p.getArchivedNotes();
+      const first = whole.slice(0, 2);
+      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: first, complete: false });
+      // The whole list as read before the restore below: the restored note must still stay out.
+      vi.spyOn(p, "getArchivedNotes").mockReturnValue(new Promise((resolve) => (release = () => resolve(whole))));
+    });
+    await waitFor(() => expect(rows()).toEqual(["c", "b"]));
+    expect(screen.queryByTestId("trash-count")).toBeNull();
+    expect(screen.queryByText("Empty Trash")).toBeNull();
+
+    fireEvent.click(screen.getAllByText("Restore")[0]);
+    await waitFor(() => expect(rows()).toEqual(["b"]));
+    expect((await provider.getNote(ids[2]))?.archived).toBe(false);
+    const restoreB = screen.getByText("Restore");
+    restoreB.focus();
+    expect(screen.queryByText("Trash is empty")).toBeNull();
+
+    release(null);
+    await waitFor(() => expect(rows()).toEqual(["b", "a"]));
+    expect(screen.getByTestId("trash-count").textContent).toBe("2");
+    expect(screen.getByText("Empty Trash")).toBeTruthy();
+    expect(document.activeElement).toBe(restoreB);
   });
 });
 

@@ -16,17 +16,31 @@ const PREVIEW_CHARS = 100;
 const Trash: Component = () => {
   const store = useStore();
   const [notes, setNotes] = createSignal<Note[]>([]);
+  // The number, "Empty Trash" and the empty state wait for the whole list; rows show as found.
+  const [whole, setWhole] = createSignal(false);
   const [failure, setFailure] = createSignal<string | null>(null);
+  // Notes restored or deleted here while the list was still being read stay out of it.
+  const gone = new Set<string>();
 
-  const reload = async () => {
+  const show = (list: Note[]) => {
+    // Rows already drawn keep their objects, so a focused button survives the whole list's arrival.
+    const drawn = new Map(notes().map((n) => [n.id, n]));
+    const same = (n: Note) => {
+      const d = drawn.get(n.id);
+      return d && new Date(d.updatedAt).getTime() === new Date(n.updatedAt).getTime() ? d : n;
+    };
+    setNotes(list.filter((n) => !gone.has(n.id)).map(same));
+  };
+  const reload = async (firstScreen = false) => {
     try {
-      setNotes(await loadTrash(store.provider()));
+      show(await loadTrash(store.provider(), firstScreen ? show : undefined));
     } catch (error) {
       console.error("[quillmoor] The Trash could not be listed:", error);
       setFailure("The Trash could not be listed.");
     }
+    setWhole(true);
   };
-  createEffect(on(store.ready, (ready) => void (ready && reload())));
+  createEffect(on(store.ready, (ready) => void (ready && reload(true))));
 
   // A failed change shows its message and the list as the store now holds it.
   const act = async (message: string, change: () => Promise<void>) => {
@@ -39,7 +53,10 @@ const Trash: Component = () => {
       setFailure(message);
     }
   };
-  const without = (ids: readonly string[]) => setNotes((list) => list.filter((n) => !ids.includes(n.id)));
+  const without = (ids: readonly string[]) => {
+    for (const id of ids) gone.add(id);
+    setNotes((list) => list.filter((n) => !ids.includes(n.id)));
+  };
 
   const restore = (note: Note) =>
     act("The note could not be restored.", async () => {
@@ -69,13 +86,13 @@ const Trash: Component = () => {
       <header class="flex h-12 shrink-0 items-center justify-between gap-2 border-b border-qm-border px-4">
         <div class="flex items-center gap-2">
           <h1 class="text-base font-semibold">Trash</h1>
-          <Show when={notes().length > 0}>
+          <Show when={whole() && notes().length > 0}>
             <span class="rounded-full bg-qm-bg-tertiary px-2 py-0.5 text-[11px] text-qm-fg-secondary" data-testid="trash-count">
               {notes().length}
             </span>
           </Show>
         </div>
-        <Show when={notes().length > 0}>
+        <Show when={whole() && notes().length > 0}>
           <button
             type="button"
             class="rounded-md px-3 py-1 text-xs font-medium text-red-500 hover:bg-red-500/10"
@@ -88,7 +105,7 @@ const Trash: Component = () => {
       <FailureNotice message={failure()} />
       <div class="min-h-0 flex-1 overflow-y-auto">
         <Show
-          when={notes().length > 0}
+          when={notes().length > 0 || !whole()}
           fallback={
             <div class="flex flex-col items-center gap-2 py-20 text-qm-fg-muted">
               <Trash2 size={48} class="opacity-30" />

@@ -1,6 +1,6 @@
 // What the Trash does with the store, apart from drawing: listing, and
 // deleting every listed note one after another.
-import type { DataProvider } from "../../core/provider";
+import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN, type DataProvider } from "../../core/provider";
 import type { Note } from "../../core/records";
 
 /** The question asked before one note is deleted for good. */
@@ -11,8 +11,19 @@ export function emptyTrashQuestion(count: number): string {
   return `Permanently delete ${count} notes? This cannot be undone.`;
 }
 
-/** The notes in the Trash, most recently changed first. */
-export async function loadTrash(provider: DataProvider): Promise<Note[]> {
+const inTrash = (note: Note) => note.archived === true;
+
+/**
+ * The notes in the Trash, most recently changed first. With `first`, the ones among the newest
+ * notes are handed to it before the rest of the store is read (a prefix of the answer; not
+ * called when that read already gave everything).
+ */
+export async function loadTrash(provider: DataProvider, first?: (notes: Note[]) => void): Promise<Note[]> {
+  if (first) {
+    const newest = await provider.getNewestNotes(FIRST_SCREEN_SCAN, inTrash, FIRST_SCREEN_ROWS);
+    if (newest.complete) return newest.notes;
+    first(newest.notes);
+  }
   const notes = await provider.getArchivedNotes();
   return notes.sort((a, b) => new Date(b.updatedAt).getTime() - new Date(a.updatedAt).getTime());
 }
