@@ -81,9 +81,11 @@ export const OPENS = [
 export function recorder(watched) {
   const marks = { origin: performance.timeOrigin };
   window.__qmColdStart = marks;
+  // Laid out, not only in the document: Today's editor is made, hidden, before its note is read.
+  const shown = (selector) => [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0);
   for (const [name, selector] of Object.entries(watched)) {
     const check = () => {
-      if (document.querySelector(selector)) requestAnimationFrame(() => (marks[name] = performance.now()));
+      if (shown(selector)) requestAnimationFrame(() => (marks[name] = performance.now()));
       else requestAnimationFrame(check);
     };
     requestAnimationFrame(check);
@@ -98,7 +100,7 @@ export function recorder(watched) {
 export function timeClick(click) {
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const painted = async (selector, text = "") => {
-    while (![...document.querySelectorAll(selector)].some((e) => e.textContent.startsWith(text))) await frame();
+    while (![...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0 && e.textContent.startsWith(text))) await frame();
     await frame();
     return performance.now();
   };
