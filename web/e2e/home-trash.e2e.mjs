@@ -1,6 +1,6 @@
 // Home and the Trash in Chromium against the built page: the welcome's answers,
 // and notes trashed from the editor restored, deleted after a question, or emptied.
-import { test, assert, assertEqual, openPage } from "./harness.mjs";
+import { test, assert, assertEqual, openPage, putRecords } from "./harness.mjs";
 
 const trashTitles = (page) => page.getByTestId("trash-title").allTextContents();
 
@@ -80,4 +80,23 @@ test("Home on an empty store switches to dark at once, and Start writing greets 
   await page.waitForURL(/\/today$/);
   await page.waitForFunction(() => /, Ada!$/.test(document.querySelector('[data-testid="greeting"]')?.textContent ?? ""));
   assertEqual(await page.evaluate(() => localStorage.getItem("qm_use_case")), "all", "use case");
+});
+
+test("a Trash among 3,000 notes, some with their times stored as text, lists every one newest first", async ({ newContext }) => {
+  const page = await openPage(newContext, "/today");
+  await page.locator('[data-testid="today"] .cm-line').first().waitFor();
+  const base = Date.parse("2026-01-01T00:00:00.000Z");
+  const notes = [];
+  for (let i = 0; i < 3000; i++) {
+    const at = new Date(base + i * 3_600_000);
+    // Every seventh note as an older version stored it: its times as text.
+    const time = i % 7 === 0 ? at.toISOString() : at;
+    notes.push({ id: `n${String(i).padStart(5, "0")}`, title: `Note ${i}`, content: "words ".repeat(300), format: "markdown", folderId: null, tagIds: [], pinned: false, archived: i % 50 === 3, wordCount: 300, dailyDate: null, createdAt: time, updatedAt: time });
+  }
+  await putRecords(page, "notes", notes);
+  const expected = notes.filter((n) => n.archived).reverse().map((n) => n.title);
+  await page.goto("/trash");
+  await page.getByTestId("trash-count").waitFor();
+  assertEqual(await page.getByTestId("trash-count").textContent(), String(expected.length), "pill");
+  assertEqual(await trashTitles(page), expected, "rows");
 });
