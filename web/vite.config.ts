@@ -40,8 +40,12 @@ function preloadEarlyChunks(): Plugin {
   };
 }
 
-/** Where the build records its chunk graph for the start-size test; outside `dist`, which the host embeds whole. */
-export const CHUNK_GRAPH_FILE = path.resolve(import.meta.dirname, "node_modules/.vite/quillmoor-chunks.json");
+/**
+ * Where the build records its chunk graph for the start-size test: outside `dist`, which the host
+ * embeds whole, and outside `node_modules`, which several checkouts may share (one's build would
+ * answer for another's).
+ */
+export const CHUNK_GRAPH_FILE = path.resolve(import.meta.dirname, ".build/chunk-graph.json");
 
 /** Writes each chunk's file, source module, size and imports, so a test can see what the start loads. */
 function recordChunkGraph(): Plugin {

@@ -1,6 +1,7 @@
 // What the cold-start benchmarks share, so that Chromium and the desktop window are timed on the
-// same library and the same milestones: the seeding, the selectors that mark each first screen,
-// and the row each size becomes.
+// same library and the same milestones the same way: the seeding, the clicks and opens with the
+// selectors that mark each first screen, the page-side code that times them, and the row each size
+// becomes.
 
 /** Writes `n` notes and `n` tasks straight into the store's database (the app has made it). Runs in the page. */
 export function seed(n) {
@@ -34,17 +35,117 @@ export const MILESTONES = {
   header: '[data-testid="today-date"]',
   journal: '[data-testid="today"] .cm-line, [data-testid="today"] [data-testid="due-count"]',
   notesList: '[data-testid="note-row"]',
-  notesLink: '[data-testid="sidebar"] a[href="/notes"]',
   todayReady: '[data-testid="today"] .cm-line',
 };
 
+const sidebarLink = (href) => `[data-testid="sidebar"] a[href="${href}"]`;
+
+// What a person does on Today once its journal shows, each on a fresh start, and what shows the
+// view it leads to. Both engines run these in the page (see `timeClick`), so each act is data the
+// page can do: `{ click: selector }`, `{ key, ctrl, target }` (a key pressed on `target`, the
+// focused element when none), or `{ blur: true }`. A `before` step is done first and, with a
+// `selector`, waited on until painted; the time runs from the act to the first frame showing
+// `selector` (with a text starting with `text`, when given).
+export const CLICKS = [
+  { label: "click Notes → list", act: { click: sidebarLink("/notes") }, selector: MILESTONES.notesList },
+  { label: "click Tasks → list", act: { click: sidebarLink("/tasks") }, selector: '[data-testid="task-row"]' },
+  { label: "click Calendar → counts", act: { click: sidebarLink("/calendar") }, selector: '[data-testid="note-count"]' },
+  { label: "click tag → items", act: { click: sidebarLink("/tags/bench") }, selector: '[data-testid="tag-note"]' },
+  { label: "click Trash → rows", act: { click: sidebarLink("/trash") }, selector: '[data-testid="trash-row"]' },
+  {
+    label: "palette → recent notes",
+    // Out of the editor, where the shortcut would be the editor's.
+    before: [{ act: { blur: true } }],
+    act: { key: "k", ctrl: true },
+    selector: '[data-testid="command-palette"] [data-testid="palette-label"]',
+    text: "Note ",
+  },
+  {
+    label: "back to Today → journal",
+    before: [{ act: { click: sidebarLink("/notes") }, selector: MILESTONES.notesList }],
+    act: { click: sidebarLink("/today") },
+    selector: MILESTONES.journal,
+  },
+];
+
+/** Views opened by their address on a cold start, and what shows each. */
+export const OPENS = [
+  { label: "open /notes → list", path: "/notes", selector: MILESTONES.notesList },
+  { label: "open /tasks → list", path: "/tasks", selector: '[data-testid="task-row"]' },
+];
+
+/**
+ * In the page, at document start: notes the first frame that shows each watched element, in
+ * milliseconds of the page's own clock (from the start of the navigation).
+ */
+export function recorder(watched) {
+  const marks = { origin: performance.timeOrigin };
+  window.__qmColdStart = marks;
+  // Laid out, not only in the document: Today's editor is made, hidden, before its note is read.
+  const shown = (selector) => [...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0);
+  for (const [name, selector] of Object.entries(watched)) {
+    const check = () => {
+      if (shown(selector)) requestAnimationFrame(() => (marks[name] = performance.now()));
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
+  }
+}
+
+/**
+ * In the page, after `recorder`: once Today's journal is painted, does `click`'s steps and answers
+ * the milliseconds from its act to the first frame that shows its view. Self-contained, since
+ * both engines hand it to the page as text.
+ */
+export function timeClick(click) {
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const painted = async (selector, text = "") => {
+    while (![...document.querySelectorAll(selector)].some((e) => e.getClientRects().length > 0 && e.textContent.startsWith(text))) await frame();
+    await frame();
+    return performance.now();
+  };
+  const perform = (act) => {
+    if (act.blur) {
+      document.activeElement?.blur();
+    } else if (act.click) {
+      const target = document.querySelector(act.click);
+      // As a pointer does: the press moves the focus, the release clicks.
+      const mouse = (type) => target.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, composed: true, button: 0, view: window }));
+      mouse("mousedown");
+      target.focus();
+      mouse("mouseup");
+      target.click();
+    } else if (act.key) {
+      const target = (act.target ? document.querySelector(act.target) : document.activeElement) ?? document.body;
+      const press = { key: act.key, ctrlKey: Boolean(act.ctrl), bubbles: true, cancelable: true, composed: true };
+      target.dispatchEvent(new KeyboardEvent("keydown", press));
+      target.dispatchEvent(new KeyboardEvent("keyup", press));
+    } else {
+      throw new Error(`no such act: ${JSON.stringify(act)}`);
+    }
+  };
+  // A person clicks what shows: a link drawn after the journal (a tag's) is waited for.
+  const shown = async (act) => {
+    while (act.click && !document.querySelector(act.click)) await frame();
+  };
+  return (async () => {
+    while (window.__qmColdStart?.journal === undefined) await frame();
+    for (const step of click.before ?? []) {
+      await shown(step.act);
+      perform(step.act);
+      if (step.selector) await painted(step.selector, step.text);
+    }
+    await shown(click.act);
+    const clickAt = performance.now();
+    perform(click.act);
+    return (await painted(click.selector, click.text)) - clickAt;
+  })();
+}
+
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-/** One row of the report per library size, from the milliseconds of each run. */
-export const row = (n, figures) => ({
-  "notes and tasks": n,
-  "Today's header": Math.round(median(figures.header)),
-  "journal painted": Math.round(median(figures.journal)),
-  "click Notes → list": Math.round(median(figures.clickNotes)),
-  "open /notes → list": Math.round(median(figures.openNotes)),
-});
+/** Every measure's runs by its label: Today's two, then each click and open. */
+export const emptyFigures = () => Object.fromEntries(["Today's header", "journal painted", ...[...CLICKS, ...OPENS].map((m) => m.label)].map((label) => [label, []]));
+
+/** One row of the report per library size: the median of each measure's runs. */
+export const row = (n, figures) => ({ "notes and tasks": n, ...Object.fromEntries(Object.entries(figures).map(([label, runs]) => [label, Math.round(median(runs))])) });

@@ -1,15 +1,15 @@
 // On-demand benchmark of the first screens on a cold start in the desktop window, the twin of
-// cold-start-bench.mjs (Chromium): the same library of N notes and as many tasks, the same
-// milestones, read the same way (the first frame after the element shows, from the start of the
-// navigation or the click). Every run is a fresh host process on the seeded profile.
-//   cmake --build build/desktop --target qm_bench && cd web && node bench/desktop-cold-start-bench.mjs [counts...]
+// cold-start-bench.mjs (Chromium): the same library of N notes and as many tasks, the same clicks
+// and opens, timed by the same page-side code (the first frame after the element shows, from the
+// start of the navigation or the click). Every run is a fresh host process on the seeded profile.
+//   cmake --build build/desktop --target qm_bench && cd web && node bench/desktop-cold-start-bench.mjs [counts...]   (default 100 10000)
 // Needs DISPLAY; starts an Xvfb of its own when it is unset.
 import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { MILESTONES, median, row, seed } from "./cold-start-library.mjs";
+import { CLICKS, MILESTONES, OPENS, emptyFigures, median, recorder, row, seed, timeClick } from "./cold-start-library.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const sizes = counts.length ? counts : [100, 10_000];
@@ -18,33 +18,21 @@ const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const qmBench = path.join(top, "build/desktop/qm_bench");
 if (!existsSync(qmBench)) throw new Error(`${qmBench} is missing: cmake --build build/desktop --target qm_bench`);
 
-// In the page, at document start: notes the first frame that shows each watched element.
-function recorder(watched) {
-  const marks = { origin: performance.timeOrigin };
-  window.__qmColdStart = marks;
-  for (const [name, selector] of Object.entries(watched)) {
-    const check = () => {
-      if (document.querySelector(selector)) requestAnimationFrame(() => (marks[name] = performance.now()));
-      else requestAnimationFrame(check);
-    };
-    requestAnimationFrame(check);
-  }
-}
-
-// In the page, polled: once the journal is painted, clicks Notes and answers when the list is painted.
-function clickNotesOnce(link, list) {
+// In the page, polled: once the page has started, times `click` (once) and answers with its
+// milliseconds beside the marks of the start.
+function clickOnce(click, timeClick) {
   const marks = window.__qmColdStart;
-  if (!marks || marks.journal === undefined) return null;
-  if (marks.clickAt === undefined) {
-    marks.clickAt = performance.now();
-    document.querySelector(link).click();
-    const check = () => {
-      if (document.querySelector(list)) requestAnimationFrame(() => (marks.clickNotes = performance.now() - marks.clickAt));
-      else requestAnimationFrame(check);
-    };
-    check();
+  if (!marks) return null;
+  const state = (window.__qmClick ??= {});
+  if (!state.started) {
+    state.started = true;
+    timeClick(click).then(
+      (ms) => (state.ms = ms),
+      (error) => (state.thrown = String(error)),
+    );
   }
-  return marks.clickNotes === undefined ? null : marks;
+  if (state.thrown) return { thrown: state.thrown };
+  return state.ms === undefined || marks.header === undefined ? null : { ...marks, click: state.ms };
 }
 
 // In the page, polled: seeds the library once Today has made the database; answers true when stored.
@@ -60,10 +48,10 @@ function seedOnce(n, ready, seedLibrary) {
   return state.done;
 }
 
-// In the page, polled: answers when the notes list is painted, with how many notes the profile holds.
-async function notesListPainted() {
+// In the page, polled: answers when the view opened is painted, with how many notes the profile holds.
+async function viewPainted() {
   const marks = window.__qmColdStart;
-  if (!marks || marks.openNotes === undefined) return null;
+  if (!marks || marks.view === undefined) return null;
   const db = await new Promise((resolve, reject) => {
     const open = indexedDB.open("quillmoor");
     open.onsuccess = () => resolve(open.result);
@@ -111,24 +99,27 @@ try {
     const env = { ...process.env, DISPLAY: screen.name, HOME: root, XDG_DATA_HOME: `${root}/data`, XDG_CACHE_HOME: `${root}/cache`, XDG_CONFIG_HOME: `${root}/config` };
     try {
       runHost(env, root, ["prepare"], { seed: call(seedOnce, n, MILESTONES.todayReady, seed) });
-      const figures = { header: [], journal: [], clickNotes: [], openNotes: [], execToHeader: [] };
+      const figures = emptyFigures();
+      const execToHeader = [];
+      const starting = (watched) => `(${recorder})(${JSON.stringify(watched)});`;
       for (let run = 0; run < RUNS; run++) {
-        const today = runHost(env, root, ["cold", "today"], {
-          start: `(${recorder})(${JSON.stringify({ header: MILESTONES.header, journal: MILESTONES.journal })});`,
-          until: call(clickNotesOnce, MILESTONES.notesLink, MILESTONES.notesList),
-        });
-        figures.header.push(today.answer.header);
-        figures.journal.push(today.answer.journal);
-        figures.clickNotes.push(today.answer.clickNotes);
-        figures.execToHeader.push(today.answer.origin + today.answer.header - today.startedAt);
-        const notes = runHost(env, root, ["cold", "notes"], {
-          start: `(${recorder})(${JSON.stringify({ openNotes: MILESTONES.notesList })});`,
-          until: call(notesListPainted),
-        });
-        if (notes.answer.stored < n) throw new Error(`the profile holds ${notes.answer.stored} notes, not ${n}`);
-        figures.openNotes.push(notes.answer.openNotes);
+        for (const click of CLICKS) {
+          const today = runHost(env, root, ["cold", "today"], {
+            start: starting({ header: MILESTONES.header, journal: MILESTONES.journal }),
+            until: call(clickOnce, click, timeClick),
+          });
+          figures["Today's header"].push(today.answer.header);
+          figures["journal painted"].push(today.answer.journal);
+          figures[click.label].push(today.answer.click);
+          execToHeader.push(today.answer.origin + today.answer.header - today.startedAt);
+        }
+        for (const open of OPENS) {
+          const view = runHost(env, root, ["cold", open.path.slice(1)], { start: starting({ view: open.selector }), until: call(viewPainted) });
+          if (view.answer.stored < n) throw new Error(`the profile holds ${view.answer.stored} notes, not ${n}`);
+          figures[open.label].push(view.answer.view);
+        }
       }
-      rows.push({ ...row(n, figures), "process start → Today's header": Math.round(median(figures.execToHeader)) });
+      rows.push({ ...row(n, figures), "process start → Today's header": Math.round(median(execToHeader)) });
       console.error(`done: ${n}`);
     } finally {
       rmSync(root, { recursive: true, force: true });

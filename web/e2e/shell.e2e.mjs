@@ -7,8 +7,8 @@ import { fileURLToPath } from "node:url";
 import { assert, assertEqual, test } from "./harness.mjs";
 
 const web = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-// Written by the build (vite.config.ts) next to Vite's own cache, outside dist.
-const chunks = JSON.parse(readFileSync(path.join(web, "node_modules/.vite/quillmoor-chunks.json"), "utf8"));
+// Written by the build (vite.config.ts), outside dist.
+const chunks = JSON.parse(readFileSync(path.join(web, ".build/chunk-graph.json"), "utf8"));
 const byFile = new Map(chunks.map((c) => [c.file, c]));
 const byModule = new Map(chunks.filter((c) => c.module).map((c) => [c.module, c]));
 

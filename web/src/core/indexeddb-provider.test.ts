@@ -501,6 +501,46 @@ describe("reading a large store whole", () => {
   });
 });
 
+describe("the calendar's window", () => {
+  it("reads a month's notes and tasks through the indexes, text-dated records included, and from the mirror once it is filled", async () => {
+    const p = provider();
+    await p.init();
+    const march = (d: number, h = 12) => new Date(2025, 2, d, h);
+    vi.setSystemTime(march(3));
+    const dated = await p.createNote({ title: "dated" });
+    const due = await p.createTask({ title: "due", dueDate: march(4) });
+    vi.setSystemTime(new Date(2024, 0, 1));
+    await p.createNote({ title: "last year" });
+    await p.createTask({ title: "due last year", dueDate: new Date(2024, 0, 2) });
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction(["notes", "tasks"], "readwrite");
+      tx.objectStore("notes").put({ ...dated, id: "text-dated", title: "text-dated", createdAt: march(20).toISOString(), updatedAt: march(20).toISOString() });
+      tx.objectStore("tasks").put({ ...due, id: "text-due", title: "text-due", dueDate: march(21).toISOString() });
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const wholeReads = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    const notes = await p.getNotesOnDays("2025-03-01", "2025-03-31");
+    const tasks = await p.getTasksDueBetween(march(1, 0), march(31, 23));
+    expect(wholeReads).not.toHaveBeenCalled();
+    expect(notes.map((n) => n.title).sort()).toEqual(["dated", "text-dated"]);
+    expect(notes.find((n) => n.id === "text-dated")!.createdAt).toEqual(march(20));
+    expect(tasks.map((t) => [t.title, t.dueDate])).toEqual([["due", march(4)], ["text-due", march(21)]]);
+
+    await Promise.all([p.getNotes(), p.getTasks()]);
+    const indexReads = vi.spyOn(IDBIndex.prototype, "getAll");
+    const fromMirror = await p.getNotesOnDays("2025-03-01", "2025-03-31");
+    expect(await p.getTasksDueBetween(march(1, 0), march(31, 23))).toEqual(tasks);
+    expect(indexReads).not.toHaveBeenCalled();
+    expect(fromMirror).toEqual(notes);
+    // What it hands out is a copy, not the mirror's own record.
+    fromMirror[0].title = "changed";
+    expect((await p.getNotesOnDays("2025-03-01", "2025-03-31")).map((n) => n.title).sort()).toEqual(["dated", "text-dated"]);
+  });
+});
+
 describe("the first screen of the task list", () => {
   const DAY = 86_400_000;
   /** Tasks straight into the store: `shape(i)` gives what differs from a plain open task. */

@@ -19,6 +19,8 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
+import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
+import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { openExisting, requestResult, transactionDone } from "./idb";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
@@ -70,9 +72,6 @@ const NUMBER_KEYS = IDBKeyRange.bound(-Infinity, Infinity);
 
 /** Every text key: older records hold dates as ISO text, which an index sorts after every date. */
 const TEXT_KEYS = IDBKeyRange.bound("", [], false, true);
-
-/** Orders records by id, the order of the store itself. */
-const byId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0);
 
 /** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
 const READ_SLICE = 2000;
@@ -505,8 +504,7 @@ export class IndexedDbProvider implements DataProvider {
       newest(IDBKeyRange.lowerBound("")),
       requestResult(store.count()),
     ]);
-    // In id order first, as the whole list is, so equal times keep the order the whole list gives them.
-    const byId = [...dated.found, ...texts.found].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
+    const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
     const complete = frontier === -Infinity && dated.seen + texts.seen === total;
     return { notes: this.deserializeDates(byId), complete, frontier };
@@ -541,7 +539,7 @@ export class IndexedDbProvider implements DataProvider {
       return { ...first, tasks: first.tasks.map(copyRecord) };
     }
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
-    const candidates = queryTasks(read.records.sort(byId));
+    const candidates = queryTasks(inIdOrder(read.records));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
   }
 
@@ -786,6 +784,53 @@ export class IndexedDbProvider implements DataProvider {
     }
     return counts;
   }
+
+  async getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]> {
+    const { start, end } = localDaySpan(first, last);
+    // A note saved a moment ago is listed on its day, as the whole list would list it.
+    await this.writesSettled();
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("createdAt") || !store.indexNames.contains("dailyDate")) {
+      return notesOnDays(await this.mirrored<Note>(STORES.notes), first, last).map(copyRecord);
+    }
+    if (first > last) return [];
+    // A journal note is found by its day, any other by its creation; text-dated
+    // records sort after every date in the index, so all of them are read and
+    // sorted out once their dates are revived.
+    const created = store.index("createdAt");
+    const found = await Promise.all([
+      requestResult(created.getAll(IDBKeyRange.bound(start, end, false, true))),
+      requestResult(created.getAll(IDBKeyRange.lowerBound(""))),
+      requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))),
+    ]);
+    return notesOnDays(this.deserializeDates(inIdOrder(found.flat() as Note[])), first, last);
+  }
+
+  async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
+    checkTimeRange(from, to);
+    await this.writesSettled();
+    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    if (this.caches[STORES.tasks].filled || !store.indexNames.contains("dueDate")) {
+      return tasksDueBetween(await this.mirrored<Task>(STORES.tasks), from, to).map(copyRecord);
+    }
+    if (from > to) return [];
+    const due = store.index("dueDate");
+    const found = await Promise.all([
+      requestResult(due.getAll(IDBKeyRange.bound(from, to))),
+      requestResult(due.getAll(IDBKeyRange.lowerBound(""))),
+    ]);
+    return tasksDueBetween(this.deserializeDates(inIdOrder(found.flat() as Task[])), from, to);
+  }
+}
+
+/**
+ * Records found by several index reads, each once, in id order: the order of
+ * the whole store, so equal sort keys keep the order a whole read gives them.
+ */
+function inIdOrder<T extends { id: string }>(records: T[]): T[] {
+  const byId = new Map<string, T>();
+  for (const record of records) byId.set(record.id, record);
+  return [...byId.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
 }
 
 /** Aborts a transaction that may already be finishing on its own (after a failed request). */

@@ -19,6 +19,8 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
+import { notesOnDays, tasksDueBetween } from "./calendar-reads";
+import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber, tasksInQueryOrder } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
@@ -286,5 +288,13 @@ export class MemoryProvider implements DataProvider {
     }
     for (const [map, copy] of staged) map.set(copy.id, copy);
     return counts;
+  }
+
+  async getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]> {
+    return notesOnDays([...this.notes.values()], first, last).map(copyRecord);
+  }
+
+  async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
+    return tasksDueBetween([...this.tasks.values()], from, to).map(copyRecord);
   }
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { NotFoundError, type DataProvider, type RestorableBatch } from "./provider";
-import type { FirstTasksQuery, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
+import type { FirstTasksQuery, Note, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
 
 const T0 = new Date("2025-03-10T12:00:00.000Z");
 const at = (minutes: number) => new Date(T0.getTime() + minutes * 60_000);
@@ -641,6 +641,105 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const listed = (await p.getNotes())[0];
       listed.tagIds.push("again");
       expect(await p.getNote(n.id)).toMatchObject({ title: "n", tagIds: ["a"] });
+    });
+  });
+
+  describe("the calendar's window", () => {
+    // Local times, so that every case holds in every time zone.
+    const local = (m: number, d: number, h = 0, min = 0, s = 0, ms = 0) => new Date(2025, m - 1, d, h, min, s, ms);
+    const iso = (date: Date) => date.toISOString();
+
+    // Stored as given (old records held their dates as text); some share an update time.
+    const notes: [string, Date | string, Partial<Note>?][] = [
+      ["1 Mar 00:00", local(3, 1)],
+      ["31 Mar 23:59:59.999", local(3, 31, 23, 59, 59, 999)],
+      ["28 Feb 23:59:59.999", local(2, 28, 23, 59, 59, 999)],
+      ["1 Apr 00:00", local(4, 1)],
+      ["journal of 15 Mar written in January", local(1, 5, 9), { dailyDate: "2025-03-15" }],
+      ["journal of 2 Apr written in March", local(3, 10, 9), { dailyDate: "2025-04-02" }],
+      ["journal of 1 Mar written that day", local(3, 1, 8), { dailyDate: "2025-03-01" }],
+      ["empty journal day, created 12 Mar", local(3, 12), { dailyDate: "" }],
+      ["in the Trash, 5 Mar", local(3, 5), { archived: true }],
+      ["text-dated 20 Mar", iso(local(3, 20, 12))],
+      ["text-dated 20 Apr", iso(local(4, 20, 12))],
+      ["unreadable date", "some day"],
+    ];
+    const noteRecords = () =>
+      notes.map(([title, createdAt, extra], i) => ({
+        id: `note-${String(i).padStart(2, "0")}`, title, content: "", format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false,
+        wordCount: 0, dailyDate: null, createdAt, updatedAt: typeof createdAt === "string" ? iso(at(i % 4)) : at(i % 4), ...extra,
+      })) as unknown as Note[];
+
+    const MARCH = [
+      "1 Mar 00:00", "31 Mar 23:59:59.999", "journal of 15 Mar written in January", "journal of 1 Mar written that day",
+      "empty journal day, created 12 Mar", "text-dated 20 Mar",
+    ];
+    it.each<[string, string, string, string[]]>([
+      ["March: its first and last instant, journal notes on their own day, no Trash, text dates read", "2025-03-01", "2025-03-31", MARCH],
+      ["one day: the last instant of 28 February only", "2025-02-28", "2025-02-28", ["28 Feb 23:59:59.999"]],
+      ["April: a journal note on its day though written in March", "2025-04-01", "2025-04-30", ["1 Apr 00:00", "journal of 2 Apr written in March", "text-dated 20 Apr"]],
+      ["January: a journal note is not on the day it was written", "2025-01-01", "2025-01-31", []],
+      ["days the wrong way round give none", "2025-03-31", "2025-03-01", []],
+    ])("notes on the days of %s", async (_name, first, last, titles) => {
+      await p.addMissing({ notes: noteRecords() });
+      // First without the whole store in memory, then with it: both give the same.
+      const read = await p.getNotesOnDays(first, last);
+      const whole = await p.getNotes();
+      expect(await p.getNotesOnDays(first, last)).toEqual(read);
+      expect(read.map((n) => n.title).sort()).toEqual([...titles].sort());
+      expect(read.map((n) => n.id)).toEqual(whole.filter((n) => titles.includes(n.title)).map((n) => n.id));
+    });
+
+    const tasks: [string, Date | string | null, Partial<Task>?][] = [
+      ["at the start", local(3, 1), { sortOrder: 5 }],
+      ["at the end", local(3, 31, 23, 59, 59, 999), { sortOrder: 1 }],
+      ["just before", local(2, 28, 23, 59, 59, 999), { sortOrder: 2 }],
+      ["just after", local(4, 1), { sortOrder: 3 }],
+      ["completed", local(3, 10), { sortOrder: 4, completed: true, completedAt: local(3, 9) }],
+      ["subtask", local(3, 11), { sortOrder: 0, parentId: "task-04" }],
+      ["undated", null, { sortOrder: 6 }],
+      ["text-dated", iso(local(3, 20)), { sortOrder: 7 }],
+      ["unreadable", "soon", { sortOrder: 8 }],
+      ["tie b", local(3, 2), { sortOrder: 9, id: "task-tie-b" }],
+      ["tie a", local(3, 2), { sortOrder: 9, id: "task-tie-a" }],
+    ];
+    const taskRecords = () =>
+      tasks.map(([title, dueDate, extra], i) => ({
+        id: `task-${String(i).padStart(2, "0")}`, title, description: "", completed: false, completedAt: null, priority: 2, dueDate, recurrence: null,
+        tagIds: [], parentId: null, sortOrder: 0, createdAt: T0, updatedAt: T0, ...extra,
+      })) as unknown as Task[];
+
+    // Equal `sortOrder`s keep the order of the whole store ("tie b" was stored first).
+    const tiesInStorageOrder = () => storageOrder(["task-tie-b", "task-tie-a"]).map((id) => `tie ${id.slice(-1)}`);
+    it.each<[string, Date, Date, string[]]>([
+      ["March, both ends included, completed tasks and subtasks too", local(3, 1), local(3, 31, 23, 59, 59, 999),
+        ["subtask", "at the end", "completed", "at the start", "text-dated", ...tiesInStorageOrder()]],
+      ["one instant", local(3, 1), local(3, 1), ["at the start"]],
+      ["a range the wrong way round", local(3, 31), local(3, 1), []],
+    ])("tasks due in %s", async (_name, from, to, titles) => {
+      await p.addMissing({ tasks: taskRecords() });
+      const read = await p.getTasksDueBetween(from, to);
+      await p.getTasks();
+      expect(await p.getTasksDueBetween(from, to)).toEqual(read);
+      expect(read.map((t) => t.title)).toEqual(titles);
+    });
+
+    it.each<[string, (p: DataProvider) => Promise<unknown>, RegExp]>([
+      ["a day that does not exist", (p) => p.getNotesOnDays("2025-02-30", "2025-03-01"), /Invalid day "2025-02-30"/],
+      ["a day in another shape", (p) => p.getNotesOnDays("2025-03-01", "March"), /Invalid day "March"/],
+      ["an invalid date", (p) => p.getTasksDueBetween(new Date(NaN), local(3, 1)), /Invalid end of a time range/],
+    ])("refuses %s", async (_name, read, message) => {
+      const failure = read(p);
+      await expect(failure).rejects.toThrow(message);
+      await expect(failure).rejects.toBeInstanceOf(RangeError);
+    });
+
+    it("lists a note and a task whose writes were begun before the read was asked for", async () => {
+      vi.setSystemTime(local(3, 4, 10));
+      const saving = [p.createNote({ title: "new" }), p.createTask({ title: "due", dueDate: local(3, 5) })];
+      const [listed, due] = await Promise.all([p.getNotesOnDays("2025-03-04", "2025-03-04"), p.getTasksDueBetween(local(3, 5), local(3, 5))]);
+      await Promise.all(saving);
+      expect([listed.map((n) => n.title), due.map((t) => t.title)]).toEqual([["new"], ["due"]]);
     });
   });
 });

@@ -162,6 +162,22 @@ export interface DataProvider {
    * can be: through the `sortOrder` or `dueDate` index, a bounded number of records.
    */
   getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks>;
+
+  /**
+   * The notes outside the Trash that the calendar shows on the local days
+   * `first` to `last`, both included: a note with a `dailyDate` on that day,
+   * any other on the local day of its `createdAt`. In the order `getNotes()`
+   * gives. Reads only those days where it can: a calendar's months, not the
+   * whole store. Fails with a RangeError for a day that is not YYYY-MM-DD.
+   */
+  getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]>;
+
+  /**
+   * The tasks due from `from` to `to`, both included (completed ones and
+   * subtasks too), by `sortOrder` ascending like `getTasks()`; read without
+   * the whole store where it can be. Fails with a RangeError for an invalid date.
+   */
+  getTasksDueBetween(from: Date, to: Date): Promise<Task[]>;
 }
 
 /** How many of the newest notes a list's first screen looks at, at most, before the whole store is read. */

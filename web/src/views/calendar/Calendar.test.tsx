@@ -6,7 +6,7 @@ import type { DataProvider } from "../../core/provider";
 import { renderOverStartingStore } from "../../test-kit/memory-store-render";
 import Calendar from "./Calendar";
 import { toDateKey } from "../../core/ids";
-import { at } from "./calendar-fixtures";
+import { at, noteAt, taskDue } from "./calendar-fixtures";
 import { renderCalendar, titleText } from "./calendar-test-kit";
 
 afterEach(() => {
@@ -234,5 +234,93 @@ describe("the compact layout", () => {
     fireEvent.click(screen.getAllByTestId("timeline-slot")[0]);
     expect(timeBoxes().map((b) => b.value)).toEqual(["12:00 AM", "1:00 AM"]);
     expect(within(dialog()).getByLabelText<HTMLInputElement>("Event title").value).toBe("");
+  });
+});
+
+describe("reading the shown months", () => {
+  // The day of every note count in the month grid, with the count.
+  const noteCounts = () =>
+    Object.fromEntries(
+      [...document.querySelectorAll('[data-testid="note-count"]')].map((el) => [el.closest('[data-testid="month-day"]')!.getAttribute("data-date"), el.textContent]),
+    );
+  const next = () => fireEvent.click(screen.getByRole("button", { name: "Next" }));
+  const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  it("counts the month's own notes and tasks, read for the months around it only", async () => {
+    const spies: Record<string, ReturnType<typeof vi.spyOn>> = {};
+    await renderCalendar("/calendar?date=2026-02-14&view=month", async (p) => {
+      await p.addMissing({
+        notes: [
+          noteAt("morning", at(2026, 2, 10, 9)),
+          noteAt("late", at(2026, 2, 10, 23, 59, 59)),
+          noteAt("journal", at(2025, 6, 1, 9), "2026-02-12"),
+          noteAt("before the grid", at(2026, 1, 27, 12)),
+          noteAt("far away", at(2025, 6, 1, 9)),
+        ],
+        tasks: [taskDue("open", at(2026, 2, 10, 8)), taskDue("done", at(2026, 2, 10, 9), true)],
+      });
+      spies.getNotes = vi.spyOn(p, "getNotes");
+      spies.getTasks = vi.spyOn(p, "getTasks");
+      spies.window = vi.spyOn(p, "getNotesOnDays");
+    });
+    await vi.waitFor(() => expect(noteCounts()).toEqual({ "2026-01-27": "1", "2026-02-10": "2", "2026-02-12": "1" }));
+    expect(within(dayCell("2026-02-10")).getByTestId("task-count").textContent).toBe("1");
+    expect(spies.window).toHaveBeenCalledWith("2026-01-01", "2026-03-31");
+    expect(spies.getNotes).not.toHaveBeenCalled();
+    expect(spies.getTasks).not.toHaveBeenCalled();
+  });
+
+  it("reads the notes and tasks of a month it steps to", async () => {
+    await renderCalendar("/calendar?date=2026-02-14&view=month", (p) =>
+      p.addMissing({ notes: [noteAt("in May", at(2026, 5, 20, 12))], tasks: [taskDue("due in May", at(2026, 5, 21, 12))] }),
+    );
+    for (let i = 0; i < 3; i++) next();
+    await vi.waitFor(() => expect(noteCounts()).toEqual({ "2026-05-20": "1" }));
+    expect(within(dayCell("2026-05-21")).getByTestId("task-count").textContent).toBe("1");
+  });
+
+  it("drops the answer for a month left before it came", async () => {
+    let releaseStale!: () => void;
+    let read!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-14&view=month", async (p) => {
+      await p.addMissing({ notes: [noteAt("March", at(2026, 3, 10, 12))] });
+      read = vi.spyOn(p, "getNotesOnDays").mockImplementationOnce(async () => {
+        await new Promise<void>((resolve) => (releaseStale = resolve));
+        return [noteAt("stale", at(2026, 3, 20, 12))];
+      });
+    });
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(1));
+    next();
+    await vi.waitFor(() => expect(noteCounts()).toEqual({ "2026-03-10": "1" }));
+    releaseStale();
+    await settle();
+    expect(noteCounts()).toEqual({ "2026-03-10": "1" });
+  });
+
+  it("keeps a task ticked off while the read of another month was under way", async () => {
+    let releaseStale!: () => void;
+    let readBefore!: Promise<unknown>;
+    let read!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-03-01&view=day", async (p) => {
+      await p.addMissing({ tasks: [taskDue("Pay rent", at(2026, 2, 28, 9))] });
+      const original = p.getTasksDueBetween.bind(p);
+      read = vi.spyOn(p, "getTasksDueBetween");
+      read.mockImplementationOnce(original).mockImplementationOnce((from: Date, to: Date) => {
+        // February's read sees the task open, and answers after the tick below.
+        readBefore = original(from, to);
+        return readBefore.then((tasks) => new Promise((resolve) => (releaseStale = () => resolve(tasks))));
+      });
+    });
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(1));
+    fireEvent.click(screen.getByRole("button", { name: "Previous" }));
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(2));
+    await readBefore;
+    const summary = () => within(screen.getByTestId("day-summary"));
+    fireEvent.click(summary().getByRole("button", { name: "Mark done" }));
+    await vi.waitFor(() => expect(summary().getByRole("button", { name: "Mark open" })).toBeTruthy());
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(3));
+    releaseStale();
+    await settle();
+    expect(summary().getByRole("button", { name: "Mark open" })).toBeTruthy();
   });
 });

@@ -13,6 +13,7 @@ import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, EventPatch, Note, Tag, Task } from "../../core/records";
 import type { DateKey } from "../../core/ids";
 import { toDateKey } from "../../core/ids";
+import { localDaySpan } from "../../core/calendar-reads";
 import type { EventOccurrence } from "../../core/recurrence";
 import { loadSettings, STORAGE_KEY_SETTINGS, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
 import { getPersonalTag, useStore } from "../../core/store-context";
@@ -158,16 +159,15 @@ export function createCalendarCore() {
     }),
   );
 
-  // Loading: once the store is ready, all four lists together.
+  // Loading: events and tags whole once the store is ready (a series begun long
+  // before the window still has occurrences in it).
   createEffect(
     on(store.ready, async (ready) => {
       if (!ready) return;
       const provider = store.provider();
       try {
-        const [n, t, e, g] = await Promise.all([provider.getNotes(), provider.getTasks(), provider.getEvents(), provider.getTags()]);
+        const [e, g] = await Promise.all([provider.getEvents(), provider.getTags()]);
         batch(() => {
-          setNotes(n);
-          setTasks(t);
           setEvents(e);
           setTags(g);
         });
@@ -177,9 +177,38 @@ export function createCalendarCore() {
     }),
   );
 
-  // Indexes: the window moves only with the selected month.
+  // The window moves only with the selected month; notes and tasks are read
+  // for its days alone, again each time it moves.
   const windowMonth = createMemo(() => `${selectedDate().getFullYear()}-${selectedDate().getMonth()}`);
   const window_ = createMemo(on(windowMonth, () => expansionWindow(selectedDate())));
+  let windowRequest = 0;
+  let windowAnswered = 0;
+  const loadWindow = async () => {
+    const request = ++windowRequest;
+    const first = toDateKey(window_().start);
+    const last = toDateKey(window_().end);
+    const { start, end } = localDaySpan(first, last);
+    const provider = store.provider();
+    try {
+      const [n, t] = await Promise.all([provider.getNotesOnDays(first, last), provider.getTasksDueBetween(start, new Date(end.getTime() - 1))]);
+      // A reply for a window left meanwhile would put other days' records over the current ones.
+      if (request !== windowRequest) return;
+      batch(() => {
+        setNotes(n);
+        setTasks(t);
+      });
+    } catch (error) {
+      console.warn("[quillmoor] The calendar could not load its records:", error);
+    } finally {
+      if (request === windowRequest) windowAnswered = request;
+    }
+  };
+  createEffect(
+    on([store.ready, window_], ([ready]) => {
+      if (ready) void loadWindow();
+    }),
+  );
+
   const notesByDate = createMemo(() => indexNotesByDate(notes()));
   const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
   const expandedEvents = createMemo(() => expandEvents(events(), window_()));
@@ -339,6 +368,8 @@ export function createCalendarCore() {
       const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
       if (updated.completed) logger.logTask(updated.id);
       setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
+      // A read of the window begun before this write may answer with the task as it was.
+      if (windowAnswered !== windowRequest) void loadWindow();
     } catch (error) {
       console.warn("[quillmoor] The task could not be updated:", error);
     }
