@@ -54,24 +54,40 @@ describe("TagView: tree and selection", () => {
     stop();
   });
 
-  it("shows the tagged notes among the newest before every note is read, and the counts only then", async () => {
+  it("shows the tagged notes among the newest before every note and task is read, and the counts only then", async () => {
     let release = () => {};
     const { stop } = await renderTags("/tags/work", async (p) => {
       await seedWork(p);
+      await p.createTask({ title: "plan", tagIds: [(await p.getTags()).find((t) => t.name === "work")!.id] });
       const whole = await p.getNotes();
-      // The first screen saw B only; every note arrives when released.
+      // The first screen saw B only; every note and task arrives when released.
       vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: whole.filter((n) => n.title === "B"), complete: false });
+      const held = new Promise<void>((resolve) => (release = resolve));
       const getNotes = p.getNotes.bind(p);
-      vi.spyOn(p, "getNotes").mockImplementation((filter) => new Promise((resolve) => (release = () => void getNotes(filter).then(resolve))));
+      vi.spyOn(p, "getNotes").mockImplementation((filter) => held.then(() => getNotes(filter)));
+      // The tasks as read before anything is added here, answered late.
+      const tasksBefore = await p.getTasks();
+      vi.spyOn(p, "getTasks").mockImplementationOnce(() => held.then(() => tasksBefore));
     });
     await waitFor(() => expect(noteTitles()).toEqual(["B"]));
+    expect(screen.queryByText("plan")).toBeNull();
     expect(badge("work")).toBeNull();
     expect(counts()).toBe("");
     expect(screen.queryByText(/^No items tagged/)).toBeNull();
+
+    // A task added meanwhile stays once the whole lists arrive, though their read began before it.
+    fireEvent.click(screen.getByRole("button", { name: "New task with #work" }));
+    const field = screen.getByPlaceholderText("New task with #work");
+    fireEvent.input(field, { target: { value: "Call Ana" } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    await screen.findByText("Call Ana");
+
     release();
-    await waitFor(() => expect(noteTitles().sort()).toEqual(["A", "B"]));
-    expect(badge("work")).toBe("3");
-    expect(counts()).toBe("2 notes · 0 tasks · 0 events");
+    await waitFor(() => expect(counts()).toBe("2 notes · 2 tasks · 0 events"));
+    expect(noteTitles().sort()).toEqual(["A", "B"]);
+    expect(screen.getByText("plan")).toBeTruthy();
+    expect(screen.getByText("Call Ana")).toBeTruthy();
+    expect(badge("work")).toBe("5");
     stop();
   });
 

@@ -28,8 +28,9 @@ const TagView: Component = () => {
   const params = useParams<{ name: string }>();
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [notes, setNotes] = createSignal<Note[]>([]);
-  // False while only the first screen's notes are loaded: no count is shown then.
-  const [notesWhole, setNotesWhole] = createSignal(false);
+  // False while only the first screen's notes are loaded and the tasks not yet: no count is shown then.
+  const [whole, setWhole] = createSignal(false);
+  let taskWrites = 0;
   const [tasks, setTasks] = createSignal<Task[]>([]);
   const [events, setEvents] = createSignal<CalendarEvent[]>([]);
   const [selectedPath, setSelectedPath] = createSignal<string | null>(null);
@@ -41,22 +42,22 @@ const TagView: Component = () => {
       if (!ready) return;
       const p = store.provider();
       try {
-        // The tagged notes among the newest first; the counts wait for every note.
-        const [t, first, k, e] = await Promise.all([p.getTags(), p.getNewestNotes(FIRST_SCREEN_SCAN, taggedNote, FIRST_SCREEN_ROWS), p.getTasks(), p.getEvents()]);
+        // The tagged notes among the newest first; every task and note after them, and the counts then.
+        const [t, first, e] = await Promise.all([p.getTags(), p.getNewestNotes(FIRST_SCREEN_SCAN, taggedNote, FIRST_SCREEN_ROWS), p.getEvents()]);
         batch(() => {
           setTags(t);
           setNotes(first.notes);
-          setNotesWhole(first.complete);
-          setTasks(k);
           setEvents(e);
         });
-        if (!first.complete) {
-          const n = await p.getNotes();
-          batch(() => {
-            setNotes(n);
-            setNotesWhole(true);
-          });
-        }
+        const writesBefore = taskWrites;
+        const [n, k] = await Promise.all([first.complete ? first.notes : p.getNotes(), p.getTasks()]);
+        // A task changed here meanwhile may be missing from a read that began before it.
+        const tasksNow = taskWrites === writesBefore ? k : await p.getTasks();
+        batch(() => {
+          setNotes(n);
+          setTasks(tasksNow);
+          setWhole(true);
+        });
       } catch (error) {
         console.error("[quillmoor] The tag page could not load its records:", error);
       }
@@ -67,7 +68,7 @@ const TagView: Component = () => {
 
   const tree = createMemo(() => {
     const roots = buildTagTree(tags());
-    if (notesWhole()) rollUpTagCounts(roots, countTagIds(notes()), countTagIds(tasks()), countTagIds(events()));
+    if (whole()) rollUpTagCounts(roots, countTagIds(notes()), countTagIds(tasks()), countTagIds(events()));
     return roots;
   });
   const selectedTag = () => tags().find((t) => t.name === selectedPath());
@@ -118,6 +119,7 @@ const TagView: Component = () => {
 
   const toggleTask = async (task: Task) => {
     try {
+      taskWrites++;
       const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
       setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
       if (updated.completed) logger.logTask(updated.id);
@@ -151,6 +153,7 @@ const TagView: Component = () => {
     if (title === "") return;
     setFailure(null);
     try {
+      taskWrites++;
       const task = await createTaggedTask(store.provider(), await taggedWithPath(path), title);
       setTasks((list) => [...list, task]);
       setTaskDraft(null);
@@ -193,10 +196,10 @@ const TagView: Component = () => {
         >
           {(current) => (
             <>
-              <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={notesWhole() ? selectionCountsLine(current()) : ""} onRename={rename} onColor={recolor} />
+              <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={whole() ? selectionCountsLine(current()) : ""} onRename={rename} onColor={recolor} />
               <FailureNotice message={failure()} />
               <div ref={items} class="min-h-0 flex-1 overflow-y-auto p-4" data-testid="tag-items">
-                <Show when={notesWhole() && current().notes.length + current().tasks.length + current().events.length === 0}>
+                <Show when={whole() && current().notes.length + current().tasks.length + current().events.length === 0}>
                   <div class="flex flex-col items-center gap-2 py-10 text-qm-fg-muted">
                     <Inbox size={32} />
                     <p class="text-sm">{`No items tagged with "${selectedPath()}"`}</p>
@@ -204,7 +207,7 @@ const TagView: Component = () => {
                 </Show>
                 <TagItems
                   selection={current()}
-                  notesCounted={notesWhole()}
+                  notesCounted={whole()}
                   tags={tags()}
                   now={Date.now()}
                   onSelectPath={select}
