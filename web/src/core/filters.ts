@@ -90,9 +90,7 @@ export function newestNotes(notes: readonly Note[], keep: (note: Note) => boolea
 
 /** The notes in the Trash, most recently updated first. */
 export function archivedNotes(notes: Note[]): Note[] {
-  const kept = notes.filter((n) => n.archived === true);
-  sortByTime(kept, (n) => n.updatedAt, -1);
-  return kept;
+  return newestNotes(notes, (n) => n.archived === true);
 }
 
 /** The tasks query: completed, due by, priority, tags, search; by `sortOrder`; sliced. */

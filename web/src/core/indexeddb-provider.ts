@@ -510,7 +510,6 @@ export class IndexedDbProvider implements DataProvider {
     return { notes: this.deserializeDates(byId), complete, frontier };
   }
 
-
   async hasNotesOrTasks(): Promise<boolean> {
     if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
     // Walks only until the first note outside the Trash: usually the first one.
