@@ -76,3 +76,23 @@ test("completing a task on the tag page logs one task_complete", async ({ newCon
   const completions = await inStore(page, (store) => store.getActivityEvents().then((e) => e.filter((x) => x.type === "task_complete").length));
   assertEqual(completions, 1, "task_complete activities");
 });
+
+test("the tag's name stays whole beside its counts at 390, 800 and 1280 px; the counts give way", async ({ newContext }) => {
+  const page = await open(newContext, async (store) => {
+    const tag = await store.createTag("projects");
+    for (let i = 0; i < 12; i++) await store.createNote({ title: `N${i}`, tagIds: [tag.id] });
+    for (let i = 0; i < 12; i++) await store.createTask({ title: `T${i}`, tagIds: [tag.id] });
+  });
+  for (const width of [390, 800, 1280]) {
+    await page.setViewportSize({ width, height: 800 });
+    await showTag(page, "projects");
+    await page.waitForFunction(() => document.querySelector('[data-testid="tag-counts"]').textContent !== "");
+    const fit = await page.evaluate(() => {
+      const name = document.querySelector('[data-testid="tag-view"] h1');
+      const counts = document.querySelector('[data-testid="tag-counts"]').getBoundingClientRect();
+      const header = name.parentElement.getBoundingClientRect();
+      return { whole: name.scrollWidth <= name.clientWidth, countsInside: counts.right <= header.right + 0.5 };
+    });
+    assertEqual(fit, { whole: true, countsInside: true }, `at ${width} px`);
+  }
+});

@@ -105,7 +105,7 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
       <Show
         when={renaming()}
         fallback={
-          <h1 class="min-w-0 truncate text-base font-semibold" title={renamable() ? "Double-click to rename" : undefined} onDblClick={startRename}>
+          <h1 class="max-w-[60%] shrink-0 truncate text-base font-semibold" title={renamable() ? "Double-click to rename" : undefined} onDblClick={startRename}>
             {props.path}
           </h1>
         }
@@ -133,7 +133,8 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
           <Pencil size={14} />
         </button>
       </Show>
-      <span class="ml-auto shrink-0 text-xs text-qm-fg-muted" data-testid="tag-counts">
+      {/* In a narrow column the counts give way before the tag's own name does. */}
+      <span class="ml-auto min-w-0 truncate text-xs text-qm-fg-muted" title={props.countsLine} data-testid="tag-counts">
         {props.countsLine}
       </span>
     </header>
