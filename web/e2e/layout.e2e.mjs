@@ -1,7 +1,7 @@
 // Boxes and hit targets of the frame and the note page at a phone, a small
 // and a wide window, in a light and a dark theme: every control that shows
 // can be reached and is not covered, overlays cover everything beneath them.
-import { test, assert, assertEqual } from "./harness.mjs";
+import { test, assert, assertEqual, putRecords } from "./harness.mjs";
 
 const WIDTHS = [390, 800, 1280];
 const THEMES = ["light", "dark"];
@@ -220,3 +220,58 @@ test("a new blank note puts the caret in its title with Untitled selected", asyn
   await page.keyboard.type("Fresh");
   assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after typing");
 });
+
+/** Each tab's box, and its count's, relative to the window. */
+const tabBoxes = () =>
+  [...document.querySelectorAll('[role="tablist"] [data-tab]')].map((tab) => {
+    const r = tab.getBoundingClientRect();
+    const count = tab.querySelector('[data-testid="tab-count"]')?.getBoundingClientRect();
+    return { tab: tab.dataset.tab, left: r.left, right: r.right, countRight: count?.right ?? null };
+  });
+
+for (const width of WIDTHS) {
+  test(`at ${width} px the task tabs hold long counts inside the bar, stay put as the counts come, and the last row scrolls clear of the timer`, async ({ newContext }) => {
+    const page = await openPage(newContext, { width }, "/tasks");
+    const at = new Date();
+    const task = (i, done) => ({
+      id: `lay-${String(i).padStart(5, "0")}`, title: `Errand ${i} with a longer title`, description: "", completed: done, completedAt: done ? at : null,
+      priority: (i % 3) + 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at,
+    });
+    // 30 flagged inbox tasks and 12,345 completed ones: the longest count stands on the last tab.
+    await putRecords(page, "tasks", Array.from({ length: 12_375 }, (_, i) => task(i, i >= 30)));
+    // Where the tabs stand on the first frame that shows rows but no counts yet.
+    await page.context().addInitScript((source) => {
+      const boxes = new Function(`return (${source})()`);
+      const sample = () => {
+        if (document.querySelector('[data-testid="tab-count"]')) return;
+        if (document.querySelector('[data-testid="task-row"]') && !window.__qmTabsBefore) window.__qmTabsBefore = boxes();
+        requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+    }, tabBoxes.toString());
+    await page.reload();
+    await page.waitForFunction(() => document.querySelectorAll('[data-testid="tab-count"]').length === 2);
+    const before = await page.evaluate(() => window.__qmTabsBefore ?? null);
+    assert(before !== null, "no frame showed the rows before the counts");
+    const after = await page.evaluate(tabBoxes);
+    assertEqual(after.map(({ tab, left, right }) => ({ tab, left, right })), before.map(({ tab, left, right }) => ({ tab, left, right })), "tab boxes once the counts came");
+    const bar = await page.evaluate(() => {
+      const nav = document.querySelector('[role="tablist"]');
+      return { right: nav.getBoundingClientRect().right, scrolls: nav.scrollWidth > nav.clientWidth };
+    });
+    assert(!bar.scrolls && after.at(-1).right <= bar.right, `tab bar ${JSON.stringify(bar)}, tabs ${JSON.stringify(after)}`);
+    for (const box of after) {
+      assert(box.countRight === null || box.countRight <= box.right + 0.5, `count of ${box.tab} passes its tab: ${JSON.stringify(box)}`);
+    }
+    assertEqual(await page.locator('[data-tab="completed"] [data-testid="tab-count"]').textContent(), "12345", "completed count");
+
+    await page.getByTestId("task-list").evaluate((el) => (el.scrollTop = el.scrollHeight));
+    const last = '[data-task-id="lay-00029"]';
+    await page.locator(last).waitFor();
+    await page.waitForFunction((sel) => {
+      const list = document.querySelector('[data-testid="task-list"]');
+      return list.scrollTop + list.clientHeight >= list.scrollHeight - 1 && document.querySelector(sel);
+    }, last);
+    assertEqual(await unreachable(page, `${last} button, ${last} [data-testid="task-flag"]`), [], "last row's controls under the timer");
+  });
+}

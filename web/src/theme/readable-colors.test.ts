@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { contrastRatio, over, parseColor } from "./contrast";
 import { CONTRAST_PAIRS, publishedColors } from "./readable-colors";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { CHIP_TEXT_TAG_SHARE, TAG_PALETTE, DEFAULT_TAG_COLOR, tagChipTextMix } from "../components/tags/tag-colors";
 import { THEMES, getThemeById } from "./themes";
@@ -57,5 +57,22 @@ describe("the style sheet's chip mix", () => {
     const css = readFileSync(resolve("src/theme/styles/tokens.css"), "utf8");
     const shares = [...css.matchAll(/--qm-chip-tag-share:\s*(\d+)%;/g)].map((m) => Number(m[1]) / 100);
     expect(shares).toEqual([CHIP_TEXT_TAG_SHARE.light, CHIP_TEXT_TAG_SHARE.dark]);
+  });
+});
+
+describe("text on accent fills", () => {
+  // White on a dark theme's light accent reads at about 2:1; `--qm-on-accent` is measured for every theme.
+  it("is drawn in the on-accent colour wherever a component fills with the accent", () => {
+    const sources = readdirSync(resolve("src"), { recursive: true, encoding: "utf8" }).filter((f) => f.endsWith(".tsx") && !f.includes(".test."));
+    const white: string[] = [];
+    for (const file of sources) {
+      readFileSync(resolve("src", file), "utf8")
+        .split("\n")
+        .forEach((line, i) => {
+          if (/bg-qm-accent(?![-\w])/.test(line) && /\btext-white\b/.test(line)) white.push(`${file}:${i + 1}`);
+        });
+    }
+    expect(sources.length).toBeGreaterThan(50);
+    expect(white).toEqual([]);
   });
 });

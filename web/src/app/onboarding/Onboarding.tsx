@@ -163,7 +163,7 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
                         aria-pressed={theme.mode() === b.mode}
                         class="flex items-center gap-2 rounded-md px-4 py-2 text-sm"
                         classList={{
-                          "bg-qm-accent text-white shadow-sm": theme.mode() === b.mode,
+                          "bg-qm-accent text-qm-on-accent shadow-sm": theme.mode() === b.mode,
                           "bg-qm-bg-tertiary text-qm-fg-secondary": theme.mode() !== b.mode,
                         }}
                         onClick={() => theme.setMode(b.mode)}
@@ -278,7 +278,7 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
         <div class="flex min-w-20 justify-end">
           <button
             type="button"
-            class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium whitespace-nowrap text-white hover:bg-qm-accent-hover"
+            class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium whitespace-nowrap text-qm-on-accent hover:bg-qm-accent-hover"
             onClick={() => (step() < STEP_COUNT - 1 ? go(step() + 1) : finish())}
           >
             {step() < STEP_COUNT - 1 ? "Next" : "Let's go"}

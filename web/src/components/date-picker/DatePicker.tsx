@@ -193,7 +193,7 @@ const DayCell: Component<{ date: Date; value: Date | null; onPick: (e: MouseEven
       type="button"
       class="aspect-square rounded-md text-xs"
       classList={{
-        "bg-qm-accent font-bold text-white": selected(),
+        "bg-qm-accent font-bold text-qm-on-accent": selected(),
         "text-qm-accent bg-[color-mix(in_srgb,var(--qm-accent-primary)_15%,transparent)] hover:bg-[color-mix(in_srgb,var(--qm-accent-primary)_25%,transparent)]":
           today(),
         "hover:bg-qm-bg-tertiary": !selected() && !today(),

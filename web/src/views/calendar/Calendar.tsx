@@ -41,7 +41,7 @@ const CalendarHeader: Component = () => {
       </button>
       <button
         type="button"
-        class="rounded-md bg-qm-accent-subtle px-2.5 py-1 text-xs font-medium text-qm-accent hover:bg-qm-accent hover:text-white"
+        class="rounded-md bg-qm-accent-subtle px-2.5 py-1 text-xs font-medium text-qm-accent hover:bg-qm-accent hover:text-qm-on-accent"
         onClick={core.goToday}
       >
         Today
@@ -67,7 +67,7 @@ const CalendarHeader: Component = () => {
               aria-pressed={core.viewMode() === b.mode}
               class="px-2.5 py-1 text-xs font-medium"
               classList={{
-                "bg-qm-accent text-white": core.viewMode() === b.mode,
+                "bg-qm-accent text-qm-on-accent": core.viewMode() === b.mode,
                 "text-qm-fg-secondary hover:bg-qm-bg-tertiary": core.viewMode() !== b.mode,
               }}
               onClick={() => core.setViewMode(b.mode)}

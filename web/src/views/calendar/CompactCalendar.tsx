@@ -119,7 +119,7 @@ export const CompactCalendar: Component<CompactCalendarProps> = (props) => {
             aria-label="Month"
             aria-pressed={isMonth()}
             class="px-2.5 py-1"
-            classList={{ "bg-qm-accent text-white": isMonth(), "text-qm-fg-secondary": !isMonth() }}
+            classList={{ "bg-qm-accent text-qm-on-accent": isMonth(), "text-qm-fg-secondary": !isMonth() }}
             onClick={() => props.setViewMode("month")}
           >
             M
@@ -129,7 +129,7 @@ export const CompactCalendar: Component<CompactCalendarProps> = (props) => {
             aria-label="Week"
             aria-pressed={!isMonth()}
             class="px-2.5 py-1"
-            classList={{ "bg-qm-accent text-white": !isMonth(), "text-qm-fg-secondary": isMonth() }}
+            classList={{ "bg-qm-accent text-qm-on-accent": !isMonth(), "text-qm-fg-secondary": isMonth() }}
             onClick={() => props.setViewMode("week")}
           >
             W
@@ -187,7 +187,7 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
                   <span
                     class="inline-flex size-8 items-center justify-center rounded-full text-sm font-medium"
                     classList={{
-                      "bg-qm-accent text-white": selected() || today(),
+                      "bg-qm-accent text-qm-on-accent": selected() || today(),
                       "font-bold": today() && !selected(),
                       "ring-2 ring-qm-accent ring-offset-1": selected() && today(),
                       "text-qm-fg-primary": !selected() && !today(),
@@ -297,7 +297,7 @@ const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HT
                 <span
                   class="inline-flex size-7 items-center justify-center rounded-full text-[13px] font-semibold"
                   classList={{
-                    "bg-qm-accent text-white": selected(),
+                    "bg-qm-accent text-qm-on-accent": selected(),
                     "bg-qm-accent-subtle font-bold text-qm-accent": today() && !selected(),
                     "text-qm-fg-primary": !selected() && !today(),
                   }}

@@ -83,7 +83,7 @@ export const EditPanel: Component = () => {
         <div class="flex gap-2">
           <button
             type="button"
-            class="flex-1 rounded-md bg-qm-accent px-3 py-1.5 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+            class="flex-1 rounded-md bg-qm-accent px-3 py-1.5 text-xs font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
             disabled={core.busy()}
             onClick={() => void core.saveEventForm()}
           >
@@ -110,7 +110,7 @@ export const EditPanel: Component = () => {
             <button
               type="button"
               class="flex-1 rounded-md px-3 py-1.5 text-xs font-medium text-white"
-              style={{ "background-color": "rgb(239 68 68)" }}
+              style={{ "background-color": "rgb(220 38 38)" }}
               onClick={() => void core.removeEvent(core.editingEvent()!.id)}
             >
               Confirm delete

@@ -82,7 +82,7 @@ export const EventDialog: Component = () => {
             <div class="flex items-center gap-2 border-t border-qm-border px-4 py-3">
               <button
                 type="button"
-                class="rounded-md bg-qm-accent px-3 py-1.5 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+                class="rounded-md bg-qm-accent px-3 py-1.5 text-xs font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
                 disabled={core.busy()}
                 onClick={() => void core.saveEventForm()}
               >

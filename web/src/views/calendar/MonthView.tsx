@@ -97,7 +97,7 @@ export const MonthView: Component = () => {
                     <div class="flex items-center justify-between">
                       <span
                         class="inline-flex size-6 items-center justify-center rounded-full text-xs"
-                        classList={{ "bg-qm-accent text-white": isToday, "text-qm-fg-primary": !isToday }}
+                        classList={{ "bg-qm-accent text-qm-on-accent": isToday, "text-qm-fg-primary": !isToday }}
                       >
                         {day.getDate()}
                       </span>

@@ -188,7 +188,7 @@ export const WeekView: Component = () => {
                   </span>
                   <span
                     class="inline-flex size-8 items-center justify-center rounded-full text-xl font-semibold"
-                    classList={{ "bg-qm-accent text-white": today(), "text-qm-fg-primary": !today() }}
+                    classList={{ "bg-qm-accent text-qm-on-accent": today(), "text-qm-fg-primary": !today() }}
                   >
                     {day.getDate()}
                   </span>

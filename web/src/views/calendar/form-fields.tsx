@@ -71,7 +71,7 @@ export const AllDayToggle: Component<{ textSize: number }> = (props) => {
       aria-pressed={core.form.allDay}
       class="rounded-full px-2 py-0.5 font-medium"
       classList={{
-        "bg-qm-accent text-white": core.form.allDay,
+        "bg-qm-accent text-qm-on-accent": core.form.allDay,
         "bg-qm-bg-tertiary text-qm-fg-muted hover:bg-qm-border": !core.form.allDay,
       }}
       style={{ "font-size": px(props.textSize) }}
@@ -306,7 +306,7 @@ export const RepeatDetails: Component<{ variant: FormVariant }> = (props) => {
                     aria-pressed={on()}
                     aria-label={day.code}
                     class="inline-flex items-center justify-center rounded-full font-medium"
-                    classList={{ "bg-qm-accent text-white": on(), "bg-qm-bg-tertiary text-qm-fg-secondary hover:bg-qm-border": !on() }}
+                    classList={{ "bg-qm-accent text-qm-on-accent": on(), "bg-qm-bg-tertiary text-qm-fg-secondary hover:bg-qm-border": !on() }}
                     style={{ width: px(sizes().weekday), height: px(sizes().weekday), "font-size": px(sizes().weekdayText) }}
                     onClick={() =>
                       core.setForm("repeatByDay", (days) => (days.includes(day.code) ? days.filter((d) => d !== day.code) : [...days, day.code]))
@@ -394,7 +394,7 @@ export const SaveAndCancel: Component<{ saveLabel: string }> = (props) => {
     <div class="flex gap-2">
       <button
         type="button"
-        class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+        class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
         disabled={core.busy()}
         onClick={() => void core.saveEventForm()}
       >

@@ -185,7 +185,7 @@ const Export: Component = () => {
         type="button"
         data-testid="export-button"
         disabled={running() || count() === 0}
-        class="mt-4 flex items-center gap-2 rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+        class="mt-4 flex items-center gap-2 rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
         onClick={() => void exportNotes()}
       >
         <Download size={16} />
@@ -200,7 +200,7 @@ function Box(props: { ticked: boolean }) {
   return (
     <span
       class="flex h-4 w-4 shrink-0 items-center justify-center rounded-sm border"
-      classList={{ "border-qm-accent bg-qm-accent text-white": props.ticked, "border-qm-border": !props.ticked }}
+      classList={{ "border-qm-accent bg-qm-accent text-qm-on-accent": props.ticked, "border-qm-border": !props.ticked }}
     >
       <Show when={props.ticked}>
         <Check size={12} />

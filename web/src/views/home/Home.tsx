@@ -113,7 +113,7 @@ const Home: Component = () => {
                 )}
               </Show>
               <div class="mt-2 flex gap-2">
-                <A href="/notes" class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover">
+                <A href="/notes" class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover">
                   All Notes
                 </A>
                 <A href="/tasks" class="rounded-md border border-qm-border px-4 py-2 text-sm text-qm-fg-secondary hover:bg-qm-bg-tertiary">
@@ -159,7 +159,7 @@ const Home: Component = () => {
           </div>
           <button
             type="button"
-            class="animate-fade-in-up rounded-md bg-qm-accent px-6 py-2.5 text-sm font-medium text-white hover:bg-qm-accent-hover"
+            class="animate-fade-in-up rounded-md bg-qm-accent px-6 py-2.5 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover"
             style={step(600)}
             onClick={startWriting}
           >

@@ -149,7 +149,7 @@ const Import: Component = () => {
                       type="button"
                       data-testid="import-pick"
                       disabled={running()}
-                      class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover disabled:opacity-60"
+                      class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
                       onClick={openPicker}
                     >
                       {running() ? "Importing..." : `Select ${chosen().directory ? "Folder" : "Files"}`}
@@ -179,7 +179,7 @@ const Import: Component = () => {
             <div class="mt-4 flex gap-2">
               <button
                 type="button"
-                class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-white hover:bg-qm-accent-hover"
+                class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover"
                 onClick={() => navigate("/notes")}
               >
                 View Notes →

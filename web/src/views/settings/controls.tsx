@@ -96,7 +96,7 @@ export function SegmentedControl<T extends string>(props: SegmentedControlProps<
             aria-pressed={option.value === props.value}
             class="inline-flex items-center gap-1.5 px-3 py-1.5 text-xs font-medium transition-colors"
             classList={{
-              "bg-qm-accent text-white": option.value === props.value,
+              "bg-qm-accent text-qm-on-accent": option.value === props.value,
               "text-qm-fg-secondary hover:bg-qm-bg-tertiary": option.value !== props.value,
               "border-l border-qm-border": index() > 0,
             }}

@@ -121,7 +121,7 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
             else if (e.key === "Escape") closeAll();
           }}
         />
-        <button type="button" title="Save" class="rounded-md bg-qm-accent px-2 py-1 text-xs text-white" onClick={() => void save()}>
+        <button type="button" title="Save" class="rounded-md bg-qm-accent px-2 py-1 text-xs text-qm-on-accent" onClick={() => void save()}>
           Save
         </button>
         <button type="button" title="Cancel" class="rounded-md px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={closeAll}>

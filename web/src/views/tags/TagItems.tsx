@@ -149,7 +149,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                   aria-label={task.completed ? "Mark as open" : "Complete task"}
                   aria-pressed={task.completed}
                   class="flex h-4 w-4 shrink-0 items-center justify-center rounded-full border"
-                  classList={{ "border-qm-accent bg-qm-accent text-white": task.completed, "border-qm-fg-muted": !task.completed }}
+                  classList={{ "border-qm-accent bg-qm-accent text-qm-on-accent": task.completed, "border-qm-fg-muted": !task.completed }}
                   onClick={() => props.onToggleTask(task)}
                 >
                   <Show when={task.completed}>

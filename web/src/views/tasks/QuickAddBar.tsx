@@ -69,7 +69,7 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
         </div>
         <button
           type="button"
-          class="rounded-md bg-qm-accent px-3 py-1.5 text-sm font-medium text-white hover:bg-qm-accent-hover disabled:cursor-default disabled:opacity-40"
+          class="rounded-md bg-qm-accent px-3 py-1.5 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:cursor-default disabled:opacity-40"
           disabled={!props.text.trim()}
           onClick={() => props.onSubmit()}
         >

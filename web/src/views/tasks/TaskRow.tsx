@@ -56,7 +56,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           type="button"
           class="flex size-5 shrink-0 items-center justify-center rounded-[5px] border-2"
           classList={{
-            "border-qm-accent bg-qm-accent text-white check-pop": props.task.completed,
+            "border-qm-accent bg-qm-accent text-qm-on-accent check-pop": props.task.completed,
             "border-qm-border hover:border-qm-accent": !props.task.completed,
           }}
           style={checkBorder() ? { "border-color": checkBorder() } : undefined}

@@ -115,7 +115,10 @@ const Tasks: Component = () => {
       <header class="flex h-12 shrink-0 items-center border-b border-qm-border-subtle px-4">
         <h1 class="text-lg font-semibold">Tasks</h1>
       </header>
-      <nav class="flex h-10 shrink-0 items-stretch gap-0.5 overflow-x-auto border-b border-qm-border-subtle px-2 sm:gap-1" role="tablist">
+      {/* Tabs share the bar in equal cells, so a count that appears moves no other tab. In a
+          narrow window the count sits on a line of its own under the label, kept free
+          while the counts load, so even a long count is never cut at the edge. */}
+      <nav class="flex h-10 shrink-0 items-stretch border-b border-qm-border-subtle px-2" role="tablist">
         <For each={TASK_TABS}>
           {(tab) => {
             const active = () => activeTab() === tab.id;
@@ -124,7 +127,7 @@ const Tasks: Component = () => {
                 type="button"
                 role="tab"
                 aria-selected={active()}
-                class="-mb-px inline-flex shrink-0 items-center gap-1.5 border-b-2 px-2 text-sm sm:px-3"
+                class="-mb-px flex min-w-0 flex-1 basis-0 flex-col items-center justify-center border-b-2 px-1 text-[13px] leading-4 sm:max-w-40 sm:flex-row sm:gap-1.5 sm:text-sm"
                 classList={{
                   "border-qm-accent font-medium text-qm-fg-primary": active(),
                   "border-transparent text-qm-fg-muted hover:text-qm-fg-primary": !active(),
@@ -132,16 +135,18 @@ const Tasks: Component = () => {
                 data-tab={tab.id}
                 onClick={() => setTasksPage({ activeTab: tab.id })}
               >
-                {tab.label}
-                <Show when={list.complete() && counts()[tab.id] > 0}>
-                  <span
-                    class="min-w-5 rounded-full px-1.5 text-center text-[11px] leading-5"
-                    classList={{ "bg-qm-accent text-white": active(), "bg-qm-bg-tertiary text-qm-fg-muted": !active() }}
-                    data-testid="tab-count"
-                  >
-                    {counts()[tab.id]}
-                  </span>
-                </Show>
+                <span class="whitespace-nowrap">{tab.label}</span>
+                <span class="flex h-3.5 items-center sm:contents">
+                  <Show when={list.complete() && counts()[tab.id] > 0}>
+                    <span
+                      class="min-w-5 rounded-full px-1.5 text-center text-[10px] leading-3.5 sm:text-[11px] sm:leading-5"
+                      classList={{ "bg-qm-accent text-qm-on-accent": active(), "bg-qm-bg-tertiary text-qm-fg-muted": !active() }}
+                      data-testid="tab-count"
+                    >
+                      {counts()[tab.id]}
+                    </span>
+                  </Show>
+                </span>
               </button>
             );
           }}
@@ -171,8 +176,9 @@ const Tasks: Component = () => {
           </div>
         }
       >
+        {/* The bottom padding lets the last row scroll clear of the floating timer. */}
         <VirtualList
-          class="min-h-0 flex-1 overflow-y-auto"
+          class="min-h-0 flex-1 overflow-y-auto pb-16"
           role="list"
           data-testid="task-list"
           items={shown()}
