@@ -59,3 +59,73 @@ export function openExisting(factory: IDBFactory, name: string): Promise<IDBData
     request.onblocked = () => {};
   });
 }
+
+/** What `readNewestFirst` found in one key range of an index. */
+export interface NewestFirst<T> {
+  /** The values `keep` accepted, newest key first. */
+  found: T[];
+  /** How many values were looked at. */
+  seen: number;
+  /** The newest key left unread, or undefined when the range was read to its end. */
+  next: IDBValidKey | undefined;
+}
+
+/** The key `position` entries below the newest of `range` (0 is the newest), or undefined when there are fewer. */
+function keyFromTop(index: IDBIndex, range: IDBKeyRange | null, position: number): Promise<IDBValidKey | undefined> {
+  return new Promise((resolve, reject) => {
+    const request = index.openKeyCursor(range, "prev");
+    let moved = position === 0;
+    request.onsuccess = () => {
+      const cursor = request.result;
+      if (!cursor) return resolve(undefined);
+      if (moved) return resolve(cursor.key);
+      moved = true;
+      cursor.advance(position);
+    };
+    request.onerror = () => reject(request.error ?? new Error("The IndexedDB request failed"));
+  });
+}
+
+interface KeySpan {
+  lower?: IDBValidKey;
+  upper?: IDBValidKey;
+  lowerOpen: boolean;
+  upperOpen: boolean;
+}
+
+function toRange({ lower, upper, lowerOpen, upperOpen }: KeySpan): IDBKeyRange | null {
+  if (lower === undefined) return upper === undefined ? null : IDBKeyRange.upperBound(upper, upperOpen);
+  return upper === undefined ? IDBKeyRange.lowerBound(lower, lowerOpen) : IDBKeyRange.bound(lower, upper, lowerOpen, upperOpen);
+}
+
+/** Entries the first request of `readNewestFirst` reads; each further one reads twice as many. */
+const NEWEST_FIRST_CHUNK = 50;
+
+/**
+ * Reads an index's range newest key first until `enough` values were accepted or `scan` looked
+ * at, in requests of growing size rather than a cursor step per value (a step is a round trip,
+ * and a thousand of them cost more than the values they bring). Every value whose key equals a
+ * value read is read too, so what is unread is older than all that was. All requests go to
+ * `index`'s one transaction.
+ */
+export async function readNewestFirst<T>(index: IDBIndex, range: IDBKeyRange, keep: (value: T) => boolean, enough: number, scan: number): Promise<NewestFirst<T>> {
+  let span: KeySpan = { lower: range.lower as IDBValidKey | undefined, upper: range.upper as IDBValidKey | undefined, lowerOpen: range.lowerOpen, upperOpen: range.upperOpen };
+  // Never more at first than could be wanted were every value accepted.
+  let size = Math.max(1, Math.min(NEWEST_FIRST_CHUNK, enough));
+  const found: T[] = [];
+  let seen = 0;
+  for (;;) {
+    if (found.length >= enough || seen >= scan) return { found, seen, next: await keyFromTop(index, toRange(span), 0) };
+    const edge = await keyFromTop(index, toRange(span), Math.min(size, scan - seen) - 1);
+    const chunk = edge === undefined ? span : { ...span, lower: edge, lowerOpen: false };
+    const values = (await requestResult(index.getAll(toRange(chunk)))) as T[];
+    for (let i = values.length - 1; i >= 0; i--) {
+      seen++;
+      if (keep(values[i])) found.push(values[i]);
+    }
+    // An edge on the range's own closed lower bound leaves nothing below it.
+    if (edge === undefined || (span.lower !== undefined && IDBKeyRange.only(edge).includes(span.lower))) return { found, seen, next: undefined };
+    span = { ...span, upper: edge, upperOpen: true };
+    size *= 2;
+  }
+}

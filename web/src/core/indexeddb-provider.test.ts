@@ -438,7 +438,9 @@ describe("the first screen of the Trash", () => {
 });
 
 describe("the first screen of a list, over many stores", () => {
-  it.each([1, 2, 3, 4, 5, 6])("is always a beginning of the whole answer (seed %i)", async (seed) => {
+  // 400 notes cross the walk's growing requests (50, 100, 200, …) with ties on their edges.
+  const cases = [1, 2, 3, 4, 5, 6].flatMap((seed) => [[seed, 40], [seed, 400]] as const);
+  it.each(cases)("is always a beginning of the whole answer (seed %i, %i notes)", async (seed, count) => {
     const random = seededRandom(seed);
     const p = provider();
     await p.init();
@@ -447,9 +449,9 @@ describe("the first screen of a list, over many stores", () => {
     const db = await rawOpen();
     await new Promise<void>((resolve, reject) => {
       const tx = db.transaction("notes", "readwrite");
-      for (let i = 0; i < 40; i++) {
+      for (let i = 0; i < count; i++) {
         // Few distinct times, so that ties cross the point where a walk stops.
-        const at = new Date(Date.UTC(2024, 0, 1 + Math.floor(random() * 8)));
+        const at = new Date(Date.UTC(2024, 0, 1 + Math.floor(random() * (count / 5))));
         const updatedAt = random() < 0.4 ? at.toISOString() : at;
         tx.objectStore("notes").put({ ...template, id: `n${Math.floor(random() * 1e6)}-${i}`, archived: random() < 0.5, updatedAt });
       }
@@ -458,14 +460,59 @@ describe("the first screen of a list, over many stores", () => {
     });
     db.close();
     const inTrash = (n: { archived: boolean }) => n.archived;
+    const scans = count === 40 ? [1, 3, 7, 20, 39, 40] : [49, 50, 51, 149, 150, 151, 260, 399, 400];
     const firsts = [];
-    for (const scan of [1, 3, 7, 20, 39, 40]) for (const enough of [1, 2, 5, undefined]) firsts.push(await p.getNewestNotes(scan, inTrash, enough));
+    for (const scan of scans) for (const enough of [1, 2, 5, 60, undefined]) firsts.push(await p.getNewestNotes(scan, inTrash, enough));
     const whole = (await p.getArchivedNotes()).map((n) => n.id);
     for (const first of firsts) {
       const ids = first.notes.map((n) => n.id);
       expect(ids).toEqual(whole.slice(0, ids.length));
       if (first.complete) expect(ids).toEqual(whole);
     }
+    expect(firsts.some((f) => f.complete)).toBe(true);
+  });
+
+  it("reads a text range down to a note stamped with the empty text, the range's own lowest key", async () => {
+    const p = provider();
+    await p.init();
+    const template = await p.createNote({ title: "template" });
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("notes", "readwrite");
+      tx.objectStore("notes").put({ ...template, id: "text-time", updatedAt: "2020-05-01T00:00:00.000Z" });
+      tx.objectStore("notes").put({ ...template, id: "empty-time", updatedAt: "" });
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    // Two looked at in each range: the text range's second is its lowest possible key.
+    const { notes, complete } = await p.getNewestNotes(2, () => true);
+    expect(notes.map((n) => n.id)).toEqual([template.id, "text-time", "empty-time"]);
+    expect(complete).toBe(true);
+  });
+
+  it("reads a thousand notes in a few requests, not a cursor step per note", async () => {
+    const p = provider();
+    await p.init();
+    const template = await p.createNote({ title: "template" });
+    const db = await rawOpen();
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("notes", "readwrite");
+      for (let i = 0; i < 1200; i++) {
+        tx.objectStore("notes").put({ ...template, id: `n${String(i).padStart(5, "0")}`, archived: i % 100 === 7, updatedAt: new Date(Date.UTC(2024, 0, 1, 0, i)) });
+      }
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const steps = vi.spyOn(IDBCursor.prototype, "continue");
+    const reads = vi.spyOn(IDBIndex.prototype, "getAll");
+    const { notes, complete } = await p.getNewestNotes(1000, (n) => n.archived, 30);
+    // The ten Trash notes among the newest thousand, newest first.
+    expect(notes.map((n) => n.id)).toEqual(Array.from({ length: 10 }, (_, k) => `n${String(1107 - 100 * k).padStart(5, "0")}`));
+    expect(complete).toBe(false);
+    expect(steps).not.toHaveBeenCalled();
+    expect(reads.mock.calls.length).toBeLessThan(20);
   });
 });
 
@@ -498,6 +545,36 @@ describe("reading a large store whole", () => {
     expect(events).toHaveLength(COUNT);
     // Every slice counts: fewer records would give fewer points.
     expect((await p.getStats()).totalKarma).toBeGreaterThanOrEqual(COUNT * 5);
+  });
+});
+
+describe("a whole read nobody waits for", () => {
+  it("stops after the slice under way, and is read whole by the next caller", async () => {
+    const p = provider();
+    await p.init();
+    const db = await rawOpen();
+    const COUNT = 4500;
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction("tasks", "readwrite");
+      for (let i = 0; i < COUNT; i++) {
+        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: NOW, updatedAt: NOW });
+      }
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+    db.close();
+    const leaving = new AbortController();
+    const original = IDBObjectStore.prototype.getAll;
+    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    // The caller leaves while the first slice is being read.
+    getAll.mockImplementationOnce(function (this: IDBObjectStore, ...args) {
+      leaving.abort();
+      return original.apply(this, args);
+    });
+    await expect(p.getTasks({ completed: false }, { signal: leaving.signal })).rejects.toMatchObject({ name: "AbortError" });
+    expect(getAll).toHaveBeenCalledTimes(1);
+    expect(await p.getTasks({ completed: false })).toHaveLength(COUNT);
+    expect(getAll).toHaveBeenCalledTimes(4);
   });
 });
 

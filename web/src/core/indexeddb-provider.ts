@@ -22,8 +22,8 @@ import {
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
-import { openExisting, requestResult, transactionDone } from "./idb";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch, type RestorableStore } from "./provider";
+import { openExisting, readNewestFirst, requestResult, transactionDone } from "./idb";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
@@ -222,10 +222,10 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   /** Every record of a mirrored store (shared objects: copy before handing out). */
-  private async mirrored<T>(store: string): Promise<T[]> {
+  private async mirrored<T>(store: string, signal?: AbortSignal): Promise<T[]> {
     // A list read after a save (a page left while its text was being written) shows that text.
     await this.writesSettled();
-    return (await this.caches[store].all(() => this.getAllInSlices<{ id: string }>(store))) as T[];
+    return (await this.caches[store].all((wanted) => this.getAllInSlices<{ id: string }>(store, wanted), signal)) as T[];
   }
 
   /** The open connection; throws while there is none. */
@@ -248,12 +248,14 @@ export class IndexedDbProvider implements DataProvider {
   /**
    * Every record of a large store in key order, dates revived, read `READ_SLICE` at a time (by their key, the `id`): one
    * request for ten thousand records is unpacked in one long task that holds up a click, a slice
-   * is a short one. Each slice is its own transaction, so the read is not one snapshot.
+   * is a short one. Each slice is its own transaction, so the read is not one snapshot. Once
+   * `wanted` says no, no further slice is read and the read rejects with an `AbortError`.
    */
-  async getAllInSlices<T>(store: string): Promise<T[]> {
+  async getAllInSlices<T>(store: string, wanted: () => boolean = () => true): Promise<T[]> {
     const out: T[] = [];
     let after: IDBValidKey | undefined;
     for (;;) {
+      if (!wanted()) throw new DOMException(`Reading the ${store} was given up: nobody waits for it any more.`, "AbortError");
       const os = this.tx(store).objectStore(store);
       const range = after === undefined ? null : IDBKeyRange.lowerBound(after, true);
       const records = (await requestResult(os.getAll(range, READ_SLICE))) as Record<string, IDBValidKey>[];
@@ -480,25 +482,12 @@ export class IndexedDbProvider implements DataProvider {
     await this.writesSettled();
     const store = this.tx(STORES.notes).objectStore(STORES.notes);
     const index = store.index("updatedAt");
-    const newest = (range: IDBKeyRange) =>
-      new Promise<{ found: Note[]; seen: number; frontier: number }>((resolve, reject) => {
-        const found: Note[] = [];
-        let seen = 0;
-        const cursor = index.openCursor(range, "prev");
-        cursor.onsuccess = () => {
-          const at = cursor.result;
-          if (!at) return resolve({ found, seen, frontier: -Infinity });
-          if (found.length >= enough || seen >= scan) {
-            // The first note left unread; a time that does not read as one says nothing.
-            const next = timeOf(at.key);
-            return resolve({ found, seen, frontier: next === -Infinity ? Infinity : next });
-          }
-          seen++;
-          if (take(at.value as Note)) found.push(at.value as Note);
-          at.continue();
-        };
-        cursor.onerror = () => reject(cursor.error ?? new Error("The IndexedDB request failed"));
-      });
+    const newest = async (range: IDBKeyRange) => {
+      const { found, seen, next } = await readNewestFirst<Note>(index, range, take, enough, scan);
+      // A time that does not read as one says nothing of what is left unread.
+      const frontier = next === undefined ? -Infinity : timeOf(next) === -Infinity ? Infinity : timeOf(next);
+      return { found, seen, frontier };
+    };
     const [dated, texts, total] = await Promise.all([
       newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
       newest(IDBKeyRange.lowerBound("")),
@@ -580,8 +569,8 @@ export class IndexedDbProvider implements DataProvider {
     return { records, whole };
   }
 
-  async getTasks(filter?: TaskFilter): Promise<Task[]> {
-    return queryTasks(await this.mirrored<Task>(STORES.tasks), filter).map(copyRecord);
+  async getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]> {
+    return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), filter).map(copyRecord);
   }
   async getTask(id: string): Promise<Task | null> {
     return this.getOne<Task>(STORES.tasks, id);

@@ -37,8 +37,11 @@ export interface DataProvider {
    */
   createNotes(inputs: readonly NoteInput[]): Promise<Note[]>;
 
-  /** Tasks, filtered, by `sortOrder` ascending, sliced. */
-  getTasks(filter?: TaskFilter): Promise<Task[]>;
+  /**
+   * Tasks, filtered, by `sortOrder` ascending, sliced. Once `options.signal` aborts, the read
+   * may stop (nobody else waiting for the same read) and reject with an `AbortError`.
+   */
+  getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]>;
   /** One task or null. */
   getTask(id: string): Promise<Task | null>;
   /** Creates a task; its `sortOrder` is one more than the largest stored one (0 for the first). */
@@ -184,6 +187,11 @@ export interface DataProvider {
 export const FIRST_SCREEN_SCAN = 1000;
 /** Rows enough for a list's first screen in a tall window. */
 export const FIRST_SCREEN_ROWS = 30;
+
+/** How a caller reads: `signal` says when it no longer waits for the answer. */
+export interface ReadOptions {
+  signal?: AbortSignal;
+}
 
 /** What `getNewestNotes` answers. */
 export interface NewestNotes {

@@ -46,4 +46,37 @@ describe("StoreCache", () => {
     expect(await cache.all(load)).toEqual([{ id: "a", v: 1 }]);
     expect(load).toHaveBeenCalledTimes(2);
   });
+
+  it("tells the read it is no longer wanted only once every caller has stopped waiting", async () => {
+    const cache = new StoreCache<R>();
+    const read = deferred<R[]>();
+    let wanted = () => true;
+    const load = vi.fn((w: () => boolean) => ((wanted = w), read.promise));
+    const [a, b] = [new AbortController(), new AbortController()];
+    const asks = [cache.all(load, a.signal), cache.all(load, b.signal)];
+    a.abort();
+    expect(wanted()).toBe(true);
+    b.abort();
+    expect(wanted()).toBe(false);
+    // A caller without a signal waits to the end.
+    const c = cache.all(load);
+    expect(wanted()).toBe(true);
+    read.resolve([{ id: "a", v: 1 }]);
+    expect(await Promise.all([...asks, c])).toEqual([[{ id: "a", v: 1 }], [{ id: "a", v: 1 }], [{ id: "a", v: 1 }]]);
+    await expect(cache.all(load, a.signal)).rejects.toMatchObject({ name: "AbortError" });
+  });
+
+  it("a read given up for its callers is started again for one who came meanwhile", async () => {
+    const cache = new StoreCache<R>();
+    const given = deferred<R[]>();
+    const load = vi.fn().mockReturnValueOnce(given.promise).mockResolvedValueOnce([{ id: "a", v: 1 }]);
+    const leaving = new AbortController();
+    const first = cache.all(load, leaving.signal);
+    leaving.abort();
+    const late = cache.all(load);
+    given.reject(new DOMException("given up", "AbortError"));
+    await expect(first).rejects.toMatchObject({ name: "AbortError" });
+    expect(await late).toEqual([{ id: "a", v: 1 }]);
+    expect(load).toHaveBeenCalledTimes(2);
+  });
 });

@@ -169,6 +169,20 @@ describe("Today's tasks", () => {
     expect(reads.filter((r) => r === "tasks").length).toBeGreaterThan(0);
   });
 
+  it("gives up its read of the tasks when another page is opened before it ends", async () => {
+    const signals: (AbortSignal | undefined)[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      await seedTasks(p);
+      // A store so large that its tasks are still being read when the user moves on.
+      p.getTasks = (_filter, options) => (signals.push(options?.signal), new Promise(() => {}));
+    });
+    await waitFor(() => expect(signals).toHaveLength(1));
+    expect(signals[0]?.aborted).toBe(false);
+    mounted.history.set({ value: "/elsewhere" });
+    await screen.findByTestId("elsewhere");
+    expect(signals[0]?.aborted).toBe(true);
+  });
+
   it("starts the focus timer for a row", async () => {
     mounted = await renderToday("/today", seedTasks);
     const { container, timer } = mounted;

@@ -10,7 +10,9 @@ import { FailureNotice } from "../../components/FailureNotice";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, Note, Tag, Task } from "../../core/records";
 import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN } from "../../core/provider";
+import { reportFailure } from "../../core/report-failure";
 import { useStore } from "../../core/store-context";
+import { whenIdle } from "../../core/when-idle";
 import { TagHeader } from "./TagHeader";
 import { TagItems } from "./TagItems";
 import { createTaggedNote, createTaggedTask, ensureTag } from "./tag-records";
@@ -49,6 +51,8 @@ const TagView: Component = () => {
           setNotes(first.notes);
           setEvents(e);
         });
+        // Drawn first: the reads of every note and task wait until the page is idle.
+        await whenIdle();
         const writesBefore = taskWrites;
         const [n, k] = await Promise.all([first.complete ? first.notes : p.getNotes(), p.getTasks()]);
         // A task changed here meanwhile may be missing from a read that began before it.
@@ -59,7 +63,7 @@ const TagView: Component = () => {
           setWhole(true);
         });
       } catch (error) {
-        console.error("[quillmoor] The tag page could not load its records:", error);
+        reportFailure("Loading the tag page", error, { notice: false });
       }
     }),
   );
