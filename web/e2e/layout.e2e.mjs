@@ -275,3 +275,25 @@ for (const width of WIDTHS) {
     assertEqual(await unreachable(page, `${last} button, ${last} [data-testid="task-flag"]`), [], "last row's controls under the timer");
   });
 }
+
+for (const width of WIDTHS) {
+  test(`at ${width} px the last note of the list scrolls clear of the timer, its text readable`, async ({ newContext }) => {
+    const page = await openPage(newContext, { width }, "/notes");
+    await inStore(page, async (store) => {
+      for (let i = 0; i < 30; i++) await store.createNote({ title: `Note ${i}`, content: `Some words of note ${i}, long enough to reach the right edge of a row.` });
+    });
+    await page.reload();
+    await page.waitForSelector('[data-testid="note-row"]');
+    await page.getByTestId("note-list").evaluate((el) => (el.scrollTop = el.scrollHeight));
+    // The oldest note comes last.
+    const last = page.locator('[data-testid="note-row"]', { hasText: "Note 0" });
+    await last.waitFor();
+    await page.waitForFunction(() => {
+      const list = document.querySelector('[data-testid="note-list"]');
+      return list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+    });
+    const [row, timer] = [await last.boundingBox(), await page.getByTitle("Open timer").boundingBox()];
+    const overlaps = row.x < timer.x + timer.width && timer.x < row.x + row.width && row.y < timer.y + timer.height && timer.y < row.y + row.height;
+    assert(!overlaps, `last row ${JSON.stringify(row)} lies under the timer ${JSON.stringify(timer)}`);
+  });
+}

@@ -249,7 +249,8 @@ const Notes: Component = () => {
               </div>
             }
           >
-            <VirtualList class="min-h-0 flex-1 overflow-y-auto" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
+            {/* The bottom padding lets the last row scroll clear of the floating timer. */}
+            <VirtualList class="min-h-0 flex-1 overflow-y-auto pb-16" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
               {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={(n) => void togglePin(n)} />}
             </VirtualList>
           </Show>
