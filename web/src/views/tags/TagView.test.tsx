@@ -56,6 +56,7 @@ describe("TagView: tree and selection", () => {
 
   it("shows the tagged notes among the newest before every note and task is read, and the counts only then", async () => {
     let release = () => {};
+    let wholeTasksAsked = () => false;
     const { stop } = await renderTags("/tags/work", async (p) => {
       await seedWork(p);
       await p.createTask({ title: "plan", tagIds: [(await p.getTags()).find((t) => t.name === "work")!.id] });
@@ -67,9 +68,12 @@ describe("TagView: tree and selection", () => {
       vi.spyOn(p, "getNotes").mockImplementation((filter) => held.then(() => getNotes(filter)));
       // The tasks as read before anything is added here, answered late.
       const tasksBefore = await p.getTasks();
-      vi.spyOn(p, "getTasks").mockImplementationOnce(() => held.then(() => tasksBefore));
+      const getTasks = vi.spyOn(p, "getTasks").mockImplementationOnce(() => held.then(() => tasksBefore));
+      wholeTasksAsked = () => getTasks.mock.calls.length > 0;
     });
     await waitFor(() => expect(noteTitles()).toEqual(["B"]));
+    // The whole read begins once the first notes are drawn.
+    await waitFor(() => expect(wholeTasksAsked()).toBe(true));
     expect(screen.queryByText("plan")).toBeNull();
     expect(badge("work")).toBeNull();
     expect(counts()).toBe("");
