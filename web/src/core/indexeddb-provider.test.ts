@@ -37,6 +37,21 @@ function rawOpen(version?: number): Promise<IDBDatabase> {
   });
 }
 
+/** Writes `records` straight into the store `name` of the started database, as older builds or a long-used library left them. */
+async function putRaw(name: string, records: readonly object[]): Promise<void> {
+  const db = await rawOpen();
+  try {
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction(name, "readwrite");
+      for (const record of records) tx.objectStore(name).put(record);
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(tx.error);
+    });
+  } finally {
+    db.close();
+  }
+}
+
 function readStore(db: IDBDatabase, name: string): Promise<unknown[]> {
   return new Promise((resolve, reject) => {
     const r = db.transaction(name).objectStore(name).getAll();
@@ -476,15 +491,10 @@ describe("the first screen of a list, over many stores", () => {
     const p = provider();
     await p.init();
     const template = await p.createNote({ title: "template" });
-    const db = await rawOpen();
-    await new Promise<void>((resolve, reject) => {
-      const tx = db.transaction("notes", "readwrite");
-      tx.objectStore("notes").put({ ...template, id: "text-time", updatedAt: "2020-05-01T00:00:00.000Z" });
-      tx.objectStore("notes").put({ ...template, id: "empty-time", updatedAt: "" });
-      tx.oncomplete = () => resolve();
-      tx.onabort = () => reject(tx.error);
-    });
-    db.close();
+    await putRaw("notes", [
+      { ...template, id: "text-time", updatedAt: "2020-05-01T00:00:00.000Z" },
+      { ...template, id: "empty-time", updatedAt: "" },
+    ]);
     // Two looked at in each range: the text range's second is its lowest possible key.
     const { notes, complete } = await p.getNewestNotes(2, () => true);
     expect(notes.map((n) => n.id)).toEqual([template.id, "text-time", "empty-time"]);
@@ -495,16 +505,10 @@ describe("the first screen of a list, over many stores", () => {
     const p = provider();
     await p.init();
     const template = await p.createNote({ title: "template" });
-    const db = await rawOpen();
-    await new Promise<void>((resolve, reject) => {
-      const tx = db.transaction("notes", "readwrite");
-      for (let i = 0; i < 1200; i++) {
-        tx.objectStore("notes").put({ ...template, id: `n${String(i).padStart(5, "0")}`, archived: i % 100 === 7, updatedAt: new Date(Date.UTC(2024, 0, 1, 0, i)) });
-      }
-      tx.oncomplete = () => resolve();
-      tx.onabort = () => reject(tx.error);
-    });
-    db.close();
+    await putRaw(
+      "notes",
+      Array.from({ length: 1200 }, (_, i) => ({ ...template, id: `n${String(i).padStart(5, "0")}`, archived: i % 100 === 7, updatedAt: new Date(Date.UTC(2024, 0, 1, 0, i)) })),
+    );
     const steps = vi.spyOn(IDBCursor.prototype, "continue");
     const reads = vi.spyOn(IDBIndex.prototype, "getAll");
     const { notes, complete } = await p.getNewestNotes(1000, (n) => n.archived, 30);
@@ -552,17 +556,11 @@ describe("a whole read nobody waits for", () => {
   it("stops after the slice under way, and is read whole by the next caller", async () => {
     const p = provider();
     await p.init();
-    const db = await rawOpen();
     const COUNT = 4500;
-    await new Promise<void>((resolve, reject) => {
-      const tx = db.transaction("tasks", "readwrite");
-      for (let i = 0; i < COUNT; i++) {
-        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: NOW, updatedAt: NOW });
-      }
-      tx.oncomplete = () => resolve();
-      tx.onabort = () => reject(tx.error);
-    });
-    db.close();
+    await putRaw(
+      "tasks",
+      Array.from({ length: COUNT }, (_, i) => ({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: NOW, updatedAt: NOW })),
+    );
     const leaving = new AbortController();
     const original = IDBObjectStore.prototype.getAll;
     const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
