@@ -96,6 +96,8 @@ test("tasks land in their tabs and are labelled by their due day", async ({ newC
   ]);
   await openTasks(page);
   await page.waitForSelector('[data-testid="task-row"]');
+  // The counts come with every task, after the first rows.
+  await page.waitForSelector('[data-testid="tab-count"]');
   assertEqual(
     [await badge(page, "inbox"), await badge(page, "today"), await badge(page, "upcoming"), await badge(page, "completed")],
     ["1", "2", "3", null],
@@ -250,6 +252,7 @@ test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to 
   await putRecords(page, "tasks", Array.from({ length: MANY }, (_, i) => task(i)));
   await openTasks(page);
   await row(page, "Errand 0").waitFor();
+  await page.waitForSelector('[data-tab="inbox"] [data-testid="tab-count"]');
   assertEqual(await badge(page, "inbox"), String(MANY), "inbox badge");
   const drawn = () => page.locator('[data-testid="task-row"]').count();
   assert((await drawn()) < 100, `rows drawn: ${await drawn()}`);
