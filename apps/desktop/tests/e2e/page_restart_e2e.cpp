@@ -190,6 +190,10 @@ nlohmann::json tasks_write(Host& host, const std::string&) {
     for (const auto& id : added["tagIds"]) report["tags"].push_back(tag_names[id]);
   }
 
+  // Leaving the quick add hides its options row a moment later, which moves the list up: the
+  // row is clicked once that has happened, as a person's next click would land.
+  page::click(host, "[data-testid=tasks-view] h1");
+  wait_for(host, "document.querySelector('[data-testid=quick-add-options]') === null");
   report["popupOpened"] = page::click(host, "[data-testid=task-main]") &&
                           page::click(host, "[data-date-picker] button[title='Pick date']") &&
                           wait_for(host, "document.querySelector('[data-date-popup]') !== null");
