@@ -1,5 +1,6 @@
 // The queries of the store as pure functions over lists in storage order.
 // Both providers run exactly these, so they answer alike.
+import { copyRecord } from "./build";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -125,6 +126,12 @@ export function tasksInQueryOrder(tasks: readonly Task[], query: FirstTasksQuery
 /** The answer of `getFirstTasks` from the query's tasks in order; `whole` when they are all of them. */
 export function firstOf(inOrder: readonly Task[], limit: number, whole: boolean): FirstTasks {
   return { tasks: inOrder.slice(0, limit), complete: whole && inOrder.length <= limit };
+}
+
+/** The answer of `getFirstTasks` from every task of the store (any order), copied out. */
+export function firstTasksOf(tasks: Task[], query: FirstTasksQuery): FirstTasks {
+  const first = firstOf(tasksInQueryOrder(queryTasks(tasks), query), query.limit, true);
+  return { ...first, tasks: first.tasks.map(copyRecord) };
 }
 
 /** Stable ascending sort by a numeric field (lists of folders and templates too). */

@@ -21,7 +21,7 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { openExisting, readNewestFirst, requestResult, transactionDone } from "./idb";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
@@ -485,7 +485,8 @@ export class IndexedDbProvider implements DataProvider {
     const newest = async (range: IDBKeyRange) => {
       const { found, seen, next } = await readNewestFirst<Note>(index, range, take, enough, scan);
       // A time that does not read as one says nothing of what is left unread.
-      const frontier = next === undefined ? -Infinity : timeOf(next) === -Infinity ? Infinity : timeOf(next);
+      const time = next === undefined ? -Infinity : timeOf(next);
+      const frontier = next !== undefined && time === -Infinity ? Infinity : time;
       return { found, seen, frontier };
     };
     const [dated, texts, total] = await Promise.all([
@@ -516,16 +517,15 @@ export class IndexedDbProvider implements DataProvider {
 
   async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
     const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
-    const read = store.indexNames.contains(query.order)
-      ? query.order === "sortOrder"
-        ? await this.firstBySortOrder(store)
-        : await this.firstByDueDate(store, query.dueFrom)
-      : null;
-    if (!read) {
-      // Only the whole list places these records.
-      const first = firstOf(tasksInQueryOrder(queryTasks(await this.mirrored<Task>(STORES.tasks)), query), query.limit, true);
-      return { ...first, tasks: first.tasks.map(copyRecord) };
-    }
+    // A filled mirror answers at once; without it, only an index that orders as the list does.
+    const read =
+      this.caches[STORES.tasks].filled || !store.indexNames.contains(query.order)
+        ? null
+        : query.order === "sortOrder"
+          ? await this.firstBySortOrder(store)
+          : await this.firstByDueDate(store, query.dueFrom);
+    // Otherwise only the whole list places these records.
+    if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks), query);
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
     const candidates = queryTasks(inIdOrder(read.records));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);

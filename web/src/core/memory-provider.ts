@@ -21,7 +21,7 @@ import {
 } from "./build";
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber, tasksInQueryOrder } from "./filters";
+import { archivedNotes, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
@@ -139,8 +139,7 @@ export class MemoryProvider implements DataProvider {
   }
 
   async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
-    const first = firstOf(tasksInQueryOrder(queryTasks([...this.tasks.values()]), query), query.limit, true);
-    return { ...first, tasks: first.tasks.map(copyRecord) };
+    return firstTasksOf([...this.tasks.values()], query);
   }
 
   async getTasks(filter?: TaskFilter): Promise<Task[]> {

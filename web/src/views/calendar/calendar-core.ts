@@ -16,6 +16,7 @@ import { toDateKey } from "../../core/ids";
 import { localDaySpan } from "../../core/calendar-reads";
 import type { EventOccurrence } from "../../core/recurrence";
 import { loadSettings, STORAGE_KEY_SETTINGS, SETTINGS_CHANGED_EVENT, type AppSettings } from "../../core/settings";
+import { reportFailure } from "../../core/report-failure";
 import { getPersonalTag, useStore } from "../../core/store-context";
 import { whenStoreReady } from "../../core/store-ready";
 import {
@@ -172,7 +173,7 @@ export function createCalendarCore() {
           setTags(g);
         });
       } catch (error) {
-        console.warn("[quillmoor] The calendar could not load its records:", error);
+        reportFailure("Loading the calendar", error, { notice: false });
       }
     }),
   );
@@ -198,7 +199,7 @@ export function createCalendarCore() {
         setTasks(t);
       });
     } catch (error) {
-      console.warn("[quillmoor] The calendar could not load its records:", error);
+      reportFailure("Loading the calendar", error, { notice: false });
     } finally {
       if (request === windowRequest) windowAnswered = request;
     }

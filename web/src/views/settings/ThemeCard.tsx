@@ -1,6 +1,7 @@
 // A theme shown as a miniature page in its own colours.
 import type { Component } from "solid-js";
 import Check from "lucide-solid/icons/check";
+import { publishedColors } from "../../theme/readable-colors";
 import type { Theme } from "../../theme/themes";
 
 /** Properties of `ThemeCard`. */
@@ -40,7 +41,7 @@ export const ThemeCard: Component<ThemeCardProps> = (props) => {
           class="absolute right-1.5 top-1.5 flex size-5 items-center justify-center rounded-full"
           style={{ "background-color": c().accentPrimary }}
         >
-          <Check size={12} color="white" stroke-width={3} aria-hidden="true" />
+          <Check size={12} color={publishedColors(props.theme).onAccent} stroke-width={3} aria-hidden="true" />
         </span>
       )}
     </button>
