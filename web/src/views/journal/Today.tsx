@@ -17,6 +17,7 @@ import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
+import { ConflictNotice } from "../../components/conflict-notice/ConflictNotice";
 import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { TASK_ROW_PX, TaskRow } from "./TaskRows";
@@ -261,6 +262,7 @@ const Today: Component = () => {
         </TaskSection>
 
         <SaveError error={journal.saveError()} />
+        <ConflictNotice conflict={journal.conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => journal.dismissConflict()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}
