@@ -1,5 +1,6 @@
 // The tag page of the route /tags/:name: the tag tree with rolled-up counts,
 // and for the selected path its notes, events and tasks, rename and colour.
+import { createSingleFlight } from "../../core/single-flight";
 import { useNavigate, useParams } from "@solidjs/router";
 import Inbox from "lucide-solid/icons/inbox";
 import Plus from "lucide-solid/icons/plus";
@@ -121,16 +122,19 @@ const TagView: Component = () => {
     return true;
   };
 
-  const toggleTask = async (task: Task) => {
-    try {
-      taskWrites++;
-      const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
-      setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
-      if (updated.completed) logger.logTask(updated.id);
-    } catch (error) {
-      fail("The task could not be changed.", error);
-    }
-  };
+  // Clicks that come while the row's change is written do nothing.
+  const toggling = createSingleFlight();
+  const toggleTask = (task: Task) =>
+    toggling.run(task.id, async () => {
+      try {
+        taskWrites++;
+        const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
+        setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
+        if (updated.completed) logger.logTask(updated.id);
+      } catch (error) {
+        fail("The task could not be changed.", error);
+      }
+    });
 
   const taggedWithPath = async (path: string) => {
     const { tag, created } = await ensureTag(store.provider(), path, tags());
