@@ -1,4 +1,5 @@
 // The user's preferences: one record in local storage, announced on every save.
+import { onCleanup, onMount } from "solid-js";
 import { onWindowEvent, sendEvent, type QmEventName } from "./events";
 
 /** The user's preferences. */
@@ -104,6 +105,18 @@ export function onSettingsChanged(handler: (settings: AppSettings) => void): voi
     if (!detail || typeof detail !== "object" || Array.isArray(detail)) return;
     handler({ ...defaultSettings, ...detail });
   });
+}
+
+/**
+ * While the calling component is mounted, a settings save in another tab of the profile is
+ * announced here as the same `qm:settings-changed` a save in this tab sends.
+ */
+export function relayOtherTabsSettings(): void {
+  const listener = (event: StorageEvent) => {
+    if (event.key === STORAGE_KEY_SETTINGS) sendEvent(SETTINGS_CHANGED_EVENT, loadSettings());
+  };
+  onMount(() => window.addEventListener("storage", listener));
+  onCleanup(() => window.removeEventListener("storage", listener));
 }
 
 /** Records a finished "Export all data" and announces it with `qm:backup-completed`. */
