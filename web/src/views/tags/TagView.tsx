@@ -1,5 +1,6 @@
 // The tag page of the route /tags/:name: the tag tree with rolled-up counts,
 // and for the selected path its notes, events and tasks, rename and colour.
+import { findTagByName } from "../../core/quick-add";
 import { createSingleFlight } from "../../core/single-flight";
 import { useNavigate, useParams } from "@solidjs/router";
 import Inbox from "lucide-solid/icons/inbox";
@@ -14,7 +15,7 @@ import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN } from "../../core/provider";
 import { reportFailure } from "../../core/report-failure";
 import { useStore } from "../../core/store-context";
 import { whenIdle } from "../../core/when-idle";
-import { TagHeader } from "./TagHeader";
+import { TagHeader, type RenameRefusal } from "./TagHeader";
 import { TagItems } from "./TagItems";
 import { createTaggedNote, createTaggedTask, ensureTag } from "./tag-records";
 import { selectionCountsLine, selectTagItems } from "./tag-selection";
@@ -93,12 +94,16 @@ const TagView: Component = () => {
     setFailure(message);
   };
 
-  const rename = async (name: string): Promise<boolean> => {
+  const rename = async (name: string): Promise<true | RenameRefusal | false> => {
     const tag = selectedTag();
     if (!tag) return false;
     setFailure(null);
     try {
-      replaceTag(await store.provider().updateTag(tag.id, { name }));
+      // Names compare as everywhere else, without regard to case; the stored tags count, not only those loaded here.
+      const provider = store.provider();
+      const holder = findTagByName(await provider.getTags(), name);
+      if (holder && holder.id !== tag.id) return { refused: `A tag named "${holder.name}" already exists. Choose another name.` };
+      replaceTag(await provider.updateTag(tag.id, { name }));
     } catch (error) {
       fail("The tag could not be renamed.", error);
       return false;
