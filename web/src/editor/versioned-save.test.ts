@@ -3,7 +3,8 @@ import { onConflictCopy } from "../core/conflict-copies";
 import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
-import { createNoteVersions, saveVersioned, type VersionedView } from "./versioned-save";
+import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
+import { hasDraft, stashDraft } from "./unsaved-drafts";
 
 async function store() {
   const p = new MemoryProvider();
@@ -126,5 +127,24 @@ describe("createNoteVersions", () => {
     expect(state.text).toBe("from the other page");
     otherPage.close();
     versions.dispose();
+  });
+});
+
+describe("restoreDraft", () => {
+  afterEach(() => localStorage.clear());
+
+  it.each([
+    ["made from the loaded version: put back", 0, true],
+    ["made from an older version: kept as a conflicted copy", -1, false],
+  ])("a copy left by a closed page %s", async (_name, versionShift, putBack) => {
+    const p = await store();
+    const note = await p.createNote({ title: "Plan", content: "stored", folderId: "f" });
+    stashDraft({ noteId: note.id, title: "Plan", content: "typed before closing", basedOn: note.updatedAt.getTime() + versionShift });
+    const { draft, copy } = await restoreDraft(p, note);
+    expect(draft?.content ?? null).toBe(putBack ? "typed before closing" : null);
+    expect(copy ? { content: copy.content, folderId: copy.folderId } : null).toEqual(putBack ? null : { content: "typed before closing", folderId: "f" });
+    expect((await p.getNote(note.id))!.content).toBe("stored");
+    // A copy put back stays until its text is saved; one kept apart is used up.
+    expect(hasDraft(note.id)).toBe(putBack);
   });
 });
