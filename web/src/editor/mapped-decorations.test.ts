@@ -6,7 +6,7 @@ import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
 import { buildTaskBoxes } from "./live-preview";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
-import { updateMappedDecorations, wholeLines, type DocRanges, type MappedOptions } from "./visible-decorations";
+import { updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
 
 /** Every decoration as text: its range, its class and attributes, or its widget's fields. */
 function describeSet(set: DecorationSet): string[] {
@@ -78,7 +78,7 @@ describe("decorations kept through edits equal a build from scratch", () => {
     const random = seededRandom(seed);
     let state = EditorState.create({ doc: START, extensions: imagePreviews() });
     let visible: DocRanges = [{ from: 0, to: state.doc.length }];
-    let kept = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
+    let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
     for (let step = 0; step < 300; step++) {
       const tr = state.update({ changes: randomEdit(random, state.doc.length) });
       state = tr.state;
