@@ -26,15 +26,21 @@ test("a 5 MB note opens from the list and text typed at its end is stored", asyn
   await page.goto("/notes?devapi");
   await page.waitForFunction(() => window.__qm_store !== undefined);
   const content = bigMarkdown(5 * 1024 * 1024);
-  const id = await inStore(page, (store, text) => store.createNote({ title: "Imported book", content: text }).then((n) => n.id), content);
+  const { id, created } = await inStore(
+    page,
+    (store, text) => store.createNote({ title: "Imported book", content: text }).then((n) => ({ id: n.id, created: n.updatedAt.getTime() })),
+    content,
+  );
   await page.reload();
   const began = Date.now();
   await page.getByText("Imported book", { exact: true }).first().click();
   await page.waitForURL(`**/notes/${id}**`);
   await page.waitForFunction(() => document.querySelector(".cm-content")?.textContent.includes("Chapter 0"));
   console.log(`    editor shown after ${Date.now() - began} ms`);
-  // Opening is not an edit: nothing is written until the user types.
+  // Opening is not an edit: past the auto-save delay, nothing has been written.
+  await page.waitForTimeout(1500);
   const before = await inStore(page, (store, noteId) => store.getNote(noteId).then((n) => n.updatedAt.getTime()), id);
+  assert(before === created, "opening the note wrote nothing");
   await page.locator(".cm-content").click();
   await page.keyboard.press("Control+End");
   await page.keyboard.type(" typed at the end");
