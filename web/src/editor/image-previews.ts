@@ -209,9 +209,19 @@ function previewsOfLines(doc: Text, fromLine: number, toLine: number, out: Range
   }
 }
 
+// Where lines start with "![", found by one search over the text: visiting each
+// of a long note's lines one by one costs far more on opening it.
+const IMAGE_LINE_START = /(?:^|\n)!\[/g;
+
 function buildPreviews(state: EditorState): DecorationSet {
+  const doc = state.doc;
+  const text = doc.toString();
   const out: Range<Decoration>[] = [];
-  previewsOfLines(state.doc, 1, state.doc.lines, out);
+  IMAGE_LINE_START.lastIndex = 0;
+  for (let m = IMAGE_LINE_START.exec(text); m; m = IMAGE_LINE_START.exec(text)) {
+    const n = doc.lineAt(m.index + m[0].length - 2).number;
+    previewsOfLines(doc, n, n, out);
+  }
   return Decoration.set(out);
 }
 
