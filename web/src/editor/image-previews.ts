@@ -209,18 +209,22 @@ function previewsOfLines(doc: Text, fromLine: number, toLine: number, out: Range
   }
 }
 
-// Where lines start with "![", found by one search over the text: visiting each
-// of a long note's lines one by one costs far more on opening it.
-const IMAGE_LINE_START = /(?:^|\n)!\[/g;
-
+// The lines are walked as plain strings: making a line record for each of a
+// long note's lines costs far more on opening it.
 function buildPreviews(state: EditorState): DecorationSet {
-  const doc = state.doc;
-  const text = doc.toString();
   const out: Range<Decoration>[] = [];
-  IMAGE_LINE_START.lastIndex = 0;
-  for (let m = IMAGE_LINE_START.exec(text); m; m = IMAGE_LINE_START.exec(text)) {
-    const n = doc.lineAt(m.index + m[0].length - 2).number;
-    previewsOfLines(doc, n, n, out);
+  let from = 0;
+  for (const lines = state.doc.iterLines(); !lines.next().done; ) {
+    const text = lines.value;
+    if (text.startsWith("![")) {
+      const m = IMAGE_LINE_RE.exec(text);
+      if (m) {
+        const { src, width } = parseImageSize(m[2]);
+        const widget = new ImagePreviewWidget(src, m[1], from, from + text.length, width);
+        out.push(Decoration.replace({ widget, block: true }).range(from, from + text.length));
+      }
+    }
+    from += text.length + 1;
   }
   return Decoration.set(out);
 }
