@@ -106,19 +106,36 @@ if (editorFiles.length) {
   );
 }
 
-// The note editor beside a plain CodeMirror view with only the Markdown language, typed in turns.
+// The note editor beside a plain CodeMirror view with only the Markdown language, opened and typed in turns.
 const compared = read("editor-compare.json");
 if (compared) {
   const kb = (b) => Math.round(b / 1024);
-  const rows = [...compared].sort((a, b) => a.bytes - b.bytes);
+  // Older runs wrote the rows alone, all of Markdown.
+  const rows = [...(Array.isArray(compared) ? compared : compared.comparison)].map((r) => ({ kind: "markdown", ...r }))
+    .sort((a, b) => a.kind.localeCompare(b.kind) || a.bytes - b.bytes);
   section(
-    "Typing: note editor beside a plain view",
-    "Median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goal: the note editor within 1.1× of the plain view, and under 16 ms at 512 KB right after opening.",
-    ["note size", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
-    rows.map((r) => [`${kb(r.bytes)} KB`, num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
-      num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
-    [{ title: "a keystroke (median)", x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, rows.map((r) => [kb(r.bytes), r[k]])])) }],
+    "Opening and typing: note editor beside a plain view",
+    "Markdown and plain text at each size. Opening: ms to the first frame. Typing: median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goals: keystrokes within 1.1× of the plain view; opening 5 MB within 5× of 1 MB.",
+    ["note", "ratio ours / plain, open", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain open ms", "ours open ms", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
+    rows.map((r) => [`${r.kind}, ${kb(r.bytes)} KB`, num(r["ours open ms"] / r["plain open ms"], 2), num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
+      num(r["plain open ms"]), num(r["ours open ms"]), num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
+    ["markdown", "text"].flatMap((kind) => {
+      const of = rows.filter((r) => r.kind === kind && r["ours open ms"] !== undefined);
+      if (!of.length) return [];
+      return [
+        { title: `opening, ${kind}`, x: "KB", unit: "ms", series: { plain: of.map((r) => [kb(r.bytes), r["plain open ms"]]), ours: of.map((r) => [kb(r.bytes), r["ours open ms"]]) } },
+        { title: `a keystroke (median), ${kind}`, x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, of.map((r) => [kb(r.bytes), r[k]])])) },
+      ];
+    }),
   );
+  if (!Array.isArray(compared) && compared.tables?.length) {
+    section(
+      "Typing in a note of small tables",
+      "Median ms per keystroke typed into a table cell of a short note of small tables, beside the same note with its tables as plain text (pipes turned into slashes), both in the note editor, taking turns. Goal: within 1.2×.",
+      ["note", "ratio tables / text", "tables ms", "as text ms"],
+      compared.tables.map((r) => [`${r.tables} tables, ${kb(r.bytes)} KB`, num(r["ratio tables / text"], 2), num(r["tables ms"]), num(r["as text ms"])]),
+    );
+  }
 }
 
 // Vitest benchmarks (repeating rules beside rrule): each group's first bench is ours, the others its comparison.

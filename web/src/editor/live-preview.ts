@@ -1,7 +1,7 @@
 import type { EditorState, Extension, Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openLinkFrom } from "./links";
-import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
+import { decorationPlugin, forEachLineOnce, mappedDecorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 const TASK_LINE = /^(\s*)- \[( |x)\] /;
 
@@ -49,7 +49,8 @@ export function toggleTaskAt(view: EditorView, pos: number, checked: boolean): b
   return true;
 }
 
-function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
+/** The task boxes of the lines that `ranges` touch. */
+export function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
   const out: Range<Decoration>[] = [];
   forEachLineOnce(state.doc, ranges, (line) => {
     const m = TASK_LINE.exec(line.text);
@@ -61,10 +62,7 @@ function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
 }
 
 /** Task items drawn as clickable boxes, on every line. */
-export const taskCheckboxes = decorationPlugin(
-  (view) => buildTaskBoxes(view.state, view.visibleRanges),
-  (u) => u.docChanged || u.selectionSet || u.focusChanged || u.viewportChanged,
-);
+export const taskCheckboxes = mappedDecorationPlugin(buildTaskBoxes);
 
 /** The line numbers the user is working on: those of every selection range, only while focused. */
 export function activeLines(state: EditorState, hasFocus: boolean): Set<number> {

@@ -2,13 +2,14 @@
 // stored note into the editor is not an edit (nothing is saved, no activity);
 // a pending save is written, never dropped, when the day changes or the view goes.
 import type { Extension } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import { EditorView } from "@codemirror/view";
 import { createSignal, type Accessor } from "solid-js";
 import { guardUnsavedWork } from "../../host/close-guard";
 import type { DataProvider } from "../../core/provider";
 import { type Note } from "../../core/records";
 import { countWords } from "../../core/text-measures";
 import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-editor";
+import { wordCountDelta } from "../../editor/word-count";
 import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
 import { livePreview } from "../../editor/live-preview";
@@ -142,12 +143,16 @@ export function createJournal(options: JournalOptions): Journal {
       view = createEditor({
         parent,
         content: note()?.content ?? "",
-        extensions: journalExtensions(),
+        // Counted from the lines each change touched: a long journal is not read whole per keystroke.
+        extensions: [
+          ...journalExtensions(),
+          EditorView.updateListener.of((update) => {
+            if (!update.docChanged) return;
+            setWordCount((n) => n + wordCountDelta(update));
+            if (!isDocumentLoad(update)) saver.changed();
+          }),
+        ],
         openLink: openExternalUrl,
-        onChange: (text, update) => {
-          setWordCount(countWords(text));
-          if (!isDocumentLoad(update)) saver.changed();
-        },
       });
       view.contentDOM.addEventListener("focus", () => setHasFocus(true));
       view.contentDOM.addEventListener("blur", () => setHasFocus(false));
