@@ -11,7 +11,7 @@ import { countWords } from "../../core/text-measures";
 import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-editor";
 import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
-import { livePreview } from "../../editor/live-preview";
+import { livePreview, setProseMode } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { imagePasteDrop } from "../../editor/image-insert";
 import { selectionFormatBar } from "../../editor/selection-bar";
@@ -21,7 +21,7 @@ import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
 
 /** The journal editor's extensions in their order. */
-export function journalExtensions(): Extension[] {
+export function journalExtensions(proseMode = true): Extension[] {
   return [
     markdownStyling(),
     selectionFormatBar,
@@ -29,7 +29,7 @@ export function journalExtensions(): Extension[] {
     autoLinks(),
     imagePasteDrop(),
     tableEditing(),
-    livePreview(),
+    livePreview(proseMode),
   ];
 }
 
@@ -39,6 +39,8 @@ export interface JournalOptions {
   /** Called after each written save with the saved note's id and word count. */
   onSaved: (noteId: string, wordCount: number) => void;
   delayMs?: number;
+  /** The settings' prose mode, read when the editor is made and each time a note is put into it. */
+  proseMode?: () => boolean;
 }
 
 /** The journal state and its operations; must be created inside a component. */
@@ -56,6 +58,8 @@ export interface Journal {
   show(note: Note | null): void;
   /** Writes what is pending and destroys the editor. */
   dispose(): void;
+  /** Shows the open editor's Markdown marks hidden away from the caret (true) or as plain source. */
+  setProseMode(on: boolean): void;
 }
 
 /** Creates the journal of a Today view. */
@@ -93,8 +97,12 @@ export function createJournal(options: JournalOptions): Journal {
     return saver.idle();
   });
 
+  const proseMode = () => options.proseMode?.() ?? true;
   const setText = (text: string) => {
-    if (view) loadDocument(view, text);
+    if (!view) return;
+    loadDocument(view, text);
+    // A loaded document starts from the editor's first configuration.
+    setProseMode(view, proseMode());
   };
 
   return {
@@ -106,7 +114,7 @@ export function createJournal(options: JournalOptions): Journal {
       view = createEditor({
         parent,
         content: note()?.content ?? "",
-        extensions: journalExtensions(),
+        extensions: journalExtensions(proseMode()),
         openLink: openExternalUrl,
         onChange: (text, update) => {
           setWordCount(countWords(text));
@@ -115,6 +123,9 @@ export function createJournal(options: JournalOptions): Journal {
       });
       view.contentDOM.addEventListener("focus", () => setHasFocus(true));
       view.contentDOM.addEventListener("blur", () => setHasFocus(false));
+    },
+    setProseMode(on) {
+      if (view) setProseMode(view, on);
     },
     leave() {
       // The snapshot is taken now, while the note and text are still the day's being left.
