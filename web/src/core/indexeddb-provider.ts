@@ -732,8 +732,8 @@ export class IndexedDbProvider implements DataProvider {
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
-  async getStats(): Promise<ActivityStats> {
-    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date());
+  async getStats(timeZone?: string): Promise<ActivityStats> {
+    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);

@@ -264,8 +264,8 @@ export class MemoryProvider implements DataProvider {
   async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
     return queryActivity([...this.activity.values()], filter).map(copyRecord);
   }
-  async getStats(): Promise<ActivityStats> {
-    return computeStats([...this.activity.values()], new Date());
+  async getStats(timeZone?: string): Promise<ActivityStats> {
+    return computeStats([...this.activity.values()], new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     this.store(this.activity, event);

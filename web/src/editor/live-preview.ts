@@ -1,4 +1,4 @@
-import type { EditorState, Extension, Range } from "@codemirror/state";
+import { Compartment, type EditorState, type Extension, type Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openLinkFrom } from "./links";
 import { decorationPlugin, forEachLineOnce, mappedDecorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
@@ -201,7 +201,24 @@ const livePreviewTheme = EditorView.baseTheme({
   },
 });
 
-/** Live preview: task boxes, link clicks, hidden marks away from the caret, and their styling. */
-export function livePreview(): Extension[] {
-  return [taskCheckboxes, linkClicks, syntaxHiding, livePreviewTheme];
+/** The slot of prose mode: task boxes and hidden marks while on, plain Markdown source while off. */
+export const proseModeCompartment = new Compartment();
+
+function proseMode(on: boolean): Extension {
+  return on ? [taskCheckboxes, syntaxHiding] : [];
+}
+
+/**
+ * Live preview: task boxes, link clicks, hidden marks away from the caret, and their styling.
+ * With `prose` false the marks show on every line, as plain source (`setProseMode` switches).
+ */
+export function livePreview(prose = true): Extension[] {
+  return [proseModeCompartment.of(proseMode(prose)), linkClicks, livePreviewTheme];
+}
+
+/** Switches prose mode in an open editor (a loaded document starts with the editor's first choice again). */
+export function setProseMode(view: EditorView, on: boolean): void {
+  const current = proseModeCompartment.get(view.state);
+  if (current === undefined || (Array.isArray(current) && current.length > 0) === on) return;
+  view.dispatch({ effects: proseModeCompartment.reconfigure(proseMode(on)) });
 }

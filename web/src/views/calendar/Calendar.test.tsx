@@ -119,6 +119,20 @@ describe("the month view", () => {
     expect(timeBoxes()[1].value).toBe("10:30 AM");
   });
 
+  it("stores a typed end earlier than the start on the next day, and the end box shows what is saved", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-14&view=month");
+    fireEvent.click(within(dayCell("2026-02-03")).getByRole("button", { name: "New event" }));
+    fireEvent.input(within(dialog()).getByLabelText("Event title"), { target: { value: "Night shift" } });
+    typeInto(timeBoxes()[0], "10 pm");
+    typeInto(timeBoxes()[1], "10 pm");
+    expect(timeBoxes()[1].value).toBe("11:00 PM");
+    typeInto(timeBoxes()[1], "2 am");
+    expect(timeBoxes().map((b) => b.value)).toEqual(["10:00 PM", "2:00 AM"]);
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Create" }));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect((await r.provider.getEvents()).map((e) => [e.startTime, e.endTime])).toEqual([[at(2026, 2, 3, 22), at(2026, 2, 4, 2)]]);
+  });
+
   it("keeps a failed save visible in the open form", async () => {
     const r = await renderCalendar("/calendar?date=2026-02-14&view=month", (p) =>
       p.createEvent({ title: "Lunch", startTime: at(2026, 2, 12, 12), endTime: at(2026, 2, 12, 13) }),

@@ -32,6 +32,7 @@ import { expandEvents, filterIndex, indexEventsByDate, indexNotesByDate, indexTa
 import { eventColorFromTags as colorFromTags } from "./event-colors";
 import {
   correctedEnd,
+  formMinutes,
   createFormValues,
   editFormValues,
   formToEventValues,
@@ -249,6 +250,10 @@ export function createCalendarCore() {
   const [formError, setFormError] = createSignal<string | null>(null);
   const [busy, setBusy] = createSignal(false);
   const formOpen = () => createSlot() !== null || editingEvent() !== null;
+  // How the end-after-start rule reads the form: the times it saw last, and
+  // whether the end's next day follows only from an end earlier than the start.
+  let seenTimes = { start: -1, end: -1 };
+  let impliedNextDay = false;
 
   const defaultEventTagIds = (): string[] => {
     const personal = getPersonalTag(tags());
@@ -261,7 +266,10 @@ export function createCalendarCore() {
       setCreateSlot({ date: day, hour });
       setEditingEvent(null);
       setFormError(null);
-      setForm(reconcile(createFormValues(day, hour, defaultEventTagIds(), settings().timezone)));
+      const values = createFormValues(day, hour, defaultEventTagIds(), settings().timezone);
+      seenTimes = formMinutes(values);
+      impliedNextDay = false;
+      setForm(reconcile(values));
     });
   const openEditForm = (event: EventOccurrence) =>
     batch(() => {
@@ -269,7 +277,10 @@ export function createCalendarCore() {
       setCreateSlot(null);
       setConfirmDelete(false);
       setFormError(null);
-      setForm(reconcile(editFormValues(event, { ...form, tagIds: [...form.tagIds], repeatByDay: [...form.repeatByDay] }, settings().timezone)));
+      const values = editFormValues(event, { ...form, tagIds: [...form.tagIds], repeatByDay: [...form.repeatByDay] }, settings().timezone);
+      seenTimes = formMinutes(values);
+      impliedNextDay = values.endDayOffset === 1 && seenTimes.end < seenTimes.start;
+      setForm(reconcile(values));
     });
   const closeEventForm = () =>
     batch(() => {
@@ -288,6 +299,7 @@ export function createCalendarCore() {
         repeatFreq: "none",
         repeatInterval: 1,
         repeatByDay: [],
+        repeatWeekStart: "MO",
         repeatEnds: "never",
         repeatCount: 10,
         repeatUntil: "",
@@ -298,8 +310,14 @@ export function createCalendarCore() {
   // and minute have both landed (the field sets them in one batch).
   createEffect(() => {
     if (!formOpen()) return;
-    const fix = correctedEnd({ ...form });
-    if (fix) setForm(fix);
+    const current = { ...form };
+    const times = formMinutes(current);
+    const endChanged = times.end !== seenTimes.end && times.start === seenTimes.start;
+    seenTimes = times;
+    const fix = correctedEnd(current, { endChanged, impliedNextDay });
+    if (!fix) return;
+    if (fix.endDayOffset !== undefined) impliedNextDay = fix.endDayOffset === 1;
+    setForm(fix);
   });
 
   const saveEventForm = async () => {
@@ -316,7 +334,8 @@ export function createCalendarCore() {
       if (editing) {
         const seriesId = seriesIdOf(editing.id);
         let patch: EventPatch = values;
-        if (seriesId !== editing.id) {
+        // The first occurrence moves its series the same way as a later one.
+        if (seriesId !== editing.id || editing.recurrence) {
           const series = events().find((e) => e.id === seriesId);
           if (!series) throw new Error(`The series ${seriesId} of occurrence ${editing.id} is not loaded`);
           patch = seriesPatchFromOccurrence(values, editing, series);

@@ -66,7 +66,11 @@ const Today: Component = () => {
   let container!: HTMLDivElement;
   let page!: HTMLDivElement;
 
-  const journal = createJournal({ provider: store.provider, onSaved: (id, words) => logger.logJournal(id, words) });
+  const journal = createJournal({
+    provider: store.provider,
+    onSaved: (id, words) => logger.logJournal(id, words),
+    proseMode: () => settings().proseMode,
+  });
   const tasks = createDayTasks({ provider: store.provider, onCompleted: (id) => logger.logTask(id) });
 
   // The templates and the system tag must be in place before a journal note is made.
@@ -132,6 +136,7 @@ const Today: Component = () => {
   onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
+    journal.setProseMode(next.proseMode);
   });
 
   onMount(() => {

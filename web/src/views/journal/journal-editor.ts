@@ -12,7 +12,7 @@ import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-
 import { wordCountDelta } from "../../editor/word-count";
 import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
-import { livePreview } from "../../editor/live-preview";
+import { livePreview, setProseMode } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { imagePasteDrop } from "../../editor/image-insert";
 import { selectionFormatBar } from "../../editor/selection-bar";
@@ -27,7 +27,7 @@ import { reportFailure } from "../../core/report-failure";
 import type { ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 
 /** The journal editor's extensions in their order. */
-export function journalExtensions(): Extension[] {
+export function journalExtensions(proseMode = true): Extension[] {
   return [
     markdownStyling(),
     selectionFormatBar,
@@ -35,7 +35,7 @@ export function journalExtensions(): Extension[] {
     autoLinks(),
     imagePasteDrop(),
     tableEditing(),
-    livePreview(),
+    livePreview(proseMode),
   ];
 }
 
@@ -45,6 +45,8 @@ export interface JournalOptions {
   /** Called after each written save with the saved note's id and word count. */
   onSaved: (noteId: string, wordCount: number) => void;
   delayMs?: number;
+  /** The settings' prose mode, read when the editor is made and each time a note is put into it. */
+  proseMode?: () => boolean;
 }
 
 /** The journal state and its operations; must be created inside a component. */
@@ -66,6 +68,8 @@ export interface Journal {
   show(note: Note | null): void;
   /** Writes what is pending and destroys the editor. */
   dispose(): void;
+  /** Shows the open editor's Markdown marks hidden away from the caret (true) or as plain source. */
+  setProseMode(on: boolean): void;
 }
 
 /** Creates the journal of a Today view. */
@@ -128,8 +132,12 @@ export function createJournal(options: JournalOptions): Journal {
     return saver.idle();
   });
 
+  const proseMode = () => options.proseMode?.() ?? true;
   const setText = (text: string) => {
-    if (view) loadDocument(view, text);
+    if (!view) return;
+    loadDocument(view, text);
+    // A loaded document starts from the editor's first configuration.
+    setProseMode(view, proseMode());
   };
 
   return {
@@ -145,7 +153,7 @@ export function createJournal(options: JournalOptions): Journal {
         content: note()?.content ?? "",
         // Counted from the lines each change touched: a long journal is not read whole per keystroke.
         extensions: [
-          ...journalExtensions(),
+          ...journalExtensions(proseMode()),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged) return;
             setWordCount((n) => n + wordCountDelta(update));
@@ -156,6 +164,9 @@ export function createJournal(options: JournalOptions): Journal {
       });
       view.contentDOM.addEventListener("focus", () => setHasFocus(true));
       view.contentDOM.addEventListener("blur", () => setHasFocus(false));
+    },
+    setProseMode(on) {
+      if (view) setProseMode(view, on);
     },
     leave() {
       // The snapshot is taken now, while the note and text are still the day's being left.

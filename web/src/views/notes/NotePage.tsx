@@ -17,6 +17,7 @@ import { useStore } from "../../core/store-context";
 import { isDocumentLoad, loadDocument } from "../../editor/create-editor";
 import { applyEditorSettings } from "../../editor/editor-fonts";
 import { typewriterCompartment, typewriterScrolling } from "../../editor/typewriter";
+import { setProseMode } from "../../editor/live-preview";
 import { BacklinksPanel } from "./note-page/BacklinksPanel";
 import { FormatBar } from "./note-page/FormatBar";
 import { syncLinks } from "./note-page/link-sync";
@@ -144,6 +145,7 @@ const NotePage: Component = () => {
           loadDocument(v, content);
           // The fresh state starts with typewriter scrolling off.
           if (typewriter()) v.dispatch({ effects: typewriterCompartment.reconfigure(typewriterScrolling()) });
+          setProseMode(v, settings().proseMode);
         }
         // Text a closed page could not write is written now.
         if (draft) void saver.saveNow();
@@ -237,6 +239,8 @@ const NotePage: Component = () => {
   onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
+    const v = view();
+    if (v) setProseMode(v, next.proseMode);
   });
 
   onMount(() => {
@@ -253,6 +257,7 @@ const NotePage: Component = () => {
       },
       onLinkClick: (t) => void openWikiLink(t),
       onInTableChange: setInTable,
+      proseMode: settings().proseMode,
     });
     setView(editor);
   });
@@ -282,9 +287,11 @@ const NotePage: Component = () => {
           <span class="min-w-0 truncate text-sm text-qm-fg-muted">{title() || "Untitled"}</span>
         </Show>
         <span class="flex-1" />
-        <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="note-counts">
-          {countsLabel(wordCount())}
-        </span>
+        <Show when={settings().showWordCount}>
+          <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="note-counts">
+            {countsLabel(wordCount())}
+          </span>
+        </Show>
         <button
           type="button"
           class={headerButton}
