@@ -2,7 +2,7 @@
 // module could not be fetched (offline before the worker has stored it) or it
 // failed while starting. The frame around it keeps working.
 import { useLocation } from "@solidjs/router";
-import { createEffect, ErrorBoundary, on, Suspense, type JSX } from "solid-js";
+import { createEffect, ErrorBoundary, on, onMount, Suspense, type JSX } from "solid-js";
 import { reportFailure } from "../core/report-failure";
 
 /** Whether `error` is the browser's answer to a module that could not be fetched. */
@@ -13,7 +13,7 @@ export function isModuleLoadError(error: unknown): boolean {
 
 function ViewFailed(props: { error: unknown; retry: () => void }): JSX.Element {
   const location = useLocation();
-  reportFailure("Opening the view", props.error, { notice: false });
+  onMount(() => reportFailure("Opening the view", props.error, { notice: false }));
   // Another route gets a fresh try of its own.
   createEffect(on(() => location.pathname, () => props.retry(), { defer: true }));
   return (
@@ -38,7 +38,7 @@ function ViewFailed(props: { error: unknown; retry: () => void }): JSX.Element {
 /** The matched view, or what went wrong with a "Try again" button in its place. */
 export function ViewBoundary(props: { children?: JSX.Element }): JSX.Element {
   return (
-    <ErrorBoundary fallback={(error, reset) => <ViewFailed error={error} retry={reset} />}>
+    <ErrorBoundary fallback={(error: unknown, reset) => <ViewFailed error={error} retry={reset} />}>
       <Suspense>{props.children}</Suspense>
     </ErrorBoundary>
   );
