@@ -1,7 +1,7 @@
 // The frame around every view: sidebar and content area in a row, the
 // floating pieces above them, and the bottom tab bar in narrow windows. It
 // stays mounted while views change; only the content area is replaced.
-import { createEffect, createSignal, onCleanup, Show, Suspense, type JSX } from "solid-js";
+import { createEffect, createSignal, onCleanup, Show, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FailureNotices } from "../components/FailureNotices";
@@ -13,6 +13,7 @@ import { createNarrowWindow } from "./layout";
 import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
+import { ViewBoundary } from "./ViewBoundary";
 
 /** The frame; `children` is the matched view. */
 export function AppShell(props: { children?: JSX.Element }): JSX.Element {
@@ -59,7 +60,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
       <div class="flex min-h-0 flex-1">
         <Sidebar />
         <main class="min-w-0 flex-1 overflow-hidden" data-frame-content>
-          <Suspense>{props.children}</Suspense>
+          <ViewBoundary>{props.children}</ViewBoundary>
         </main>
       </div>
       <CommandPalette />

@@ -26,18 +26,7 @@ import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
 import { reportFailure } from "../../core/report-failure";
-
-/** Local-storage key of the name the user gave during onboarding. */
-const USER_NAME_KEY = "qm_user_name";
-
-function storedUserName(): string | null {
-  try {
-    return localStorage.getItem(USER_NAME_KEY);
-  } catch {
-    // Storage refused (a locked-down browser): the greeting goes without a name.
-    return null;
-  }
-}
+import { readUserName } from "../../core/user-name";
 
 /** The Today view of the routes `/` and `/today` (`?date=YYYY-MM-DD` picks another day). */
 const Today: Component = () => {
@@ -54,7 +43,9 @@ const Today: Component = () => {
   const dayKey = createMemo(() => day().key);
 
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
-  const greetingText = greeting(new Date().getHours(), storedUserName());
+  // The hour is fixed when the view is made; the name follows the welcome as soon as it stores one.
+  const hour = new Date().getHours();
+  const greetingText = createMemo(() => greeting(hour, readUserName()));
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [dueOpen, setDueOpen] = createSignal(true);
   const [unassignedOpen, setUnassignedOpen] = createSignal(false);
@@ -173,7 +164,7 @@ const Today: Component = () => {
       <div class="mx-auto flex min-h-full w-full max-w-[960px] flex-col px-4 py-4 md:max-w-[min(75%,960px)]">
         <Show when={day().isToday}>
           <p class="text-[15px] font-medium text-qm-fg-secondary" data-testid="greeting">
-            {greetingText}
+            {greetingText()}
           </p>
         </Show>
 
