@@ -77,16 +77,6 @@ export function indexEventsByDate(entries: readonly EventOccurrence[]): DayIndex
   return index;
 }
 
-/** The same index with only the entries `keep` accepts (days left empty are dropped). */
-export function filterIndex<T>(index: DayIndex<T>, keep: (item: T) => boolean): DayIndex<T> {
-  const out: DayIndex<T> = new Map();
-  for (const [key, items] of index) {
-    const kept = items.filter(keep);
-    if (kept.length > 0) out.set(key, kept);
-  }
-  return out;
-}
-
 /** The series id of an occurrence id ("x_occ_3" → "x"); an id without the suffix is its own. */
 export function seriesIdOf(id: string): string {
   const at = id.indexOf("_occ_");
