@@ -86,7 +86,7 @@ describe("the month view", () => {
     const after = [...document.querySelectorAll('[data-testid="month-day"]')];
     expect(after).toHaveLength(42);
     expect(after.slice(0, 35)).toEqual(cells);
-    expect(after[0]!.getAttribute("data-date")).toBe("2026-02-23");
+    expect(after[0].getAttribute("data-date")).toBe("2026-02-23");
     expect(within(dayCell("2026-03-10")).getAllByTestId("month-chip").map((c) => c.textContent)).toEqual(["M0", "M1", "M2"]);
     expect(dayCell("2026-03-10").textContent).toContain("+1 more");
     expect(within(dayCell("2026-03-13")).getByLabelText("Repeats")).toBeTruthy();

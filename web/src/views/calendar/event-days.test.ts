@@ -37,7 +37,7 @@ function seededEvents(seed: number, series: number, singles: number): CalendarEv
     const hours = random() < 0.1 ? 24 * 4 : random() < 0.3 ? 5 : 1;
     const first = allDay ? at(start.getFullYear(), start.getMonth() + 1, start.getDate()) : start;
     const end = allDay ? at(first.getFullYear(), first.getMonth() + 1, first.getDate(), 23, 59, 59) : new Date(start.getTime() + hours * 3_600_000);
-    out.push(event(`s${i}`, first, end, { allDay, recurrence: RULES[i % RULES.length]! }));
+    out.push(event(`s${i}`, first, end, { allDay, recurrence: RULES[i % RULES.length] }));
   }
   for (let i = 0; i < singles; i++) {
     const start = at(2026, 2, 14 - 200 + Math.floor(random() * 400), Math.floor(random() * 24));
@@ -46,7 +46,7 @@ function seededEvents(seed: number, series: number, singles: number): CalendarEv
   // Shuffled so that series and single events interleave in the stored order.
   for (let i = out.length - 1; i > 0; i--) {
     const j = Math.floor(random() * (i + 1));
-    [out[i], out[j]] = [out[j]!, out[i]!];
+    [out[i], out[j]] = [out[j], out[i]];
   }
   return out;
 }
@@ -107,7 +107,7 @@ describe("events by day, kept per month", () => {
     expectSameAsFromScratch(days.lookup(expansionWindow(selected)), events, selected);
 
     const editedAt = events.findIndex((e) => e.recurrence === "FREQ=WEEKLY");
-    const edited = { ...events[editedAt]!, recurrence: "FREQ=DAILY;COUNT=5", startTime: at(2026, 2, 3, 9), endTime: at(2026, 2, 3, 10), updatedAt: at(2026, 2, 20) };
+    const edited = { ...events[editedAt], recurrence: "FREQ=DAILY;COUNT=5", startTime: at(2026, 2, 3, 9), endTime: at(2026, 2, 3, 10), updatedAt: at(2026, 2, 20) };
     const afterEdit = events.map((e, i) => (i === editedAt ? edited : e));
     expansions.mockClear();
     days.setEvents(afterEdit);
