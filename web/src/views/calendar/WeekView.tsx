@@ -11,6 +11,7 @@ import type { EventOccurrence } from "../../core/recurrence";
 import { markdownExcerpt } from "../../components/text/excerpt";
 import { drawsOnDay, HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
 import { useCalendar } from "./calendar-core";
+import { keyedBySeries } from "./day-index";
 import { formatEventTime, weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
@@ -213,7 +214,7 @@ export const WeekView: Component = () => {
               // Columns and their blocks stay from week to week and take the new week's entries in place.
               const key = createMemo(() => toDateKey(day()));
               const today = () => key() === todayKey;
-              const entries = () => (core.timedEventsByDate().get(key()) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key()));
+              const blocks = createMemo(() => keyedBySeries((core.timedEventsByDate().get(key()) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key()))));
               return (
                 <div
                   class="relative border-l border-qm-border"
@@ -225,31 +226,36 @@ export const WeekView: Component = () => {
                     if (hour !== null) core.openCreateForm(key(), hour);
                   }}
                 >
-                  <Index each={entries()}>
-                    {(entry) => (
-                      <TimedBlock
-                        entry={entry()}
-                        dayKey={key()}
-                        minHeight={WEEK_MIN_BLOCK_HEIGHT}
-                        left="2px"
-                        right="2px"
-                        class="px-1 text-[10px]"
-                        titleClass=""
-                        testId="week-block"
-                        editing={core.editingEvent()?.id === entry().id}
-                        onOpen={() => {
-                          const opened = entry();
-                          core.openDay(day());
-                          setTimeout(() => core.openEditForm(opened), EDIT_AFTER_SWITCH_MS);
-                        }}
-                        details={(g) => (
-                          <Show when={g.rawHeight > 24}>
-                            <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry().startTime)}</span>
-                          </Show>
-                        )}
-                      />
-                    )}
-                  </Index>
+                  <For each={blocks().keys}>
+                    {(blockKey) => {
+                      // The block of a series stays while the week changes; it shows that series' entry of the day.
+                      let last = blocks().byKey.get(blockKey)!;
+                      const entry = () => (last = blocks().byKey.get(blockKey) ?? last);
+                      return (
+                        <TimedBlock
+                          entry={entry()}
+                          dayKey={key()}
+                          minHeight={WEEK_MIN_BLOCK_HEIGHT}
+                          left="2px"
+                          right="2px"
+                          class="px-1 text-[10px]"
+                          titleClass=""
+                          testId="week-block"
+                          editing={core.editingEvent()?.id === entry().id}
+                          onOpen={() => {
+                            const opened = entry();
+                            core.openDay(day());
+                            setTimeout(() => core.openEditForm(opened), EDIT_AFTER_SWITCH_MS);
+                          }}
+                          details={(g) => (
+                            <Show when={g.rawHeight > 24}>
+                              <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry().startTime)}</span>
+                            </Show>
+                          )}
+                        />
+                      );
+                    }}
+                  </For>
                   <Show when={today()}>
                     <NowLine moment={reference} left={0} />
                   </Show>
