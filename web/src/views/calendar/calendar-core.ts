@@ -28,7 +28,8 @@ import {
   addDays,
   type CalendarViewMode,
 } from "./calendar-dates";
-import { expandEvents, filterIndex, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf, type DayIndex } from "./day-index";
+import { indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
+import { createDayFilter, EventDays } from "./event-days";
 import { eventColorFromTags as colorFromTags } from "./event-colors";
 import {
   correctedEnd,
@@ -56,20 +57,6 @@ export const DELETE_FAILED = "The event could not be deleted. Try again.";
 
 function firstParam(search: string, name: string): string | null {
   return new URLSearchParams(search).get(name);
-}
-
-/** A day index narrowed to the entries `keep` accepts, rebuilt only when `source` gives a new index. */
-function lazyIndex(source: () => DayIndex<EventOccurrence>, keep: (e: EventOccurrence) => boolean): () => DayIndex<EventOccurrence> {
-  let builtFrom: DayIndex<EventOccurrence> | undefined;
-  let built: DayIndex<EventOccurrence> = new Map();
-  return () => {
-    const index = source();
-    if (index !== builtFrom) {
-      builtFrom = index;
-      built = filterIndex(index, keep);
-    }
-    return built;
-  };
 }
 
 /** Creates the calendar's state; call once from the routed view. */
@@ -213,13 +200,16 @@ export function createCalendarCore() {
 
   const notesByDate = createMemo(() => indexNotesByDate(notes()));
   const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
-  const expandedEvents = createMemo(() => expandEvents(events(), window_()));
-  const eventsByDate = createMemo(() => indexEventsByDate(expandedEvents()));
-  // Only the week and day views read these two: built on first read after each change, not eagerly.
-  /* eslint-disable solid/reactivity -- the memo itself is handed over and read lazily, inside a tracked read */
-  const timedEventsByDate = lazyIndex(eventsByDate, (e) => !e.allDay);
-  const allDayEventsByDate = lazyIndex(eventsByDate, (e) => e.allDay);
-  /* eslint-enable solid/reactivity */
+  // Occurrences and day lists are kept per month: a page builds only the month it adds.
+  const eventDays = new EventDays();
+  const eventsByDate = createMemo(() => {
+    eventDays.setEvents(events());
+    return eventDays.lookup(window_());
+  });
+  const timedOnly = createDayFilter<EventOccurrence>((e) => !e.allDay);
+  const allDayOnly = createDayFilter<EventOccurrence>((e) => e.allDay);
+  const timedEventsByDate = createMemo(() => timedOnly(eventsByDate()));
+  const allDayEventsByDate = createMemo(() => allDayOnly(eventsByDate()));
 
   // Navigation.
   const stepMonth = (direction: number) => setSelectedDate(stepMonthDate(selectedDate(), direction));
@@ -453,7 +443,6 @@ export function createCalendarCore() {
     tags,
     notesByDate,
     tasksByDate,
-    expandedEvents,
     eventsByDate,
     timedEventsByDate,
     allDayEventsByDate,

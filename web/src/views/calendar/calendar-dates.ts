@@ -109,9 +109,14 @@ export function sameDay(a: Date, b: Date): boolean {
   return toDateKey(a) === toDateKey(b);
 }
 
+// One formatter for every block: `toLocaleTimeString` with options builds a new one per call,
+// which costs about half a millisecond, and a week of repeating series draws a thousand blocks.
+let eventTimeFormat: Intl.DateTimeFormat | undefined;
+
 /** An event's start or end as the locale's time text: numeric hour, two-digit minutes. */
 export function formatEventTime(date: Date): string {
-  return date.toLocaleTimeString(undefined, { hour: "numeric", minute: "2-digit" });
+  eventTimeFormat ??= new Intl.DateTimeFormat(undefined, { hour: "numeric", minute: "2-digit" });
+  return eventTimeFormat.format(date);
 }
 
 /**
