@@ -183,7 +183,7 @@ const Import: Component = () => {
             </Show>
             <Show when={done().imageProblems.length > 0}>
               <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-image-problems">
-                🖼 {done().imageProblems.length} {done().imageProblems.length === 1 ? "image" : "images"} kept as links
+                ⚠ {done().imageProblems.length} {done().imageProblems.length === 1 ? "image" : "images"} kept as links
               </p>
               <ul class="mt-1 text-xs text-qm-fg-secondary">
                 <For each={done().imageProblems}>

@@ -33,10 +33,9 @@ const CASES: [string, () => string, { keeps?: string; error?: string }][] = [
   ["front-matter lists nested 200,000 deep", () => "---\ntags: " + "[".repeat(200_000) + "\n---\ndeep", { keeps: "deep" }],
 ];
 
-// Apple Notes HTML goes through the page's HTML parser. The test DOM builds a deep or huge tree in
-// quadratic time, a browser in linear time with its nesting capped: the browser test imports
-// these two files through the Import page instead.
-const BROWSER_ONLY_HTML = new Set(["50 MB of every construct", "HTML elements nested 200,000 deep"]);
+// Apple Notes HTML goes through the page's HTML parser, which the test DOM runs far slower than a
+// browser: the browser test imports a large HTML file through the Import page instead.
+const BROWSER_ONLY_HTML = new Set(["50 MB of every construct"]);
 
 describe.each(IMPORT_SOURCES.map((s) => s.id))("the %s parser", (source) => {
   it.each(CASES.filter(([what]) => source !== "apple-notes" || !BROWSER_ONLY_HTML.has(what)))("reads %s as one note or one plain error", { timeout: HANG_GUARD_MS }, async (_what, make, expected) => {

@@ -16,7 +16,15 @@ const CONTROL = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/g;
 /** Elements whose content never reaches the note. */
 const DROPPED = new Set(["script", "style", "template", "head", "title", "noscript", "iframe", "object", "embed", "svg", "math"]);
 
+/**
+ * Elements nested deeper than this keep their text but lose their marks: each level rewrites its
+ * whole content, so a hostile depth would cost depth × size, and no real note nests this far.
+ */
+const MAX_MARKED_DEPTH = 32;
+
 interface Context {
+  /** Elements above this one. */
+  depth: number;
   pre: boolean;
   listDepth: number;
   inTable: boolean;
@@ -29,10 +37,55 @@ interface Frame {
   ctx: Context;
 }
 
-/** Converts one HTML note to Markdown. */
+/**
+ * Open elements beyond which a file is read as text alone: browsers parse very deep nesting in
+ * time that grows with depth × size (seconds at 20,000 levels, a crash at 200,000), and no note
+ * nests anywhere near this far.
+ */
+export const MAX_OPEN_ELEMENTS = 1000;
+
+/** Elements with no end tag, and those whose end tag the parser implies (they never nest deeply). */
+const NOT_NESTING = new Set(["area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr", "li", "p", "td", "th", "tr", "option", "dt", "dd"]);
+
+/** Whether more than `MAX_OPEN_ELEMENTS` elements would stand open at once: one pass over the tags. */
+export function nestsTooDeep(html: string): boolean {
+  let depth = 0;
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", at + 1)) {
+    const closing = html[at + 1] === "/";
+    const m = /^[A-Za-z][A-Za-z0-9-]*/.exec(html.slice(at + (closing ? 2 : 1), at + 34));
+    if (!m || NOT_NESTING.has(m[0].toLowerCase())) continue;
+    if (closing) depth = Math.max(0, depth - 1);
+    else if (++depth > MAX_OPEN_ELEMENTS) return true;
+  }
+  return false;
+}
+
+/** Converts one HTML note to Markdown; a file nested deeper than any note keeps its text alone. */
 export function htmlToMarkdown(html: string): string {
+  if (nestsTooDeep(html)) return textOnly(html);
   const doc = new DOMParser().parseFromString(html, "text/html");
-  return finish(convertChildren(doc.body, { pre: false, listDepth: 0, inTable: false }));
+  return finish(convertChildren(doc.body, { depth: 0, pre: false, listDepth: 0, inTable: false }));
+}
+
+/** The words of an HTML text without its tags, scripts and styles; the parser then only decodes references. */
+function textOnly(html: string): string {
+  const out: string[] = [];
+  let pos = 0;
+  const lower = html.toLowerCase();
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", pos)) {
+    out.push(html.slice(pos, at));
+    const dropped = /^<(script|style|template)[\s>]/.exec(lower.slice(at, at + 11));
+    const end = dropped ? lower.indexOf(`</${dropped[1]}`, at) : html.indexOf(">", at);
+    if (end < 0) {
+      pos = at; // a "<" that opens no tag is text
+      break;
+    }
+    out.push(" ");
+    pos = html.indexOf(">", end) + 1 || html.length;
+  }
+  out.push(html.slice(pos));
+  const doc = new DOMParser().parseFromString(out.join("").replace(/</g, "&lt;"), "text/html");
+  return finish(textOf(doc.body.textContent ?? "", { depth: 0, pre: false, listDepth: 0, inTable: false }));
 }
 
 /** The Markdown of `root`'s children, before the final pass. */
@@ -43,7 +96,7 @@ function convertChildren(root: Node, ctx: Context): string {
     const node = top.next;
     if (node === null) {
       stack.pop();
-      const out = top.render(top.parts.join(""));
+      const out = top.render(top.parts.length === 1 ? top.parts[0] : top.parts.join(""));
       if (stack.length === 0) return out;
       stack[stack.length - 1].parts.push(out);
       continue;
@@ -62,7 +115,8 @@ function convertChildren(root: Node, ctx: Context): string {
       top.parts.push(leaf);
       continue;
     }
-    const [render, inner] = ruleOf(element, name, top.ctx);
+    const deeper = { ...top.ctx, depth: top.ctx.depth + 1 };
+    const [render, inner] = deeper.depth > MAX_MARKED_DEPTH ? [keep, deeper] : ruleOf(element, name, deeper);
     stack.push({ next: element.firstChild, parts: [], render, ctx: inner });
   }
 }
@@ -73,6 +127,8 @@ function textOf(text: string, ctx: Context): string {
   // White space runs as a browser shows them; a no-break space is a plain space of its own.
   return clean.replace(/[ \t\n\r\f]+/g, " ").replace(/\u00a0/g, " ");
 }
+
+const keep = (content: string) => content;
 
 /** Elements converted whole, without walking their children; null for the others. */
 function leafOf(element: Element, name: string, ctx: Context): string | null {
@@ -137,8 +193,9 @@ function ruleOf(element: Element, name: string, ctx: Context): [(content: string
 
 /** An inline mark around content, outside its outer spaces ("** a **" is no emphasis). */
 function wrap(content: string, mark: string): string {
-  const m = /^(\s*)([\s\S]*?)(\s*)$/.exec(content) as RegExpExecArray;
-  return m[2] ? `${m[1]}${mark}${m[2]}${mark}${m[3]}` : content;
+  const start = content.length - content.trimStart().length;
+  const end = content.trimEnd().length;
+  return end > start ? `${content.slice(0, start)}${mark}${content.slice(start, end)}${mark}${content.slice(end)}` : content;
 }
 
 const oneLine = (text: string) => finish(text).replace(/\s*\n\s*/g, " ");

@@ -49,6 +49,7 @@ describe("htmlToMarkdown", () => {
     ["a table with a header row and a short row", "<table><tr><th>A</th><th>B</th></tr><tr><td>1</td></tr></table>", "| A | B |\n| --- | --- |\n| 1 |  |"],
     ["lines of a source file", "<div>one</div>\n  <div>two</div>", "one\ntwo"],
     ["nested lists indented", "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>", "- a\n  - b\n- c"],
+    ["a file nested deeper than any note keeps its words", "<div>".repeat(1001) + "a &amp; <b>b</b><script>x()</script> < c", "a & b < c"],
     ["preformatted text kept", "<pre>  x = 1\n\ty</pre>", "```\n  x = 1\n\ty\n```"],
     ["a lone < stays", "a < b", "a < b"],
     ["runs of line ends shrink", "<p>a</p><p></p><p></p><p>b</p>", "a\n\nb"],
