@@ -198,8 +198,12 @@ bool answer_message_box(int response) {
   return true;
 }
 
-LoopGapMeter::LoopGapMeter() : last_us_(g_get_monotonic_time()) {
+LoopGapMeter::LoopGapMeter() : last_us_(g_get_monotonic_time()), start_us_(last_us_) {
   source_ = g_timeout_add(10, &LoopGapMeter::tick, this);
+}
+
+double LoopGapMeter::elapsed_ms() const {
+  return static_cast<double>(g_get_monotonic_time() - start_us_) / 1000.0;
 }
 
 LoopGapMeter::~LoopGapMeter() { g_source_remove(source_); }
@@ -207,7 +211,10 @@ LoopGapMeter::~LoopGapMeter() { g_source_remove(source_); }
 gboolean LoopGapMeter::tick(gpointer self_ptr) {
   auto* self = static_cast<LoopGapMeter*>(self_ptr);
   const long long now = g_get_monotonic_time();
-  self->longest_us_ = std::max(self->longest_us_, now - self->last_us_);
+  if (now - self->last_us_ > self->longest_us_) {
+    self->longest_us_ = now - self->last_us_;
+    self->longest_at_us_ = now;
+  }
   self->last_us_ = now;
   return G_SOURCE_CONTINUE;
 }

@@ -81,12 +81,20 @@ class LoopGapMeter {
   LoopGapMeter& operator=(const LoopGapMeter&) = delete;
   /// The longest gap so far, in milliseconds.
   [[nodiscard]] double longest_ms() const { return static_cast<double>(longest_us_) / 1000.0; }
+  /// When the longest gap ended, in milliseconds since the meter started.
+  [[nodiscard]] double longest_at_ms() const {
+    return static_cast<double>(longest_at_us_ - start_us_) / 1000.0;
+  }
+  /// Milliseconds since the meter started.
+  [[nodiscard]] double elapsed_ms() const;
 
  private:
   static gboolean tick(gpointer self);
   unsigned source_ = 0;
   long long last_us_ = 0;
   long long longest_us_ = 0;
+  long long start_us_ = 0;
+  long long longest_at_us_ = 0;
 };
 
 /// The open message box, if any: its text; answers it with `response` when given.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -94,6 +96,24 @@ TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title (1).md"));
 }
 
+// Picks the folder in the Import view's chooser and starts the meter once the chooser has gone:
+// while the host lists and copies the folder, the window must keep answering.
+bool pick_folder_measured(const Host& host, const std::string& folder, std::unique_ptr<LoopGapMeter>& gaps) {
+  if (!wait_for(host, "document.querySelector('[data-testid=import-source-obsidian]') !== null") ||
+      !click(host, "[data-testid=import-source-obsidian]") ||
+      !wait_for(host,
+                "document.querySelector('[data-testid=import-pick]')?.textContent === 'Select Folder'") ||
+      !click(host, "[data-testid=import-pick]") ||
+      !host.pump_until([] { return page::open_chooser() != nullptr; }) ||
+      !page::select_in_chooser(host, folder)) {
+    return false;
+  }
+  // The chooser's own closing (GTK saving its state, the window redrawn) is not the host's doing.
+  const bool answered = page::answer_chooser(host, GTK_RESPONSE_ACCEPT);
+  gaps = std::make_unique<LoopGapMeter>();
+  return answered;
+}
+
 // Picks of folders that are too big or change under the copy: the window keeps answering (its
 // event loop never stops for long) and the page ends with the reason or the imported count.
 TEST(ImportExport, AFolderOverTheFileLimitIsRefusedWithTheReasonWhileTheWindowAnswers) {
@@ -103,13 +123,13 @@ TEST(ImportExport, AFolderOverTheFileLimitIsRefusedWithTheReasonWhileTheWindowAn
   for (int i = 0; i <= 50'000; ++i) std::ofstream(big / ("n" + std::to_string(i) + ".md"));
 
   ASSERT_TRUE(host.load("quillmoor://app/import"));
-  const LoopGapMeter gaps;
-  ASSERT_TRUE(page::import_folder(host, big.string()));
+  std::unique_ptr<LoopGapMeter> gaps;
+  ASSERT_TRUE(pick_folder_measured(host, big.string(), gaps));
   EXPECT_TRUE(wait_for(host,
                        "document.querySelector('[data-testid=import-refused]')?.textContent.includes("
                        "'The folder holds more than 50,000 files; pick a smaller one.') === true"))
       << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
-  EXPECT_LT(gaps.longest_ms(), 250.0);
+  EXPECT_LT(gaps->longest_ms(), 250.0);
   // Nothing of the refused folder is left in the copy area.
   const std::filesystem::path mirror =
       std::filesystem::path(current_home().cache) / "app.quillmoor.desktop" / "folder-picks";
@@ -135,13 +155,16 @@ TEST(ImportExport, AFolderThatChangesDuringTheCopyIsImportedWithoutTheVanishedFi
       } else {
         std::filesystem::remove(file, ignored);
       }
+      // About as fast as a sync client writes; a tighter loop would only take the window's CPU.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   ASSERT_TRUE(host.load("quillmoor://app/import"));
-  const LoopGapMeter gaps;
-  const bool picked = page::import_folder(host, vault.string());
+  std::unique_ptr<LoopGapMeter> gaps;
+  const bool picked = pick_folder_measured(host, vault.string(), gaps);
   const bool imported =
       picked && wait_for(host, "document.querySelector('[data-testid=import-result]') !== null");
+  const double shown_at = gaps ? gaps->elapsed_ms() : 0;
   stop = true;
   churn.join();
   ASSERT_TRUE(imported) << host.eval(
@@ -153,7 +176,8 @@ TEST(ImportExport, AFolderThatChangesDuringTheCopyIsImportedWithoutTheVanishedFi
   const int count = std::stoi(text.substr(at + std::string("✓ ").size()));
   EXPECT_GE(count, kKept) << text;
   EXPECT_LE(count, kKept + 50) << text;
-  EXPECT_LT(gaps.longest_ms(), 250.0);
+  EXPECT_LT(gaps->longest_ms(), 250.0)
+      << "at " << gaps->longest_at_ms() << " ms; the result showed at " << shown_at << " ms";
   std::filesystem::remove_all(vault);
 }
 

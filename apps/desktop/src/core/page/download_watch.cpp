@@ -57,7 +57,7 @@ void DownloadWatch::failed(std::string_view uri, std::string error) {
   settle(uri, CommandResult::error(std::move(error)));
 }
 
-void DownloadWatch::settle(std::string_view uri, CommandResult outcome) {
+void DownloadWatch::settle(std::string_view uri, const CommandResult& outcome) {
   std::unique_lock lock(mutex_);
   std::vector<Waiting> answered;
   const auto others_end =

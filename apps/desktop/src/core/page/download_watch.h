@@ -48,7 +48,7 @@ class DownloadWatch {
     Done done;
     std::chrono::steady_clock::time_point since;
   };
-  void settle(std::string_view uri, CommandResult outcome);
+  void settle(std::string_view uri, const CommandResult& outcome);
   /// Takes out the waits that expired, and the oldest ones beyond `keep`, for answering outside the lock.
   std::vector<Waiting> take_stale(std::size_t keep);
 

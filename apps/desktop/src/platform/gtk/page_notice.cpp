@@ -38,7 +38,7 @@ void show_page_notice(WebKitWebView* view, std::string_view message) {
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void set_start_notice(WebKitWebContext* context, std::string message) {
+void set_start_notice(WebKitWebContext* context, const std::string& message) {
   g_object_set_data_full(G_OBJECT(context), kStartNoticeKey, g_strdup(message.c_str()), g_free);
 }
 

@@ -21,7 +21,7 @@ void show_page_notice(WebKitWebView* view, std::string_view message);
 void run_page_script(WebKitWebView* view, const std::string& script, std::function<void()> then);
 
 /// Keeps `message` on the context for every page its views load (set before the views exist).
-void set_start_notice(WebKitWebContext* context, std::string message);
+void set_start_notice(WebKitWebContext* context, const std::string& message);
 /// The message kept by `set_start_notice`, or empty.
 [[nodiscard]] std::string start_notice(WebKitWebContext* context);
 
