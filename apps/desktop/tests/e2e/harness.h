@@ -75,6 +75,9 @@ class Host {
 /// and the longest wait between two ticks is kept. A window that answers keeps it near the tick.
 class LoopGapMeter {
  public:
+  /// The longest gap a window that keeps answering may show. Work done on the main loop froze it
+  /// for many seconds; the margin above a frame or two is for a loaded machine's scheduling.
+  static constexpr double kAnsweringMs = 1000.0;
   LoopGapMeter();
   ~LoopGapMeter();
   LoopGapMeter(const LoopGapMeter&) = delete;

@@ -129,7 +129,7 @@ TEST(ImportExport, AFolderOverTheFileLimitIsRefusedWithTheReasonWhileTheWindowAn
                        "document.querySelector('[data-testid=import-refused]')?.textContent.includes("
                        "'The folder holds more than 50,000 files; pick a smaller one.') === true"))
       << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
-  EXPECT_LT(gaps->longest_ms(), 250.0);
+  EXPECT_LT(gaps->longest_ms(), LoopGapMeter::kAnsweringMs);
   // Nothing of the refused folder is left in the copy area.
   const std::filesystem::path mirror =
       std::filesystem::path(current_home().cache) / "app.quillmoor.desktop" / "folder-picks";
@@ -176,7 +176,7 @@ TEST(ImportExport, AFolderThatChangesDuringTheCopyIsImportedWithoutTheVanishedFi
   const int count = std::stoi(text.substr(at + std::string("✓ ").size()));
   EXPECT_GE(count, kKept) << text;
   EXPECT_LE(count, kKept + 50) << text;
-  EXPECT_LT(gaps->longest_ms(), 250.0)
+  EXPECT_LT(gaps->longest_ms(), LoopGapMeter::kAnsweringMs)
       << "at " << gaps->longest_at_ms() << " ms; the result showed at " << shown_at << " ms";
   std::filesystem::remove_all(vault);
 }

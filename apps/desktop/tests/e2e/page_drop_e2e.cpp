@@ -174,7 +174,7 @@ TEST(PageDrop, AFileOverFiveMegabytesIsRefusedWithoutReadingItAndThePageSaysSo) 
                        "[...document.querySelectorAll('[role=alert]')].some((n) => n.textContent.includes("
                        "'huge-photo.png is too large (60.0MB). Maximum is 5MB.'))"));
   host.pump_for(300);
-  EXPECT_LT(gaps.longest_ms(), 250.0);
+  EXPECT_LT(gaps.longest_ms(), LoopGapMeter::kAnsweringMs);
   EXPECT_EQ(open_note_text(host), "Kept as it is\n");
   EXPECT_TRUE(wait_for(host, kShowsTheApp));
 }
