@@ -307,7 +307,7 @@ async function runEditorComparison(sizes: number[], chars: number, kinds: ("mark
         for (const view of views) view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
         const parsed = () => views.every((v) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v));
         for (const start = performance.now(); !parsed(); await frame()) {
-          if (performance.now() - start > 120_000) throw new Error(`the ${bytes}-byte note was not parsed within two minutes`);
+          if (performance.now() - start > 300_000) throw new Error(`the ${bytes}-byte note was not parsed within five minutes`);
         }
         for (let i = 0; i < 10; i++) await frame();
       }
