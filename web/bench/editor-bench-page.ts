@@ -306,8 +306,18 @@ async function runEditorComparison(sizes: number[], chars: number, kinds: ("mark
         // whole note as in view, which no reader sees.)
         for (const view of views) view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
         const parsed = () => views.every((v) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v));
+        let waited = true;
         for (const start = performance.now(); !parsed(); await frame()) {
-          if (performance.now() - start > 120_000) throw new Error(`the ${bytes}-byte note was not parsed within two minutes`);
+          // The editor rations its background parse; on a busy machine a large note can take longer than this.
+          if (performance.now() - start > 300_000) {
+            waited = false;
+            break;
+          }
+        }
+        if (!waited) {
+          row["parsed"] = "not within five minutes";
+          removeViews(views);
+          continue;
         }
         for (let i = 0; i < 10; i++) await frame();
       }

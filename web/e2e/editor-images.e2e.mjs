@@ -134,3 +134,26 @@ test("of two copies of an image, resizing the second changes only the second lin
   const text = await waitForStored(page, id, (t) => t.includes(" ="));
   assertEqual(text, `![a](${url})\n\n![a](${url} =250)`, "stored text");
 });
+
+test("Backspace below an image selects it, the next removes it whole, and undo brings it back", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const { page, id } = await openNote(ctx, "Delete", "Intro");
+  const url = await pngUrl(page, 400, 200);
+  const text = `Intro\n![pic](${url} =300)\nbelow`;
+  await page.evaluate(([noteId, t]) => window.__qm_store.updateNote(noteId, { content: t }), [id, text]);
+  await page.reload();
+  await page.waitForSelector(".cm-image-preview-img");
+  await page.getByText("below").click();
+  await page.keyboard.press("Home");
+  await page.keyboard.press("Backspace");
+  await page.waitForSelector(".cm-image-selected");
+  assertEqual(await page.locator(".cm-image-preview").count(), 1, "previews after the first Backspace (a merge would break the image line)");
+  await page.waitForTimeout(800);
+  assertEqual(await storedContent(page, id), text, "stored text after the first Backspace");
+  await page.keyboard.press("Backspace");
+  await waitForStored(page, id, (t) => t === "Intro\nbelow");
+  assertEqual(await page.locator(".cm-image-preview").count(), 0, "previews after the image's removal");
+  await page.keyboard.press("Control+z");
+  await waitForStored(page, id, (t) => t === text);
+  await page.waitForSelector(".cm-image-preview-img");
+});
