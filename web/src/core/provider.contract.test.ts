@@ -636,7 +636,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await ids({ limit: 0 })).toEqual(["fixed", task.id, open.id]);
       expect((await p.getActivityEvents({ type: "journal_write" }))[0].points).toBe(77);
       vi.setSystemTime(new Date("2025-03-03T12:00:00.000Z"));
-      expect(await p.getStats()).toEqual({ totalKarma: 83 + 6, level: "sprig", currentStreak: 3, longestStreak: 3, lastActiveDate: "2025-03-03" });
+      expect(await p.getStats("UTC")).toEqual({ totalKarma: 83 + 6, level: "sprig", currentStreak: 3, longestStreak: 3, lastActiveDate: "2025-03-03" });
     });
   });
 

@@ -1,6 +1,7 @@
 import { describe, it, expect, vi, afterEach } from "vitest";
 import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
 import { createSignal } from "solid-js";
+import { toDateKey } from "../../core/ids";
 import type { DataProvider } from "../../core/provider";
 import { renderOverStore } from "../../test-kit/notes-test-kit";
 import { NewFromTemplateModal } from "./NewFromTemplateModal";
@@ -99,6 +100,27 @@ describe("NewFromTemplateModal: choosing and dismissing", () => {
     expect({ kind: choice.kind, ...("template" in choice ? { name: choice.template.name } : {}) }).toEqual(expected);
     expect(onClose).not.toHaveBeenCalled();
     expect(screen.getByRole("dialog")).toBeTruthy();
+  });
+
+  it("asks a workflow that counts back for its date, two weeks ahead unless changed, before handing it back", async () => {
+    await renderModal();
+    fireEvent.click(screen.getAllByTestId("workflow-card").find((c) => c.textContent.includes("Travel Planner"))!);
+    expect(onSelect).not.toHaveBeenCalled();
+    const panel = screen.getByTestId("workflow-date");
+    const box = panel.querySelector('input[type="date"]') as HTMLInputElement;
+    const now = new Date();
+    const inTwoWeeks = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 14);
+    expect(box.value).toBe(toDateKey(inTwoWeeks));
+    expect(screen.queryAllByTestId("workflow-card")).toEqual([]);
+
+    fireEvent.click(within(panel).getByRole("button", { name: "Create" }));
+    expect(onSelect).toHaveBeenCalledTimes(1);
+    const choice = onSelect.mock.calls[0][0];
+    expect(choice.kind === "workflow" && [choice.template.name, choice.base]).toEqual(["Travel Planner", inTwoWeeks]);
+
+    fireEvent.click(within(panel).getByRole("button", { name: "Back" }));
+    expect(screen.queryByTestId("workflow-date")).toBeNull();
+    expect(screen.getAllByTestId("workflow-card").length).toBeGreaterThan(0);
   });
 
   it("Escape in a search box with text only empties it; the next Escape closes", async () => {

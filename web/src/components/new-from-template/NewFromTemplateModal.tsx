@@ -5,7 +5,8 @@ import { Portal } from "solid-js/web";
 import X from "lucide-solid/icons/x";
 import Search from "lucide-solid/icons/search";
 import { useStore } from "../../core/store-context";
-import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
+import { countsBackFromDate, seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
+import { DatePicker } from "../date-picker/DatePicker";
 import type { NoteTemplate, WorkflowTemplate } from "../../core/records";
 import {
   TEMPLATE_TABS,
@@ -29,6 +30,9 @@ export interface NewFromTemplateModalProps {
   onSelect: (choice: TemplateChoice) => void;
 }
 
+/** A workflow that counts back from a date (a trip) proposes a date this many days ahead. */
+export const COUNT_BACK_DEFAULT_DAYS = 14;
+
 /** The search box takes the focus this long after the lists arrive, once the dialog has drawn. */
 const FOCUS_DELAY_MS = 50;
 
@@ -48,6 +52,8 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
   const [workflows, setWorkflows] = createSignal<WorkflowTemplate[]>([]);
   const [tab, setTab] = createSignal<TemplateTab>("all");
   const [search, setSearch] = createSignal("");
+  // A workflow whose tasks count back from a date, waiting for that date.
+  const [dated, setDated] = createSignal<{ template: WorkflowTemplate; date: Date | null } | null>(null);
   let searchBox: HTMLInputElement | undefined;
   let focusTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -66,6 +72,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
           setWorkflows(workflowList);
           setSearch("");
           setTab("all");
+          setDated(null);
           clearTimeout(focusTimer);
           focusTimer = setTimeout(() => searchBox?.focus(), FOCUS_DELAY_MS);
         } catch (error) {
@@ -97,6 +104,19 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
   const tabs = createMemo(() => visibleTabs(notes(), workflows()));
   const cards = createMemo(() => visibleCards(notes(), workflows(), tab(), search()));
   const searching = () => search().trim() !== "";
+
+  const chooseWorkflow = (template: WorkflowTemplate) => {
+    if (!countsBackFromDate(template)) {
+      props.onSelect({ kind: "workflow", template });
+      return;
+    }
+    const now = new Date();
+    setDated({ template, date: new Date(now.getFullYear(), now.getMonth(), now.getDate() + COUNT_BACK_DEFAULT_DAYS) });
+  };
+  const createDated = () => {
+    const pending = dated();
+    if (pending?.date) props.onSelect({ kind: "workflow", template: pending.template, base: pending.date });
+  };
 
   return (
     <Show when={props.open}>
@@ -166,7 +186,35 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
           </div>
 
           <div class="min-h-0 flex-1 overflow-y-auto px-5 pb-4">
-            <Show when={cards().workflows.length > 0}>
+            <Show when={dated()}>
+              {(pending) => (
+                <div class="mb-4 flex flex-col gap-2 rounded-md border border-qm-accent bg-qm-accent-subtle p-3" data-testid="workflow-date">
+                  <span class="text-sm font-medium">{pending().template.name}</span>
+                  <span class="text-xs text-qm-fg-secondary">Its tasks are due in the days before this date.</span>
+                  <div class="flex flex-wrap items-center gap-2">
+                    <span class="text-xs text-qm-fg-secondary">Date</span>
+                    <DatePicker value={pending().date} size="sm" quickPicks={false} onChange={(date) => setDated({ template: pending().template, date })} />
+                    <span class="flex-1" />
+                    <button
+                      type="button"
+                      class="rounded-md px-3 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary"
+                      onClick={() => setDated(null)}
+                    >
+                      Back
+                    </button>
+                    <button
+                      type="button"
+                      class="rounded-md bg-qm-accent px-3 py-1 text-xs font-medium text-qm-on-accent disabled:opacity-50"
+                      disabled={!pending().date}
+                      onClick={createDated}
+                    >
+                      Create
+                    </button>
+                  </div>
+                </div>
+              )}
+            </Show>
+            <Show when={cards().workflows.length > 0 && !dated()}>
               <div class="mb-2 flex items-baseline gap-2">
                 <h3 class="text-xs font-semibold tracking-wide text-qm-fg-secondary uppercase">Workflows</h3>
                 <span class="text-[11px] text-qm-fg-muted">Creates tags + tasks + note</span>
@@ -174,7 +222,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
               <div class="mb-4 grid grid-cols-2 gap-2">
                 <For each={cards().workflows}>
                   {(w) => (
-                    <button type="button" class={cardClass} data-testid="workflow-card" onClick={() => props.onSelect({ kind: "workflow", template: w })}>
+                    <button type="button" class={cardClass} data-testid="workflow-card" onClick={() => chooseWorkflow(w)}>
                       <span class="text-sm font-medium">{w.name}</span>
                       <span class="line-clamp-2 text-xs text-qm-fg-muted">{w.description}</span>
                       <span class="mt-1 flex flex-wrap gap-1">

@@ -32,7 +32,7 @@ export async function applyTemplateChoice(
   placement: NewNotePlacement = {},
 ): Promise<AppliedChoice> {
   if (choice.kind === "workflow") {
-    const activation = await activateWorkflowTemplate(provider, choice.template);
+    const activation = await activateWorkflowTemplate(provider, choice.template, choice.base);
     // The workflow may have created tags the sidebar does not show yet.
     sendEvent("qm:tags-changed");
     return { noteId: activation.noteId, isNewNote: false };

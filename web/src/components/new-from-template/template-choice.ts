@@ -5,7 +5,8 @@ import type { NoteTemplate, WorkflowTemplate } from "../../core/records";
 export type TemplateChoice =
   | { kind: "blank" }
   | { kind: "note"; template: NoteTemplate }
-  | { kind: "workflow"; template: WorkflowTemplate };
+  /** `base`: the date the workflow's due dates count from, when it asked for one. */
+  | { kind: "workflow"; template: WorkflowTemplate; base?: Date };
 
 /** A tab of the dialog. */
 export type TemplateTab = "all" | "workflow" | "daily" | "note" | "lifestyle" | "custom";

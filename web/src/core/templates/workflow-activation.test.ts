@@ -4,10 +4,12 @@ import type { DataProvider } from "../provider";
 import type { TaskSpec, WorkflowTemplate } from "../records";
 import { resolveTemplatePlaceholders } from "./placeholders";
 import { seedBuiltInWorkflowTemplates } from "./seeding";
-import { activateWorkflowTemplate, collectTaskTagNames } from "./workflow-activation";
+import { activateWorkflowTemplate, collectTaskTagNames, countsBackFromDate } from "./workflow-activation";
 
 const NOW = new Date(2026, 2, 10, 15, 45);
-const daysBefore = (n: number) => new Date(NOW.getFullYear(), NOW.getMonth(), NOW.getDate() - n, 15, 45);
+// The trip date asked for: two weeks ahead, at local midnight as the date field gives it.
+const TRIP = new Date(2026, 2, 24);
+const beforeTrip = (n: number) => new Date(2026, 2, 24 - n);
 
 async function builtIn(store: DataProvider, name: string): Promise<WorkflowTemplate> {
   return (await seedBuiltInWorkflowTemplates(store)).find((w) => w.name === name)!;
@@ -24,10 +26,10 @@ describe("activateWorkflowTemplate", () => {
   });
   afterEach(() => vi.useRealTimers());
 
-  it("creates the travel planner's tag, task tree with due dates, note and links", async () => {
+  it("creates the travel planner's tag, task tree with due dates before the trip, note and links", async () => {
     const store = new MemoryProvider();
     const travel = await builtIn(store, "Travel Planner");
-    const result = await activateWorkflowTemplate(store, travel);
+    const result = await activateWorkflowTemplate(store, travel, TRIP);
 
     const tags = await store.getTags();
     expect(tags.map(({ id: _i, createdAt: _c, ...rest }) => rest)).toEqual([{ name: "travel", color: "#3b82f6" }]);
@@ -37,11 +39,11 @@ describe("activateWorkflowTemplate", () => {
     expect(tasks.map((t) => t.id)).toEqual(result.taskIds);
     const packId = tasks[4].id;
     expect(tasks.map((t) => [t.title, t.priority, t.dueDate, t.tagIds, t.parentId])).toEqual([
-      ["✈️ Book flights", 3, daysBefore(14), [tags[0].id], null],
-      ["🏨 Book accommodation", 3, daysBefore(14), [tags[0].id], null],
-      ["🚗 Arrange transport", 2, daysBefore(7), [tags[0].id], null],
-      ["📋 Travel insurance", 2, daysBefore(7), [tags[0].id], null],
-      ["🧳 Pack bags", 2, daysBefore(1), [tags[0].id], null],
+      ["✈️ Book flights", 3, beforeTrip(14), [tags[0].id], null],
+      ["🏨 Book accommodation", 3, beforeTrip(14), [tags[0].id], null],
+      ["🚗 Arrange transport", 2, beforeTrip(7), [tags[0].id], null],
+      ["📋 Travel insurance", 2, beforeTrip(7), [tags[0].id], null],
+      ["🧳 Pack bags", 2, beforeTrip(1), [tags[0].id], null],
       ["Passport / ID", 3, null, [], packId],
       ["Phone charger", 2, null, [], packId],
       ["Medications", 3, null, [], packId],
@@ -65,6 +67,26 @@ describe("activateWorkflowTemplate", () => {
     expect(links.map((l) => [l.sourceType, l.sourceId, l.targetType, l.targetId, l.label])).toEqual(
       result.taskIds.map((id) => ["note", note.id, "task", id, null]),
     );
+  });
+
+  it.each([
+    ["a trip in five days: what would be overdue is due today", new Date(2026, 2, 15), [new Date(2026, 2, 10), new Date(2026, 2, 10), new Date(2026, 2, 14)]],
+    ["no date given (this moment): nothing is overdue", undefined, [new Date(2026, 2, 10), new Date(2026, 2, 10), new Date(2026, 2, 10)]],
+    ["a trip date in the past", new Date(2026, 2, 1), [new Date(2026, 2, 10), new Date(2026, 2, 10), new Date(2026, 2, 10)]],
+  ])("%s", async (_name, trip, [flights, transport, pack]) => {
+    const store = new MemoryProvider();
+    await activateWorkflowTemplate(store, await builtIn(store, "Travel Planner"), trip);
+    const due = (await store.getTasks()).filter((t) => t.dueDate).map((t) => t.dueDate);
+    expect(due).toEqual([flights, flights, transport, transport, pack]);
+    expect(due.every((d) => d! >= new Date(2026, 2, 10))).toBe(true);
+  });
+
+  it("asks for a date only for workflows whose offsets count back", async () => {
+    const store = new MemoryProvider();
+    const all = await seedBuiltInWorkflowTemplates(store);
+    expect(all.filter(countsBackFromDate).map((w) => w.name)).toEqual(["Travel Planner"]);
+    const nested = { ...all[0], taskTemplate: { ...all[0].taskTemplate, tasks: [item("a", [], "2d", [item("b", [], "-1d")])] } };
+    expect(countsBackFromDate(nested)).toBe(true);
   });
 
   it("reuses a tag of exactly the same name and creates one where only the letter case differs", async () => {
@@ -124,7 +146,8 @@ describe("activateWorkflowTemplate", () => {
       ["A", new Date(2026, 3, 10, 15, 45)],
       ["A1", null],
       ["A1a", NOW],
-      ["B", daysBefore(14)],
+      // Fourteen days before now would be overdue: it is due today.
+      ["B", new Date(2026, 2, 10)],
     ]);
     expect(tasks.map((t) => t.parentId)).toEqual([null, tasks[0].id, tasks[1].id, null]);
     expect((await store.getNote(result.noteId))!.content).toBe("# Mine");

@@ -17,17 +17,31 @@ export function collectTaskTagNames(node: TaskSpec): string[] {
   return [...node.tagNames, ...node.subtasks.flatMap(collectTaskTagNames)];
 }
 
+/** Whether some task of the workflow is due before the date its offsets count from (a trip, an event). */
+export function countsBackFromDate(workflow: WorkflowTemplate): boolean {
+  const back = (node: TaskSpec): boolean => /^-\d/.test(node.dueDateOffset ?? "") || node.subtasks.some(back);
+  return workflow.taskTemplate.tasks.some(back);
+}
+
 /**
  * Creates a workflow's records in order, each call awaited before the next: the tags it names
  * that the store lacks (with their workflow colour), the task tree depth first with due dates
- * offset from this moment, the note titled after the workflow, and a link from the note to each
- * task. Nothing is undone when a call fails part-way; the failure reaches the caller.
+ * offset from `base` (this moment unless given; the chosen date of a workflow that counts back)
+ * but never before the start of today, the note titled after the workflow, and a link from the
+ * note to each task. Nothing is undone when a call fails part-way; the failure reaches the caller.
  */
 export async function activateWorkflowTemplate(
   provider: DataProvider,
   workflow: WorkflowTemplate,
+  base: Date = new Date(),
+  now: Date = new Date(),
 ): Promise<WorkflowActivation> {
-  const base = new Date();
+  const today = new Date(now.getFullYear(), now.getMonth(), now.getDate());
+  // A task that would already be overdue when it is made is due today instead.
+  const dueFor = (offset: string) => {
+    const due = applyDateOffset(base, offset);
+    return due < today ? new Date(today.getTime()) : due;
+  };
 
   const names: string[] = [];
   for (const name of [
@@ -59,7 +73,7 @@ export async function activateWorkflowTemplate(
     const task = await provider.createTask({
       title: node.title,
       priority: node.priority,
-      dueDate: offset ? applyDateOffset(base, offset) : null,
+      dueDate: offset ? dueFor(offset) : null,
       tagIds: idsOf(node.tagNames),
       parentId,
     });

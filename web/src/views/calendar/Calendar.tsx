@@ -31,16 +31,16 @@ const CalendarHeader: Component = () => {
       <button type="button" aria-label="Previous" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(-1)}>
         <ChevronLeft size={16} />
       </button>
-      <h1 class="flex min-w-40 justify-center text-center text-sm font-semibold whitespace-pre text-qm-fg-primary" data-testid="calendar-title">
+      <h1 class="flex min-w-40 justify-center text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
         <Show when={core.viewMode() === "day"} fallback={<span class="truncate">{monthTitle()}</span>}>
           {/* A narrow header cuts the weekday, never the date and its year. */}
-          <Show when={dayTitle().weekdayFirst} fallback={<span class="shrink-0">{dayTitle().date}</span>}>
-            <span class="min-w-0 truncate" data-testid="calendar-title-weekday">
+          <Show when={dayTitle().weekdayFirst} fallback={<span class="shrink-0 whitespace-pre">{dayTitle().date}</span>}>
+            <span class="min-w-0 overflow-hidden text-ellipsis whitespace-pre" data-testid="calendar-title-weekday">
               {dayTitle().weekday}
             </span>
           </Show>
-          <Show when={dayTitle().weekdayFirst} fallback={<span class="min-w-0 truncate" data-testid="calendar-title-weekday">{dayTitle().weekday}</span>}>
-            <span class="shrink-0">{dayTitle().date}</span>
+          <Show when={dayTitle().weekdayFirst} fallback={<span class="min-w-0 overflow-hidden text-ellipsis whitespace-pre" data-testid="calendar-title-weekday">{dayTitle().weekday}</span>}>
+            <span class="shrink-0 whitespace-pre">{dayTitle().date}</span>
           </Show>
         </Show>
       </h1>

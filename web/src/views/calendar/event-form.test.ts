@@ -13,7 +13,6 @@ import {
   type EventForm,
 } from "./event-form";
 import { parseDateKey, toDateKey } from "../../core/ids";
-import type { CalendarEvent } from "../../core/records";
 import { expandRecurrence } from "../../core/recurrence";
 
 const TAGS = [tag("A", "#fa5252"), tag("B", null), tag("C", "#40c057"), tag("personal", "#228be6")];
@@ -163,7 +162,7 @@ describe("editing a later occurrence", () => {
     const f = { ...editFormValues(moved, initialEventForm("UTC"), "UTC"), date: newDay };
     const patch = seriesPatchFromOccurrence(formToEventValues(f, null, TAGS)!, moved, series);
     expect(patch.recurrence).toBe(written);
-    const after = expandRecurrence({ ...series, ...patch } as CalendarEvent, ...range);
+    const after = expandRecurrence({ ...series, ...patch }, ...range);
     const shifted = (d: Date) => day(new Date(d.getFullYear(), d.getMonth(), d.getDate() + Math.round(shift)));
     expect(after.map((o) => day(o.startTime))).toEqual(before.map((o) => shifted(o.startTime)).filter((d) => d < "2026-06-01"));
     expect(after.map((o) => o.startTime.getHours())).toEqual(after.map(() => 9));
