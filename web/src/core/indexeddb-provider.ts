@@ -21,13 +21,14 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { openExisting, readNewestFirst, requestResult, transactionDone } from "./idb";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
 import { writeSchemaMeta } from "./schema-meta";
+import { dropIndexKeys, toStored } from "./index-keys";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
@@ -242,7 +243,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Every record of a store in key order, dates revived. */
   async getAll<T>(store: string): Promise<T[]> {
     const records = await requestResult(this.tx(store).objectStore(store).getAll());
-    return this.deserializeDates(records) as T[];
+    return this.revive(records) as T[];
   }
 
   /**
@@ -262,7 +263,7 @@ export class IndexedDbProvider implements DataProvider {
       if (records.length === 0) return out;
       // Every large store is keyed by one field of its records.
       after = records[records.length - 1][os.keyPath as string];
-      for (const record of this.deserializeDates(records)) out.push(record as T);
+      for (const record of this.revive(records)) out.push(record as T);
       if (records.length < READ_SLICE) return out;
     }
   }
@@ -270,7 +271,7 @@ export class IndexedDbProvider implements DataProvider {
   /** One record by key, dates revived, or null. */
   async getOne<T>(store: string, key: IDBValidKey): Promise<T | null> {
     const record: unknown = await requestResult(this.tx(store).objectStore(store).get(key));
-    return record === undefined ? null : (this.deserializeDates([record])[0] as T);
+    return record === undefined ? null : (this.revive([record])[0] as T);
   }
 
   /**
@@ -324,7 +325,7 @@ export class IndexedDbProvider implements DataProvider {
       store,
       (tx, finish) => {
         const os = tx.objectStore(store);
-        for (const record of records) os.put(record);
+        for (const record of records) os.put(toStored(store, record));
         // A failed put aborts the transaction, which the answer waits for.
         finish();
       },
@@ -341,7 +342,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Writes a record; resolves with it once the transaction has committed. */
   async put<T>(store: string, record: T): Promise<T> {
     await this.write<T>(store, (tx, finish, fail) => {
-      const request = tx.objectStore(store).put(record);
+      const request = tx.objectStore(store).put(toStored(store, record));
       request.onsuccess = () => finish(record);
       request.onerror = () => fail(request.error);
     });
@@ -357,6 +358,11 @@ export class IndexedDbProvider implements DataProvider {
       request.onerror = () => fail(request.error);
     });
     this.committed(store, { deleted: key });
+  }
+
+  /** Records as read from the database turned into the records' own form: dates revived, index keys dropped. */
+  private revive<T>(records: T[]): T[] {
+    return dropIndexKeys(this.deserializeDates(records));
   }
 
   /** Turns non-empty text in the date fields into date values, in place. */
@@ -383,8 +389,8 @@ export class IndexedDbProvider implements DataProvider {
       read.onsuccess = () => {
         if (read.result === undefined) return fail(notFound(kind, key));
         try {
-          const next = change(this.deserializeDates([read.result as T])[0]);
-          os.put(next);
+          const next = change(this.revive([read.result as T])[0]);
+          os.put(toStored(store, next));
           finish(next);
         } catch (error) {
           fail(error);
@@ -403,7 +409,7 @@ export class IndexedDbProvider implements DataProvider {
       const put = (sortOrder: number) => {
         try {
           const next = build(sortOrder);
-          os.put(next);
+          os.put(toStored(store, next));
           finish(next);
         } catch (error) {
           fail(error);
@@ -443,8 +449,31 @@ export class IndexedDbProvider implements DataProvider {
   async deleteNote(id: string): Promise<void> {
     return this.del(STORES.notes, id);
   }
-  async getArchivedNotes(): Promise<Note[]> {
-    return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  async getArchivedNotes(limit?: number): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, "archivedAt");
+    if (!read) return slice(archivedNotes(await this.mirrored<Note>(STORES.notes)), 0, limit).map(copyRecord);
+    if (limit === undefined) return archivedNotes(this.revive(inIdOrder((await requestResult(read.getAll())) as Note[])));
+    // The key is the time the Trash sorts by: its newest `limit`, with every note of an equal time, are its first rows.
+    const { found } = await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity);
+    return slice(archivedNotes(this.revive(inIdOrder(found))), 0, limit);
+  }
+
+  async getPinnedNotes(): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, "pinnedAt");
+    if (!read) return newestNotes(await this.mirrored<Note>(STORES.notes), (n) => n.pinned === true && n.archived !== true).map(copyRecord);
+    return newestNotes(this.revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
+  }
+
+  /**
+   * The index over one of the stored keys of `store` for a read that need not fill the mirror, once
+   * every write begun has finished (a record saved a moment ago is read as saved); null when the
+   * mirror is filled, which answers at once, or the database has no such index.
+   */
+  private async keyedRead(store: string, key: string): Promise<IDBIndex | null> {
+    await this.writesSettled();
+    if (this.caches[store].filled) return null;
+    const os = this.tx(store).objectStore(store);
+    return os.indexNames.contains(key) ? os.index(key) : null;
   }
 
   async getRecentNotes(limit: number): Promise<Note[]> {
@@ -497,7 +526,7 @@ export class IndexedDbProvider implements DataProvider {
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
     const complete = frontier === -Infinity && dated.seen + texts.seen === total;
-    return { notes: this.deserializeDates(byId), complete, frontier };
+    return { notes: this.revive(byId), complete, frontier };
   }
 
   async hasNotesOrTasks(): Promise<boolean> {
@@ -516,19 +545,51 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
-    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
-    // A filled mirror answers at once; without it, only an index that orders as the list does.
-    const read =
-      this.caches[STORES.tasks].filled || !store.indexNames.contains(query.order)
-        ? null
-        : query.order === "sortOrder"
-          ? await this.firstBySortOrder(store)
-          : await this.firstByDueDate(store, query.dueFrom);
+    const read = await this.firstTasksRead(query);
     // Otherwise only the whole list places these records.
     if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks), query);
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
-    const candidates = queryTasks(inIdOrder(read.records));
+    const candidates = queryTasks(this.revive(inIdOrder(read.records)));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
+  }
+
+  /**
+   * A bounded read that holds the first tasks of `query` (all of them when `whole`), raw as stored;
+   * null when a filled mirror answers at once or no index orders these tasks as the list does.
+   */
+  private async firstTasksRead(query: FirstTasksQuery): Promise<{ records: Task[]; whole: boolean } | null> {
+    const key = firstTasksKey(query);
+    if (key) {
+      const index = await this.keyedRead(STORES.tasks, key);
+      if (index) return this.firstByKey(index, query);
+      if (this.caches[STORES.tasks].filled) return null;
+    }
+    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    // A filled mirror answers at once; without it, only an index that orders as the list does.
+    if (this.caches[STORES.tasks].filled || query.order === "completed" || !store.indexNames.contains(query.order)) return null;
+    const read = query.order === "sortOrder" ? await this.firstBySortOrder(store) : await this.firstByDueDate(store, query.dueFrom);
+    return read && { records: this.revive(read.records), whole: read.whole };
+  }
+
+  /** The first tasks of `query` from the index over its group's stored key (see `firstTasksKey`). */
+  private async firstByKey(index: IDBIndex, query: FirstTasksQuery): Promise<{ records: Task[]; whole: boolean }> {
+    if (query.order === "completed") {
+      // Newest completion first; every task of a completion time read is read too.
+      const { found, next } = await readNewestFirst<Task>(index, NUMBER_KEYS, (t) => query.keep(this.revive([t])[0]), query.limit, FIRST_TASKS_SCAN);
+      return { records: found, whole: next === undefined };
+    }
+    if (query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
+      // Every open task due before the time: the whole of what the list shows.
+      const before = IDBKeyRange.upperBound(timeOf(query.within.dueBefore), true);
+      return { records: (await requestResult(index.getAll(before))) as Task[], whole: true };
+    }
+    const range = query.order === "dueDate" ? IDBKeyRange.lowerBound(timeOf(query.dueFrom)) : null;
+    const records = (await requestResult(index.getAll(range, FIRST_TASKS_SCAN))) as (Task & Record<string, number>)[];
+    if (records.length < FIRST_TASKS_SCAN) return { records, whole: true };
+    // Tasks of the last key read may go on past the read: only those before it are surely all here.
+    const keyName = index.keyPath as string;
+    const last = records[records.length - 1][keyName];
+    return { records: records.filter((r) => r[keyName] < last), whole: false };
   }
 
   /**
@@ -543,7 +604,7 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(index.getAll(NUMBER_KEYS, FIRST_TASKS_SCAN)) as Promise<Task[]>,
     ]);
     if (numbered !== total) return null;
-    return { records: this.deserializeDates(records), whole: records.length === total };
+    return { records, whole: records.length === total };
   }
 
   /**
@@ -565,12 +626,22 @@ export class IndexedDbProvider implements DataProvider {
     const whole = dated.length < FIRST_TASKS_SCAN;
     // Past the last due time read, tasks may be missing (the rest of its equal dates among them).
     const before = whole ? Infinity : timeOf(dated[dated.length - 1].dueDate);
-    const records = this.deserializeDates([...dated, ...texts]).filter((t) => timeOf(t.dueDate) < before);
+    const records = [...dated, ...texts].filter((t) => timeOf(t.dueDate) < before);
     return { records, whole };
   }
 
   async getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]> {
+    if (filter?.completed === false && filter.dueBy) {
+      // Open tasks due by a time (Today's list) are a range of their own index.
+      const read = await this.keyedRead(STORES.tasks, "openDue");
+      if (read) return queryTasks(this.revive(inIdOrder((await requestResult(read.getAll(IDBKeyRange.upperBound(timeOf(filter.dueBy))))) as Task[])), filter);
+    }
     return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), filter).map(copyRecord);
+  }
+  async getOpenTasksWithoutDueDate(): Promise<Task[]> {
+    const read = await this.keyedRead(STORES.tasks, "undatedOrder");
+    if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
+    return queryTasks(this.revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
   }
   async getTask(id: string): Promise<Task | null> {
     return this.getOne<Task>(STORES.tasks, id);
@@ -611,7 +682,7 @@ export class IndexedDbProvider implements DataProvider {
       const all = os.getAll();
       all.onsuccess = () => {
         try {
-          const next = patchFolder(this.deserializeDates(all.result as Folder[]), id, patch);
+          const next = patchFolder(this.revive(all.result as Folder[]), id, patch);
           os.put(next);
           finish(next);
         } catch (error) {
@@ -632,9 +703,9 @@ export class IndexedDbProvider implements DataProvider {
     if (typeof sourceType === "string" && typeof sourceId === "string" && os.indexNames.contains("source")) {
       // Equal index keys come out in primary-key order: the same as scanning the store.
       const found = await requestResult(os.index("source").getAll([sourceType, sourceId]));
-      return this.deserializeDates(found as CrossLink[]);
+      return this.revive(found as CrossLink[]);
     }
-    const all = this.deserializeDates((await requestResult(os.getAll())) as CrossLink[]);
+    const all = this.revive((await requestResult(os.getAll())) as CrossLink[]);
     return all.filter((l) => l.sourceType === sourceType && l.sourceId === sourceId);
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
@@ -658,9 +729,9 @@ export class IndexedDbProvider implements DataProvider {
     if (typeof date === "string" && os.indexNames.contains("dailyDate")) {
       // The index holds equal keys in primary-key order, so this is the first in storage order.
       const found: unknown = await requestResult(os.index("dailyDate").get(date));
-      return found === undefined ? null : this.deserializeDates([found as Note])[0];
+      return found === undefined ? null : this.revive([found as Note])[0];
     }
-    const notes = this.deserializeDates((await requestResult(os.getAll())) as Note[]);
+    const notes = this.revive((await requestResult(os.getAll())) as Note[]);
     return notes.find((n) => n.dailyDate === date) ?? null;
   }
 
@@ -728,7 +799,7 @@ export class IndexedDbProvider implements DataProvider {
       if (since && until && since > until) return [];
       const range = since && until ? IDBKeyRange.bound(since, until) : since ? IDBKeyRange.lowerBound(since) : IDBKeyRange.upperBound(until);
       const found = await requestResult(store.index("timestamp").getAll(range));
-      return queryActivity(this.deserializeDates(found) as ActivityEvent[], filter);
+      return queryActivity(this.revive(found) as ActivityEvent[], filter);
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
@@ -752,7 +823,7 @@ export class IndexedDbProvider implements DataProvider {
           const os = tx.objectStore(STORES[store]);
           for (const record of batch[store] ?? []) {
             // `add` never replaces: a key that exists fails this one request only.
-            const request = os.add(record);
+            const request = os.add(toStored(STORES[store], record));
             request.onsuccess = () => added.push([store, record]);
             request.onerror = (event) => {
               if (request.error?.name !== "ConstraintError") return;
@@ -791,7 +862,7 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(created.getAll(IDBKeyRange.lowerBound(""))),
       requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))),
     ]);
-    return notesOnDays(this.deserializeDates(inIdOrder(found.flat() as Note[])), first, last);
+    return notesOnDays(this.revive(inIdOrder(found.flat() as Note[])), first, last);
   }
 
   async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
@@ -807,8 +878,19 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(due.getAll(IDBKeyRange.bound(from, to))),
       requestResult(due.getAll(IDBKeyRange.lowerBound(""))),
     ]);
-    return tasksDueBetween(this.deserializeDates(inIdOrder(found.flat() as Task[])), from, to);
+    return tasksDueBetween(this.revive(inIdOrder(found.flat() as Task[])), from, to);
   }
+}
+
+/**
+ * The stored key whose index holds the tasks of `query` in its order, where the query says which
+ * group they are in; undefined for a query over any task.
+ */
+function firstTasksKey(query: FirstTasksQuery): string | undefined {
+  if (query.order === "completed") return "doneAt";
+  if (query.order === "dueDate") return query.within === "open" ? "openDue" : undefined;
+  if (!query.within) return undefined;
+  return "undated" in query.within ? "undatedOrder" : "openDue";
 }
 
 /**
