@@ -4,6 +4,7 @@
 // only while the record is in its group, so an index over it holds that group
 // alone, in the order the lists show it. The records' interface stays the
 // booleans: the keys are added on every write and dropped on every read.
+// A missing or unreadable time is the lowest key (`timeOf`), so every record of a group is in its index.
 import { timeOf } from "./filters";
 
 /** The stored keys of a note: `updatedAt`'s time while in the Trash, and while pinned outside it. */
@@ -21,11 +22,6 @@ const ALL_KEYS: readonly string[] = [...NOTE_KEYS, ...TASK_KEYS];
 /** The indexes over the keys, by store (each index is named as its key). */
 export const KEY_INDEXES: Readonly<Record<"notes" | "tasks", readonly string[]>> = Object.freeze({ notes: NOTE_KEYS, tasks: TASK_KEYS });
 
-/** The time of a date field as an index key: every time is one, and a missing or unreadable one is the lowest. */
-function timeKey(value: unknown): number {
-  return timeOf(value);
-}
-
 /** A list position as an index key; a position that is not a number sorts last, as the list puts it. */
 function orderKey(value: unknown): number {
   const n = Number(value);
@@ -35,17 +31,17 @@ function orderKey(value: unknown): number {
 /** A note's keys for the record as it stands. */
 function noteKeys(note: Record<string, unknown>): Record<string, number> {
   const keys: Record<string, number> = {};
-  if (note.archived === true) keys.archivedAt = timeKey(note.updatedAt);
-  else if (note.pinned === true) keys.pinnedAt = timeKey(note.updatedAt);
+  if (note.archived === true) keys.archivedAt = timeOf(note.updatedAt);
+  else if (note.pinned === true) keys.pinnedAt = timeOf(note.updatedAt);
   return keys;
 }
 
 /** A task's keys for the record as it stands. */
 function taskKeys(task: Record<string, unknown>): Record<string, number> {
-  if (task.completed === true) return { doneAt: timeKey(task.completedAt ?? task.updatedAt) };
+  if (task.completed === true) return { doneAt: timeOf(task.completedAt ?? task.updatedAt) };
   const keys: Record<string, number> = {};
   if (!task.dueDate) keys.undatedOrder = orderKey(task.sortOrder);
-  if (task.dueDate != null) keys.openDue = timeKey(task.dueDate);
+  if (task.dueDate != null) keys.openDue = timeOf(task.dueDate);
   return keys;
 }
 
