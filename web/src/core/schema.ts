@@ -106,7 +106,9 @@ export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
     cursor.onsuccess = () => {
       const at = cursor.result;
       if (!at) return;
-      at.update(toStored(name, at.value));
+      // Most notes are in no group: only a record whose keys change is written again.
+      const stored = toStored(name, at.value);
+      if (KEY_INDEXES[name].some((key) => (stored as Record<string, unknown>)[key] !== (at.value as Record<string, unknown>)[key])) at.update(stored);
       at.continue();
     };
   }
