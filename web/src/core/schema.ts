@@ -107,8 +107,9 @@ export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
       const at = cursor.result;
       if (!at) return;
       // Most notes are in no group: only a record whose keys change is written again.
-      const stored = toStored(name, at.value);
-      if (KEY_INDEXES[name].some((key) => (stored as Record<string, unknown>)[key] !== (at.value as Record<string, unknown>)[key])) at.update(stored);
+      const value = at.value as Record<string, unknown>;
+      const stored = toStored(name, value);
+      if (KEY_INDEXES[name].some((key) => stored[key] !== value[key])) at.update(stored);
       at.continue();
     };
   }
