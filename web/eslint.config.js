@@ -54,8 +54,9 @@ export default tseslint.config(
     },
   },
   {
-    // The browser tests, benchmark drivers and this file are plain Node scripts outside the type-checked project.
-    files: ["e2e/**/*.mjs", "bench/**/*.mjs", "eslint.config.js"],
+    // The browser tests, benchmark drivers, build tools in plain JavaScript and this file are plain
+    // Node scripts outside the type-checked project.
+    files: ["e2e/**/*.mjs", "bench/**/*.mjs", "tools/**/*.mjs", "eslint.config.js"],
     ...tseslint.configs.disableTypeChecked,
     languageOptions: {
       ...tseslint.configs.disableTypeChecked.languageOptions,

@@ -5,6 +5,7 @@ import solid from "vite-plugin-solid";
 import tailwindcss from "@tailwindcss/vite";
 import { appVersionDefine } from "./app-version.ts";
 import { fontFaces } from "./tools/font-faces";
+import { stampWorker } from "./tools/precache.mjs";
 
 // Library chunks the host page fetches early (without running them): the views
 // that need them then start at once. Grammars that the language list loads on
@@ -72,8 +73,26 @@ function recordChunkGraph(): Plugin {
   };
 }
 
+/** Once every file is written, lists them with their hashes in the built service worker. */
+function precacheEveryFile(): Plugin {
+  let outDir = "";
+  return {
+    name: "quillmoor-precache-every-file",
+    apply: "build",
+    configResolved(config) {
+      outDir = path.resolve(config.root, config.build.outDir);
+    },
+    closeBundle: {
+      order: "post",
+      handler() {
+        stampWorker(outDir);
+      },
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [solid(), tailwindcss(), fontFaces(path.resolve(import.meta.dirname, "node_modules")), preloadEarlyChunks(), recordChunkGraph()],
+  plugins: [solid(), tailwindcss(), fontFaces(path.resolve(import.meta.dirname, "node_modules")), preloadEarlyChunks(), recordChunkGraph(), precacheEveryFile()],
   define: appVersionDefine(),
   build: {
     outDir: "dist",

@@ -1,10 +1,12 @@
-// On-demand benchmark of the calendar's month view in Chromium, in Europe/Berlin:
-// repeating series started one to five years ago plus 2,000 single events.
+// On-demand benchmark of the calendar in Chromium, in Europe/Berlin: repeating
+// series started one to five years ago plus 2,000 single events.
 //   cd web && npx vite build && node bench/calendar-bench.mjs [seriesCounts...]   (default 100 500 2000)
-// Prints the median milliseconds from navigation to the drawn month and for
-// paging one month forward, first with the single events alone (the comparison)
-// and then with each number of series. Goals at 500 series: first month under
-// 200 ms, paging under 50 ms, growing linearly with the number of series.
+// Prints the median milliseconds from navigation to the drawn month, and for
+// paging the month, the week and the day view one step forward (the click's
+// update and the layout it forces), first with the single events alone (the
+// comparison) and then with each number of series. Goals at 500 series: first
+// month under 200 ms; each paging under 50 ms and within 1.5x of the single
+// events alone.
 // With QM_BENCH_JSON set, also writes the rows there (for scripts/bench).
 import { writeFileSync } from "node:fs";
 import { launchChromium, startPreview } from "../e2e/harness.mjs";
@@ -15,16 +17,17 @@ const seriesCounts = [0, ...(counts.length ? counts : [100, 500, 2000])];
 const SINGLES = 2000;
 const RUNS = 7;
 const PAGES_PER_RUN = 3;
+const GRIDS = { month: '[data-testid="month-grid"]', week: '[data-testid="week-grid"]', day: '[data-testid="day-grid"]' };
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Notes when the month grid first carries chips, counted from the navigation's start.
+// Notes when the grid first carries an event, counted from the navigation's start.
 function recordFirstDraw() {
   const observer = new MutationObserver(() => {
-    if (document.querySelector('[data-testid="month-chip"]')) {
+    if (document.querySelector('[data-testid="month-chip"], [data-testid="week-block"], [data-testid="day-block"], [data-testid="day-summary"]')) {
       window.__qmFirstDraw = performance.now();
       observer.disconnect();
     }
@@ -76,30 +79,44 @@ try {
     await page.waitForFunction(() => window.__qm_store !== undefined);
     await seed(page, series, SINGLES);
     const firstDraw = [];
-    const paging = [];
-    for (let run = 0; run < RUNS; run++) {
-      await page.goto("/calendar?devapi&date=2026-02-14&view=month");
-      await page.waitForFunction(() => window.__qmFirstDraw !== undefined);
-      firstDraw.push(await page.evaluate(() => window.__qmFirstDraw));
-      for (let p = 0; p < PAGES_PER_RUN; p++) {
-        paging.push(
-          await page.evaluate(async () => {
-            const next = document.querySelector('button[aria-label="Next"]');
-            const began = performance.now();
-            next.click();
-            // The click's update is synchronous; reading a size makes the browser lay the grid out.
-            void document.querySelector('[data-testid="month-grid"]').offsetHeight;
-            const ended = performance.now();
-            await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-            return ended - began;
-          }),
-        );
+    const paging = { month: [], week: [], day: [] };
+    for (const view of ["month", "week", "day"]) {
+      for (let run = 0; run < RUNS; run++) {
+        await page.goto(`/calendar?devapi&date=2026-02-14&view=${view}`);
+        await page.waitForFunction(() => window.__qmFirstDraw !== undefined);
+        if (view === "month") firstDraw.push(await page.evaluate(() => window.__qmFirstDraw));
+        for (let p = 0; p < PAGES_PER_RUN; p++) {
+          paging[view].push(
+            await page.evaluate(async (grid) => {
+              const next = document.querySelector('button[aria-label="Next"]');
+              const began = performance.now();
+              next.click();
+              // The click's update is synchronous; reading a size makes the browser lay the grid out.
+              void document.querySelector(grid).offsetHeight;
+              const ended = performance.now();
+              await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+              return ended - began;
+            }, GRIDS[view]),
+          );
+        }
       }
     }
-    const chips = await page.locator('[data-testid="month-chip"]').count();
-    rows.push({ series, singles: SINGLES, "first month (ms)": Math.round(median(firstDraw)), "page forward (ms)": +median(paging).toFixed(1), "chips shown": chips });
+    const chips = await page.locator('[data-testid="day-block"]').count();
+    rows.push({
+      series,
+      singles: SINGLES,
+      "first month (ms)": Math.round(median(firstDraw)),
+      "page month (ms)": +median(paging.month).toFixed(1),
+      "page week (ms)": +median(paging.week).toFixed(1),
+      "page day (ms)": +median(paging.day).toFixed(1),
+      "day blocks shown": chips,
+    });
     console.error(`done: ${series} series`);
     await ctx.close();
+  }
+  const alone = rows[0];
+  for (const row of rows) {
+    for (const view of ["month", "week", "day"]) row[`${view} vs singles`] = +(row[`page ${view} (ms)`] / alone[`page ${view} (ms)`]).toFixed(2);
   }
   console.table(rows);
   if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows));

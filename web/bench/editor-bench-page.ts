@@ -39,6 +39,34 @@ function makeMarkdown(bytes: number): string {
   return parts.join("").slice(0, bytes);
 }
 
+/** Deterministic prose of about `bytes` characters with no Markdown in it: paragraphs of plain sentences. */
+function makePlainText(bytes: number): string {
+  const words = ["river", "morning", "letter", "quiet", "garden", "window", "story", "evening", "paper", "light", "travel", "house"];
+  const parts: string[] = [];
+  let size = 0;
+  for (let i = 0; size < bytes; i++) {
+    const sentence = Array.from({ length: 12 }, (_, k) => words[(i * 7 + k * 3) % words.length]).join(" ");
+    const block = `Paragraph ${i}. The ${sentence}. Another ${sentence} ends here.\n\n`;
+    parts.push(block);
+    size += block.length;
+  }
+  return parts.join("").slice(0, bytes);
+}
+
+/** A short note of `count` small tables between lines of prose (about 20 KB for 100). */
+function makeTableNote(count: number): string {
+  const parts: string[] = [];
+  for (let i = 0; i < count; i++) {
+    parts.push(`Table ${i} of the week, with the figures we counted on the market stall before closing time:\n\n| Item | Qty | Note |\n| --- | --: | :-: |\n| apples ${i} | ${i * 3} | fresh |\n| pears | ${i} | ripe |\n\n`);
+  }
+  return parts.join("");
+}
+
+/** The same note with every table as plain text: its pipes become slashes, so no line is a table line. */
+function tablesAsText(text: string): string {
+  return text.replaceAll("|", "/");
+}
+
 /** How many tables and inline images the table note holds, and each image's size. */
 const TABLES = 200;
 const IMAGES = 50;
@@ -184,9 +212,9 @@ const TURN = 10;
  * Types `count` characters at the end of `view`'s document and returns the
  * time each took: the dispatch plus the editor's work in the next frame.
  */
-async function typeAtEnd(view: EditorView, count: number, offset: number): Promise<number[]> {
+async function typeAtEnd(view: EditorView, count: number, offset: number, at: (view: EditorView) => number = (v) => v.state.doc.length): Promise<number[]> {
   view.focus();
-  view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
+  view.dispatch({ selection: { anchor: at(view) }, scrollIntoView: true });
   await frame();
   await frame();
   const times: number[] = [];
@@ -203,32 +231,74 @@ async function typeAtEnd(view: EditorView, count: number, offset: number): Promi
   return times;
 }
 
+/** Mounts an editor for the comparison in a box of its own, side by side with the other. */
+function comparisonBox(): HTMLElement {
+  const parent = document.createElement("div");
+  parent.className = "editor-container";
+  parent.style.cssText = "height: 800px; width: 1200px; overflow: auto; display: inline-block; vertical-align: top";
+  document.body.appendChild(parent);
+  return parent;
+}
+
+function removeViews(views: EditorView[]) {
+  for (const view of views) {
+    const parent = view.dom.parentElement!;
+    view.destroy();
+    parent.remove();
+  }
+}
+
+/**
+ * Types `chars` characters into each of `views` in turns of `TURN`, in the
+ * order first, second, second, first, …, so that both meet the same machine
+ * load and the same time since opening; the median ms per keystroke of each.
+ */
+async function typeInTurns(views: EditorView[], chars: number, at?: (view: EditorView) => number): Promise<number[]> {
+  const times: number[][] = views.map(() => []);
+  for (let turn = 0; times.some((t) => t.length < chars); turn++) {
+    const who = [0, 1, 1, 0][turn % 4];
+    const count = Math.min(TURN, chars - times[who].length);
+    if (count > 0) times[who].push(...(await typeAtEnd(views[who], count, times[who].length, at)));
+  }
+  return times.map((t) => stats(t).median);
+}
+
+/** The Markdown language the note editor is built on, and nothing else: no code grammars, no highlighting. */
+const plainView = (content: string) => (parent: HTMLElement) =>
+  new EditorView({ doc: content, extensions: [markdown({ base: markdownLanguage }), EditorView.lineWrapping], parent });
+const noteView = (content: string) => (parent: HTMLElement) =>
+  createNoteEditor({ parent, content, onDocChange: (u) => void wordCountDelta(u), onLinkClick: () => {}, onInTableChange: () => {} });
+
+/** Opens an editor and waits for its first frame; the ms it took and the view. */
+async function timedOpen(make: (parent: HTMLElement) => EditorView): Promise<[number, EditorView]> {
+  const parent = comparisonBox();
+  const start = performance.now();
+  const view = make(parent);
+  return [(await frame()) - start, view];
+}
+
 /**
  * The note editor beside a plain view with only the Markdown language, on the
- * same documents, typed into at the end right after opening and once the
- * editor has parsed the whole text (median ms per keystroke). The two stand side by side and take turns
- * of `TURN` keystrokes, in the order plain, ours, ours, plain, …, so that both
- * meet the same machine load and the same time since opening.
+ * same documents of Markdown and of plain text: the time to the first frame
+ * (each opened in turn, ours second one time and first the next) and the
+ * median ms per keystroke at the end, right after opening and once the
+ * editor has parsed the whole text.
  */
-async function runEditorComparison(sizes: number[], chars: number) {
+async function runEditorComparison(sizes: number[], chars: number, kinds: ("markdown" | "text")[] = ["markdown", "text"]) {
   const rows = [];
-  for (const bytes of sizes) {
-    const content = makeMarkdown(bytes);
-    const row: Record<string, number> = { bytes: content.length };
-    const makers: [string, (parent: HTMLElement) => EditorView][] = [
-      // The Markdown language the note editor is built on (GitHub-flavoured, with
-      // subscript, superscript and emoji), and nothing else: no code grammars, no highlighting.
-      ["plain", (parent) => new EditorView({ doc: content, extensions: [markdown({ base: markdownLanguage }), EditorView.lineWrapping], parent })],
-      ["ours", (parent) => createNoteEditor({ parent, content, onDocChange: (u) => void wordCountDelta(u), onLinkClick: () => {}, onInTableChange: () => {} })],
-    ];
+  for (const kind of kinds) for (const bytes of sizes) {
+    const content = kind === "markdown" ? makeMarkdown(bytes) : makePlainText(bytes);
+    const row: Record<string, number | string> = { kind, bytes: content.length };
+    const makers = [plainView(content), noteView(content)];
+    const opened: number[][] = [[], []];
     for (const phase of ["just opened", "parsed"] as const) {
-      const views = makers.map(([, make]) => {
-        const parent = document.createElement("div");
-        parent.className = "editor-container";
-        parent.style.cssText = "height: 800px; width: 1200px; overflow: auto; display: inline-block; vertical-align: top";
-        document.body.appendChild(parent);
-        return make(parent);
-      });
+      const order = phase === "just opened" ? [0, 1] : [1, 0];
+      const views: EditorView[] = [];
+      for (const who of order) {
+        const [ms, view] = await timedOpen(makers[who]);
+        opened[who].push(ms);
+        views[who] = view;
+      }
       await frame();
       if (phase === "parsed") {
         // As a reader finds the note after a pause at its end: the editor's own
@@ -237,29 +307,57 @@ async function runEditorComparison(sizes: number[], chars: number) {
         for (const view of views) view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
         const parsed = () => views.every((v) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v));
         for (const start = performance.now(); !parsed(); await frame()) {
-          if (performance.now() - start > 60_000) throw new Error(`the ${bytes}-byte note was not parsed within a minute`);
+          if (performance.now() - start > 120_000) throw new Error(`the ${bytes}-byte note was not parsed within two minutes`);
         }
         for (let i = 0; i < 10; i++) await frame();
       }
-      const times: number[][] = views.map(() => []);
-      for (let turn = 0; times.some((t) => t.length < chars); turn++) {
-        const who = [0, 1, 1, 0][turn % 4];
-        const count = Math.min(TURN, chars - times[who].length);
-        if (count > 0) times[who].push(...(await typeAtEnd(views[who], count, times[who].length)));
-      }
-      makers.forEach(([name], i) => (row[`${name}, ${phase}`] = stats(times[i]).median));
-      for (const view of views) {
-        const parent = view.dom.parentElement!;
-        view.destroy();
-        parent.remove();
-      }
+      const [plain, ours] = await typeInTurns(views, chars);
+      row[`plain, ${phase}`] = plain;
+      row[`ours, ${phase}`] = ours;
+      removeViews(views);
     }
-    row["ratio, just opened"] = +(row["ours, just opened"] / row["plain, just opened"]).toFixed(2);
-    row["ratio, parsed"] = +(row["ours, parsed"] / row["plain, parsed"]).toFixed(2);
+    row["plain open ms"] = +Math.min(...opened[0]).toFixed(1);
+    row["ours open ms"] = +Math.min(...opened[1]).toFixed(1);
+    row["ratio, open"] = +(row["ours open ms"] / row["plain open ms"]).toFixed(2);
+    row["ratio, just opened"] = +((row["ours, just opened"] as number) / (row["plain, just opened"] as number)).toFixed(2);
+    row["ratio, parsed"] = +((row["ours, parsed"] as number) / (row["plain, parsed"] as number)).toFixed(2);
     rows.push(row);
   }
   return rows;
 }
 
+/**
+ * A short note of `count` small tables in the note editor beside the same note
+ * with its tables as plain text, also in the note editor: median ms per
+ * keystroke typed into a cell of the table nearest the middle (the same place
+ * in the plain copy), in turns.
+ */
+async function runTableComparison(count: number, chars: number) {
+  const withTables = makeTableNote(count);
+  const views: EditorView[] = [];
+  for (const content of [withTables, tablesAsText(withTables)]) views.push((await timedOpen(noteView(content)))[1]);
+  const middleCell = (view: EditorView) => {
+    const doc = view.state.doc;
+    let n = doc.lineAt(Math.floor(doc.length / 2)).number;
+    while (n < doc.lines && !/^[|/] apples/.test(doc.line(n).text)) n++;
+    return doc.line(n).from + "| apples".length;
+  };
+  // Type where the caret already is after the first turn: each turn starts at the cell's text end.
+  let placed = [false, false];
+  const at = (view: EditorView) => {
+    const i = views.indexOf(view);
+    if (placed[i]) return view.state.selection.main.head;
+    placed[i] = true;
+    return middleCell(view);
+  };
+  for (let i = 0; i < 10; i++) await frame();
+  const [tables, asText] = await typeInTurns(views, chars, at);
+  placed = [false, false];
+  const row = { bytes: withTables.length, tables: count, "tables ms": tables, "as text ms": asText, "ratio tables / text": +(tables / asText).toFixed(2) };
+  removeViews(views);
+  return [row];
+}
+
 (window as unknown as { runEditorBench: typeof runEditorBench }).runEditorBench = runEditorBench;
 (window as unknown as { runEditorComparison: typeof runEditorComparison }).runEditorComparison = runEditorComparison;
+(window as unknown as { runTableComparison: typeof runTableComparison }).runTableComparison = runTableComparison;

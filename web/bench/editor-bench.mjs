@@ -1,10 +1,15 @@
 // On-demand benchmark of the note editor in Chromium.
 //   cd web && node bench/editor-bench.mjs [bytes] [chars] [plain|tables|both]   (default 1048576 200 both)
-//   cd web && node bench/editor-bench.mjs --compare [chars]  (default 100)
+//   cd web && node bench/editor-bench.mjs --compare [chars] [sizes in KB, comma-separated]
+//     (default 100 and 256,1024,2048,5120); --tables [chars] runs the table note alone
 // With --compare: the note editor beside a plain view with only the Markdown
-// language, at 256 KB, 512 KB and 1 MB, in one run (median ms per keystroke);
-// the two take turns so that both meet the same load. Goal: ours within 1.1×
-// of plain in every column, and under 16 ms at 512 KB right after opening.
+// language, on Markdown and on plain text at each size, in one run: the time
+// to the first frame and the median ms per keystroke at the end, right after
+// opening and once parsed; the two take turns so that both meet the same load.
+// Then a 20 KB note of 100 small tables beside the same note with its tables
+// as plain text, typed into a cell. Goals: keystrokes within 1.1× of plain at
+// every size, the table note within 1.2× of its plain-text copy; opening 5 MB
+// within 5× of 1 MB.
 // Opens a note of about 1 MB of Markdown in the note page's editor, then types
 // `chars` characters at its middle and at its end. The "tables" note is the
 // same text with 200 tables and 50 inline images of about 200 KB each; its
@@ -13,15 +18,18 @@
 // layout pass in the next frame). Goals: opening under 300 ms, every keystroke
 // under 16 ms.
 import { writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { createServer } from "vite";
 import { launchChromium } from "../e2e/harness.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const compare = process.argv[2] === "--compare";
+const tablesOnly = process.argv[2] === "--tables";
+const compare = process.argv[2] === "--compare" || tablesOnly;
 const bytes = compare ? 0 : Number(process.argv[2]) || 1024 * 1024;
 const chars = Number(process.argv[3]) || (compare ? 100 : 200);
+const compareSizes = (compare && process.argv[4] ? process.argv[4].split(",").map(Number) : [256, 1024, 2048, 5120]).map((kb) => kb * 1024);
 const kinds = compare ? [] : ({ plain: ["plain"], tables: ["tables"] }[process.argv[4]] ?? ["plain", "tables"]);
 const RUNS = 3;
 
@@ -37,9 +45,13 @@ try {
     page.on("pageerror", (err) => console.error(`page error: ${err.message}`));
     await page.goto(url);
     await page.waitForFunction(() => typeof window.runEditorComparison === "function");
-    const comparison = await page.evaluate(([c]) => window.runEditorComparison([256 * 1024, 512 * 1024, 1024 * 1024], c), [chars]);
+    const comparison = tablesOnly ? [] : await page.evaluate(([sizes, c]) => window.runEditorComparison(sizes, c), [compareSizes, chars]);
     console.table(comparison);
-    if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(comparison));
+    const tables = await page.evaluate(([c]) => window.runTableComparison(100, c), [chars]);
+    console.table(tables);
+    const load = os.loadavg().map((x) => x.toFixed(2)).join(" ");
+    console.log(`load average at the end: ${load}`);
+    if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify({ comparison, tables }));
     await ctx.close();
   }
   const rows = [];

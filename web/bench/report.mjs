@@ -29,10 +29,10 @@ function section(title, note, head, rows, charts = []) {
 const desktop = read("desktop.json");
 if (desktop) {
   const { host, chromium } = desktop.median;
-  const measures = [["start-up to first paint", "start_ms", "ms"], ["idle memory (PSS)", "pss_mb", "MB"], ["idle memory (RSS)", "rss_mb", "MB"]];
+  const measures = [["spawn to content on the screen", "start_ms", "ms"], ["idle memory (PSS)", "pss_mb", "MB"], ["idle memory (RSS)", "rss_mb", "MB"]];
   section(
     "Desktop start-up and memory",
-    `Median of ${desktop.runs} runs; the comparison is Chromium's app window on the same page.`,
+    `Median of ${desktop.runs} runs, each on a fresh profile with nothing attached to either side, timed from spawn until the X screen shows the content it settles on; the comparison is Chromium's app window on the same page.${desktop.load ? ` Load average ${num(desktop.load[0], 1)} before, ${num(desktop.load[1], 1)} after.` : ""}`,
     ["measure", "ratio host / Chromium", "quillmoor host", "Chromium"],
     [
       ...measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
@@ -43,7 +43,7 @@ if (desktop) {
           return [`idle memory: ${engine}, ${name}`, "", engine === "Chromium" ? "" : cell, engine === "Chromium" ? cell : ""];
         })),
     ],
-    [{ title: "each run", x: "run", unit: "ms to first paint", kind: "bar", series: {
+    [{ title: "each run", x: "run", unit: "ms to content", kind: "bar", series: {
       host: desktop.all.host.map((r, i) => [i + 1, r[0]]), chromium: desktop.all.chromium.map((r, i) => [i + 1, r[0]]) } }],
   );
 }
@@ -106,19 +106,36 @@ if (editorFiles.length) {
   );
 }
 
-// The note editor beside a plain CodeMirror view with only the Markdown language, typed in turns.
+// The note editor beside a plain CodeMirror view with only the Markdown language, opened and typed in turns.
 const compared = read("editor-compare.json");
 if (compared) {
   const kb = (b) => Math.round(b / 1024);
-  const rows = [...compared].sort((a, b) => a.bytes - b.bytes);
+  // Older runs wrote the rows alone, all of Markdown.
+  const rows = [...(Array.isArray(compared) ? compared : compared.comparison)].map((r) => ({ kind: "markdown", ...r }))
+    .sort((a, b) => a.kind.localeCompare(b.kind) || a.bytes - b.bytes);
   section(
-    "Typing: note editor beside a plain view",
-    "Median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goal: the note editor within 1.1× of the plain view, and under 16 ms at 512 KB right after opening.",
-    ["note size", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
-    rows.map((r) => [`${kb(r.bytes)} KB`, num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
-      num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
-    [{ title: "a keystroke (median)", x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, rows.map((r) => [kb(r.bytes), r[k]])])) }],
+    "Opening and typing: note editor beside a plain view",
+    "Markdown and plain text at each size. Opening: ms to the first frame. Typing: median ms per keystroke at the end of the note, the two editors side by side taking turns, right after opening and once parsed. Goals: keystrokes within 1.1× of the plain view; opening 5 MB within 5× of 1 MB.",
+    ["note", "ratio ours / plain, open", "ratio ours / plain, just opened", "ratio ours / plain, parsed", "plain open ms", "ours open ms", "plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"],
+    rows.map((r) => [`${r.kind}, ${kb(r.bytes)} KB`, num(r["ours open ms"] / r["plain open ms"], 2), num(r["ours, just opened"] / r["plain, just opened"], 2), num(r["ours, parsed"] / r["plain, parsed"], 2),
+      num(r["plain open ms"]), num(r["ours open ms"]), num(r["plain, just opened"]), num(r["ours, just opened"]), num(r["plain, parsed"]), num(r["ours, parsed"])]),
+    ["markdown", "text"].flatMap((kind) => {
+      const of = rows.filter((r) => r.kind === kind && r["ours open ms"] !== undefined);
+      if (!of.length) return [];
+      return [
+        { title: `opening, ${kind}`, x: "KB", unit: "ms", series: { plain: of.map((r) => [kb(r.bytes), r["plain open ms"]]), ours: of.map((r) => [kb(r.bytes), r["ours open ms"]]) } },
+        { title: `a keystroke (median), ${kind}`, x: "KB", unit: "ms", series: Object.fromEntries(["plain, just opened", "ours, just opened", "plain, parsed", "ours, parsed"].map((k) => [k, of.map((r) => [kb(r.bytes), r[k]])])) },
+      ];
+    }),
   );
+  if (!Array.isArray(compared) && compared.tables?.length) {
+    section(
+      "Typing in a note of small tables",
+      "Median ms per keystroke typed into a table cell of a short note of small tables, beside the same note with its tables as plain text (pipes turned into slashes), both in the note editor, taking turns. Goal: within 1.2×.",
+      ["note", "ratio tables / text", "tables ms", "as text ms"],
+      compared.tables.map((r) => [`${r.tables} tables, ${kb(r.bytes)} KB`, num(r["ratio tables / text"], 2), num(r["tables ms"]), num(r["as text ms"])]),
+    );
+  }
 }
 
 // Vitest benchmarks (repeating rules beside rrule): each group's first bench is ours, the others its comparison.
@@ -154,19 +171,20 @@ if (imported) {
   );
 }
 
-// Calendar month view: each number of repeating series beside the same month with the single events alone.
+// Calendar: each number of repeating series beside the same views with the single events alone.
 const calendar = read("calendar-bench.json");
 if (calendar) {
   const rows = [...calendar].sort((a, b) => a.series - b.series);
   const base = rows.find((r) => r.series === 0) ?? rows[0];
   const first = (r) => r["first month (ms)"];
-  const paging = (r) => r["page forward (ms)"];
+  const views = ["month", "week", "day"];
+  const paging = (view) => (r) => r[`page ${view} (ms)`];
   section(
-    "Calendar month view",
-    `Median of 7 runs in Chromium (Europe/Berlin): navigation to the drawn month, and one month forward, with repeating series begun one to five years ago beside ${base.singles.toLocaleString("en")} single events; the comparison is the same month with the single events alone (0 series). Goals at 500 series: first month under 200 ms, paging under 50 ms, growing linearly.`,
-    ["repeating series", "ratio first month to single events alone", "first month ms", "ratio page forward to single events alone", "page forward ms", "chips shown"],
-    rows.map((r) => [r.series.toLocaleString("en"), num(first(r) / first(base), 2), num(first(r), 0), num(paging(r) / paging(base), 2), num(paging(r), 1), r["chips shown"]]),
-    [{ title: "cost against repeating series", x: "repeating series", unit: "ms", series: { "first month": rows.map((r) => [r.series, first(r)]), "page forward": rows.map((r) => [r.series, paging(r)]) } }],
+    "Calendar",
+    `Median of 7 runs in Chromium (Europe/Berlin): navigation to the drawn month, and one step forward in the month, week and day views (the click's update and the layout it forces), with repeating series begun one to five years ago beside ${base.singles.toLocaleString("en")} single events; the comparison is the same view with the single events alone (0 series). Goals at 500 series: first month under 200 ms; each paging under 50 ms and within 1.5× of the single events alone.`,
+    ["repeating series", "ratio first month to single events alone", "first month ms", ...views.flatMap((v) => [`ratio page ${v} to single events alone`, `page ${v} ms`])],
+    rows.map((r) => [r.series.toLocaleString("en"), num(first(r) / first(base), 2), num(first(r), 0), ...views.flatMap((v) => [num(paging(v)(r) / paging(v)(base), 2), num(paging(v)(r), 1)])]),
+    [{ title: "cost against repeating series", x: "repeating series", unit: "ms", series: { "first month": rows.map((r) => [r.series, first(r)]), ...Object.fromEntries(views.map((v) => [`page ${v}`, rows.map((r) => [r.series, paging(v)(r)])])) } }],
   );
 }
 

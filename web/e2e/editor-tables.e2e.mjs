@@ -40,6 +40,27 @@ test("a table is drawn as a grid: hidden separator and pipes, centred column, 95
   assert(drawn.sameColumns && drawn.oneLine, "equal columns side by side on one line");
 });
 
+test("column widths hold while typing in a cell and follow its text once the caret leaves the table", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const { page } = await openNote(ctx, "Widths", `Intro\n\n${TABLE}`);
+  await page.waitForFunction(() => getComputedStyle(document.querySelector(".cm-table-row")).getPropertyValue("--table-width") !== "");
+  const widths = () =>
+    page.evaluate(() => Array.from(document.querySelectorAll(".cm-table-last-row .cm-table-cell")).map((c) => Math.round(c.getBoundingClientRect().width)));
+  const before = await widths();
+  await pressCell(page, "1");
+  await page.keyboard.type(" with a much longer text in the first column than in the second one");
+  // Two frames: any layout the typing asked for has run.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assertEqual(await widths(), before, "widths while the caret is in the table");
+  await page.getByText("Intro").click();
+  await page.waitForFunction((w) => {
+    const cells = document.querySelectorAll(".cm-table-last-row .cm-table-cell");
+    return Math.round(cells[0].getBoundingClientRect().width) > w;
+  }, before[0]);
+  const after = await widths();
+  assert(after[0] > after[1], `the longer column is wider once measured again: ${after}`);
+});
+
 test("table keys: Tab to the next cell, Enter adds a row, Escape twice leaves the table", async ({ newContext }) => {
   const ctx = await freshContext(newContext);
   const { page, id } = await openNote(ctx, "Keys", TABLE);

@@ -15,11 +15,23 @@ test("a fresh profile is welcomed; Skip stores the trimmed name and the welcome 
   await page.getByRole("button", { name: "Skip" }).click();
   await page.getByTestId("onboarding").waitFor({ state: "detached" });
   assertEqual(await stored(page), ["Ada", "true"], "stored answers");
+  // Today was beneath the welcome all along: it greets by the new name without a reload.
+  await page.waitForFunction(() => document.querySelector('[data-testid="greeting"]')?.textContent.endsWith(", Ada!"));
   await page.reload();
   await page.waitForSelector('[data-testid="sidebar"]');
   await page.waitForSelector('[data-testid="greeting"]');
   assertEqual(await page.getByTestId("onboarding").count(), 0, "overlay after a reload");
   assert((await page.getByTestId("greeting").textContent()).endsWith(", Ada!"), "Today greets by name");
+});
+
+test("a name given and every step walked to Let's go: Today greets by it at once", async ({ newContext }) => {
+  const page = await freshPage(newContext, "/");
+  await page.getByPlaceholder("Your name (optional)").fill("Grace");
+  await page.getByPlaceholder("Your name (optional)").press("Enter");
+  for (let step = 1; step < 3; step++) await page.getByRole("button", { name: "Next" }).click();
+  await page.getByRole("button", { name: "Let's go" }).click();
+  await page.getByTestId("onboarding").waitFor({ state: "detached" });
+  await page.waitForFunction(() => /^Good (morning|afternoon|evening), Grace!$/.test(document.querySelector('[data-testid="greeting"]')?.textContent ?? ""));
 });
 
 test("a name of spaces stores none", async ({ newContext }) => {

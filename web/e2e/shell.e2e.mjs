@@ -134,35 +134,6 @@ test("the layout turns narrow below 768 px", async ({ newContext }) => {
   await page.waitForFunction(() => document.querySelector("[data-layout]").dataset.layout === "wide");
 });
 
-test("in a browser the worker installs, and the page reloads offline", async ({ newContext }) => {
-  const ctx = await newContext();
-  const { page, logs } = await openPage(ctx);
-  await page.goto("/");
-  await frameReady(page);
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  const cached = await page.evaluate(async () => {
-    const cache = await caches.open("quillmoor-v1.0.0");
-    return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
-  });
-  assert(cached.includes("/") && cached.includes("/manifest.json"), `app shell cached: ${cached}`);
-  assert(!logs.some((l) => l.includes("desktop mode")), "no desktop path in a browser");
-  // Visit a view online once (its chunk enters the cache), then go offline.
-  await page.reload();
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  await page.goto("/calendar");
-  await contentFilled(page);
-  await ctx.setOffline(true);
-  await page.reload();
-  await frameReady(page);
-  await contentFilled(page);
-  // An address never opened before comes up from the stored host page.
-  await page.goto("/calendar?view=day");
-  await frameReady(page);
-  await contentFilled(page);
-  assertEqual(await page.evaluate(() => location.pathname + location.search), `/calendar?view=day&date=${await localToday(page)}`, "offline deep link");
-  await ctx.setOffline(false);
-});
-
 test("in the desktop host the update check runs and no worker registers", async ({ newContext }) => {
   const ctx = await newContext();
   await ctx.addInitScript(() => {

@@ -242,6 +242,26 @@ test("the date box saves only a complete date: a half-deleted one keeps the due 
   await box.pressSequentially("03222026");
   await waitForAsync(page, () => window.__qm_store.getTasks().then(([t]) => t.dueDate && t.dueDate.getDate() === 22));
   assertEqual(await due(), "Sun Mar 22 2026 00:00:00", "due date after typing a whole date");
+
+  // Typed with no pause over the date: the day's "2" is not yet the 2nd.
+  await box.evaluate((el) => el.blur());
+  await box.focus(); // from outside: the month
+  await box.pressSequentially("02292028");
+  await page.keyboard.press("Tab");
+  await waitForAsync(page, () => window.__qm_store.getTasks().then(([t]) => t.dueDate && t.dueDate.getFullYear() === 2028));
+  assertEqual(await due(), "Tue Feb 29 2028 00:00:00", "due date after typing fast over it");
+
+  // Cleared by keyboard, segment by segment: Chromium's last deletion sends only a change.
+  if ((await box.count()) === 0) await row(page, "Dentist").getByTestId("task-main").click();
+  await box.evaluate((el) => el.blur());
+  await box.focus(); // from outside: the month
+  for (const key of ["Backspace", "Tab", "Backspace", "Tab", "Backspace"]) await page.keyboard.press(key);
+  assert(await box.evaluate((el) => el.value === "" && !el.validity.badInput), "the box is empty");
+  await box.evaluate((el) => el.blur());
+  await waitForAsync(page, () => window.__qm_store.getTasks().then(([t]) => t.dueDate === null));
+  await page.reload();
+  await page.waitForFunction(() => window.__qm_store !== undefined);
+  assertEqual(await due(), null, "due date after a keyboard clear and a reload");
 });
 
 test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to opens its editor and completes", async ({ newContext }) => {

@@ -4,6 +4,7 @@
 import { Router, type RouteSectionProps } from "@solidjs/router";
 import { createSignal, Show, type JSX } from "solid-js";
 import { StoreProvider } from "../core/store-context";
+import { relayOtherTabsSettings } from "../core/settings";
 import { ThemeProvider } from "../theme/ThemeProvider";
 import { TimerProvider } from "../timer/TimerProvider";
 import { AppShell } from "./AppShell";
@@ -16,6 +17,7 @@ import { ShortcutProvider } from "./ShortcutProvider";
 
 /** The router's root: the frame stays mounted while only the matched view changes. */
 export function AppRoot(props: RouteSectionProps): JSX.Element {
+  relayOtherTabsSettings();
   return (
     <>
       <SchemeLinks />

@@ -1,16 +1,19 @@
 // The frame around every view: sidebar and content area in a row, the
 // floating pieces above them, and the bottom tab bar in narrow windows. It
 // stays mounted while views change; only the content area is replaced.
-import { createEffect, createSignal, Show, Suspense, type JSX } from "solid-js";
+import { createEffect, createSignal, onCleanup, Show, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FailureNotices } from "../components/FailureNotices";
+import { showNotice } from "../core/report-failure";
+import { listenForHostNotices } from "../host/host-notices";
 import { FloatingTimer } from "../timer/FloatingTimer";
 import { onWindowEvent, sendEvent } from "../core/events";
 import { createNarrowWindow } from "./layout";
 import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
+import { ViewBoundary } from "./ViewBoundary";
 
 /** The frame; `children` is the matched view. */
 export function AppShell(props: { children?: JSX.Element }): JSX.Element {
@@ -24,6 +27,9 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
     const seconds = detail?.durationSeconds;
     logger.logFocus(typeof seconds === "number" && Number.isFinite(seconds) ? seconds : 0);
   });
+
+  // The host's lines (a data folder it could not move, a refused drop) come once and must be read.
+  onCleanup(listenForHostNotices((message) => showNotice(message, { untilDismissed: true })));
 
   // One app_open per page load, when the store first reports ready.
   let appOpenRequested = false;
@@ -54,7 +60,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
       <div class="flex min-h-0 flex-1">
         <Sidebar />
         <main class="min-w-0 flex-1 overflow-hidden" data-frame-content>
-          <Suspense>{props.children}</Suspense>
+          <ViewBoundary>{props.children}</ViewBoundary>
         </main>
       </div>
       <CommandPalette />

@@ -1,10 +1,18 @@
-// The offline worker (public/sw.js) run against a fake worker scope.
+// The offline worker (public/sw.js), stamped as the build stamps it, run against a fake worker scope.
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { buildId, stampWorkerSource, type PrecacheEntry } from "../../tools/precache.mjs";
 
 const SOURCE = readFileSync(resolve("public/sw.js"), "utf8");
 const ORIGIN = "http://127.0.0.1:4173";
+const FILES: PrecacheEntry[] = [
+  { url: "/", integrity: "sha256-page" },
+  { url: "/assets/index-abc.js", integrity: "sha256-index" },
+  { url: "/assets/Export-def.js", integrity: "sha256-export" },
+  { url: "/manifest.json", integrity: "sha256-manifest" },
+];
+const CACHE = `quillmoor-${buildId(FILES)}`;
 
 type Handler = (event: unknown) => void;
 
@@ -13,8 +21,9 @@ function fakeResponse(status: number, body = `body ${status}`) {
   return r;
 }
 type FakeResponse = ReturnType<typeof fakeResponse>;
+type Network = (url: string, init?: { cache?: string; integrity?: string }) => Promise<FakeResponse>;
 
-function loadWorker(network: (url: string) => Promise<FakeResponse>) {
+function loadWorker(network: Network, files: PrecacheEntry[] = FILES) {
   const handlers = new Map<string, Handler>();
   const stores = new Map<string, Map<string, FakeResponse>>();
   const key = (req: { url: string } | string) => new URL(typeof req === "string" ? req : req.url, ORIGIN).href;
@@ -23,8 +32,11 @@ function loadWorker(network: (url: string) => Promise<FakeResponse>) {
     const store = stores.get(name)!;
     return {
       put: async (req: { url: string }, res: FakeResponse) => void store.set(key(req), res),
-      addAll: async (urls: string[]) => {
-        for (const u of urls) store.set(key(u), await network(key(u)));
+      match: async (req: { url: string } | string) => store.get(key(req)),
+      // As the platform's: all or nothing.
+      addAll: async (requests: Request[]) => {
+        const answers = await Promise.all(requests.map((r) => network(r.url, { cache: r.cache, integrity: r.integrity })));
+        requests.forEach((r, i) => store.set(key(r), answers[i]));
       },
     };
   };
@@ -32,10 +44,6 @@ function loadWorker(network: (url: string) => Promise<FakeResponse>) {
     open,
     keys: async () => [...stores.keys()],
     delete: async (name: string) => stores.delete(name),
-    match: async (req: { url: string } | string) => {
-      for (const store of stores.values()) if (store.has(key(req))) return store.get(key(req));
-      return undefined;
-    },
   };
   const self = {
     location: { origin: ORIGIN },
@@ -44,7 +52,7 @@ function loadWorker(network: (url: string) => Promise<FakeResponse>) {
     clients: { claim: vi.fn(async () => {}) },
   };
   const fetch = vi.fn((req: { url: string }) => network(req.url));
-  new Function("self", "caches", "fetch", SOURCE)(self, caches, fetch);
+  new Function("self", "caches", "fetch", stampWorkerSource(SOURCE, files))(self, caches, fetch);
 
   const settle = () => new Promise((r) => setTimeout(r, 0));
   return {
@@ -68,27 +76,58 @@ function loadWorker(network: (url: string) => Promise<FakeResponse>) {
       await settle();
       return result;
     },
-    cached: (url: string) => stores.get("quillmoor-v1.0.0")?.get(new URL(url, ORIGIN).href),
+    cachedUrls: () => [...(stores.get(CACHE)?.keys() ?? [])].map((u) => new URL(u).pathname),
   };
 }
 
 const offline = () => Promise.reject(new Error("offline"));
 
-let online: (url: string) => Promise<FakeResponse>;
+let online: Network;
 beforeEach(() => {
   online = async (url) => fakeResponse(url.includes("missing") ? 404 : 200, `from network ${new URL(url).pathname}`);
 });
 
+/** A worker installed online, then offline from here on. */
+async function installedThenOffline() {
+  let net = online;
+  const sw = loadWorker((u, i) => net(u, i));
+  await sw.lifecycle("install");
+  await sw.lifecycle("activate");
+  net = offline;
+  sw.fetch.mockClear();
+  return sw;
+}
+
 describe("service worker", () => {
-  it("installs the app shell, takes over at once and drops caches of other versions", async () => {
-    const sw = loadWorker(online);
-    sw.stores.set("quillmoor-v0.9.0", new Map());
+  it("stores every file of its build at install, fresh from the server and checked against its hash", async () => {
+    const asked: [string, unknown][] = [];
+    const sw = loadWorker(async (url, init) => (asked.push([new URL(url).pathname, init]), fakeResponse(200)));
     await sw.lifecycle("install");
-    expect([...sw.stores.get("quillmoor-v1.0.0")!.keys()]).toEqual([`${ORIGIN}/`, `${ORIGIN}/manifest.json`]);
+    expect(sw.cachedUrls()).toEqual(FILES.map((f) => f.url));
+    expect(asked).toEqual(FILES.map((f) => [f.url, { cache: "reload", integrity: f.integrity }]));
     expect(sw.self.skipWaiting).toHaveBeenCalled();
+  });
+
+  it("fails the install when a file cannot be fetched, storing nothing", async () => {
+    const sw = loadWorker(async (url) => (url.endsWith("Export-def.js") ? Promise.reject(new TypeError("integrity")) : fakeResponse(200)));
+    await expect(sw.lifecycle("install")).rejects.toThrow("integrity");
+    expect(sw.cachedUrls()).toEqual([]);
+  });
+
+  it("names its cache after its files: another build has another cache, and the old one goes on activation", async () => {
+    const changed = FILES.map((f) => (f.url === "/manifest.json" ? { ...f, integrity: "sha256-renamed" } : f));
+    expect(buildId(changed)).not.toBe(buildId(FILES));
+    const sw = loadWorker(online, changed);
+    sw.stores.set(CACHE, new Map());
+    sw.stores.set("quillmoor-v1.0.0", new Map());
+    await sw.lifecycle("install");
     await sw.lifecycle("activate");
-    expect([...sw.stores.keys()]).toEqual(["quillmoor-v1.0.0"]);
+    expect([...sw.stores.keys()]).toEqual([`quillmoor-${buildId(changed)}`]);
     expect(sw.self.clients.claim).toHaveBeenCalled();
+  });
+
+  it("refuses a worker source the build cannot fill in", () => {
+    expect(() => stampWorkerSource("const CACHE_NAME = 'x';", FILES)).toThrow(/no line/);
   });
 
   it.each([
@@ -103,42 +142,46 @@ describe("service worker", () => {
     expect(sw.fetch).not.toHaveBeenCalled();
   });
 
-  it("serves static files cache first, storing only successful ones", async () => {
-    const sw = loadWorker(online);
-    const first = await sw.request("/assets/index-abc.js");
-    expect(first).toMatchObject({ status: 200, body: "from network /assets/index-abc.js" });
-    expect(sw.cached("/assets/index-abc.js")).toMatchObject({ cloned: true });
-    sw.fetch.mockClear();
-    expect(await sw.request("/assets/index-abc.js")).toMatchObject({ status: 200 });
+  it("serves stored files without the network, and stores other successful static files on first use", async () => {
+    const sw = await installedThenOffline();
+    expect(await sw.request("/assets/Export-def.js")).toMatchObject({ body: "from network /assets/Export-def.js" });
     expect(sw.fetch).not.toHaveBeenCalled();
 
-    expect(await sw.request("/images/missing.png")).toMatchObject({ status: 404 });
-    expect(sw.cached("/images/missing.png")).toBeUndefined();
+    const fresh = loadWorker(online);
+    expect(await fresh.request("/images/extra.png")).toMatchObject({ status: 200 });
+    expect(fresh.cachedUrls()).toEqual(["/images/extra.png"]);
+    expect(await fresh.request("/images/missing.png")).toMatchObject({ status: 404 });
+    expect(fresh.cachedUrls()).toEqual(["/images/extra.png"]);
   });
 
-  it("fails a never-fetched static file offline", async () => {
-    const sw = loadWorker(offline);
+  it("fails a static file offline that neither the build nor a visit stored", async () => {
+    const sw = await installedThenOffline();
     expect(await sw.request("/assets/never.css")).toBe("failed: offline");
   });
 
-  it("answers navigations from the network first and keeps successful pages", async () => {
-    const sw = loadWorker(online);
-    expect(await sw.request("/notes/abc", { mode: "navigate" })).toMatchObject({ body: "from network /notes/abc" });
-    expect(sw.cached("/notes/abc")).toBeDefined();
+  it.each([
+    ["the host page", "/", { mode: "navigate" }],
+    ["a route", "/notes/abc", { mode: "navigate" }],
+    ["the manifest", "/manifest.json", {}],
+  ])("fetches %s from the network first, keeping the build's stored copy", async (_name, url, init) => {
+    let net = online;
+    const sw = loadWorker((u, i) => net(u, i));
+    await sw.lifecycle("install");
+    net = async (u) => fakeResponse(u.includes("missing") ? 404 : 200, `newer ${new URL(u).pathname}`);
+    expect(await sw.request(url, init)).toMatchObject({ body: `newer ${url}` });
+    expect(sw.fetch).toHaveBeenCalledTimes(1);
     expect(await sw.request("/missing-page", { mode: "navigate" })).toMatchObject({ status: 404 });
-    expect(sw.cached("/missing-page")).toBeUndefined();
+    net = offline;
+    expect(await sw.request(url, init)).toMatchObject({ body: `from network ${url === "/manifest.json" ? url : "/"}` });
   });
 
   it.each([
-    ["a visited page gets its own stored copy", "/notes/abc", "from network /notes/abc"],
-    ["a page never visited gets the stored host page", "/calendar?view=week", "from network /"],
-  ])("offline, %s", async (_name, url, body) => {
-    let net = online;
-    const sw = loadWorker((u) => net(u));
-    await sw.lifecycle("install");
-    await sw.request("/notes/abc", { mode: "navigate" });
-    net = offline;
-    expect(await sw.request(url, { mode: "navigate" })).toMatchObject({ body });
+    ["the host page", "/", { mode: "navigate" }, "from network /"],
+    ["a route never visited, with a query", "/calendar?view=week", { mode: "navigate" }, "from network /"],
+    ["the manifest", "/manifest.json", {}, "from network /manifest.json"],
+  ])("offline, answers %s from the build's stored copy", async (_name, url, init, body) => {
+    const sw = await installedThenOffline();
+    expect(await sw.request(url, init)).toMatchObject({ body });
   });
 
   it("fails an offline navigation when nothing at all is stored", async () => {

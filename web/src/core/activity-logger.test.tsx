@@ -42,7 +42,9 @@ describe("useActivityLogger", () => {
     expect((await page.provider.getActivityEvents()).map((e) => [e.type, e.metadata])).toEqual([["journal_write", { noteId: "n1", wordCount: 12 }]]);
   });
 
-  it("writes journal and app-open once per UTC day and page load, every other kind each time", async () => {
+  it("writes journal and app-open once per local day of the settings' zone and page load, every other kind each time", async () => {
+    // 23:59 UTC on 5 May is 16:59 in Los Angeles; its next day begins at 07:00 UTC.
+    localStorage.setItem("quillmoor_settings", JSON.stringify({ timezone: "America/Los_Angeles" }));
     const page = await loadPage();
     await waitFor(() => expect(page.ready()).toBe(true));
     const { logger } = page;
@@ -60,12 +62,16 @@ describe("useActivityLogger", () => {
     expect(focus).toMatchObject({ points: 8, metadata: { durationSeconds: 1500 } });
     expect("metadata" in (await page.provider.getActivityEvents({ type: "app_open" }))[0]).toBe(false);
 
-    // 00:00 UTC starts a new day for the limit, whatever the local clock says.
+    // 00:00 UTC is still the same day in Los Angeles; its midnight is.
     vi.setSystemTime(new Date("2025-05-06T00:00:30.000Z"));
     logger.logJournal("n", 3);
-    logger.logJournal("n", 4);
     await settle();
-    expect((await page.provider.getActivityEvents({ type: "journal_write" })).map((e) => e.metadata!.wordCount)).toEqual([3, 1]);
+    vi.setSystemTime(new Date("2025-05-06T07:00:30.000Z"));
+    logger.logJournal("n", 4);
+    logger.logJournal("n", 5);
+    await settle();
+    expect((await page.provider.getActivityEvents({ type: "journal_write" })).map((e) => e.metadata!.wordCount)).toEqual([4, 1]);
+    localStorage.removeItem("quillmoor_settings");
   });
 
   it("a new page load may write the day's journal again", async () => {

@@ -1,9 +1,10 @@
 // The one way views record activity: fire and forget, nothing before the
-// store is ready, journal writes and app opens at most once per UTC day.
-import { utcDayKey } from "./activity";
+// store is ready, journal writes and app opens at most once per local day.
+import { dayKeyInZone } from "./local-day";
 import type { ActivityMetadata, ActivityType } from "./records";
 import { useStore } from "./store-context";
 import { reportFailure } from "./report-failure";
+import { userTimeZone } from "./settings";
 
 /** What `useActivityLogger` gives; no method waits or reports failure. */
 export interface ActivityLogger {
@@ -25,7 +26,7 @@ export function useActivityLogger(): ActivityLogger {
   const log = (type: ActivityType, metadata?: ActivityMetadata) => {
     if (!ready()) return;
     if (ONCE_A_DAY.has(type)) {
-      const key = `${type}:${utcDayKey(new Date())}`;
+      const key = `${type}:${dayKeyInZone(new Date(), userTimeZone())}`;
       if (loggedOnce.has(key)) return;
       // Marked before the write, so a failed write is not retried that day.
       loggedOnce.add(key);

@@ -22,15 +22,21 @@ describe("computeStats", () => {
     ["two days ago only", [on("2025-03-08")], { currentStreak: 0, longestStreak: 1, totalKarma: 1 }],
     ["days 1, 2, 3 and 5", [on("2025-03-05"), on("2025-03-02"), on("2025-03-01"), on("2025-03-03")], { currentStreak: 0, longestStreak: 3, lastActiveDate: "2025-03-05" }],
     ["a streak across a month end", [on("2025-02-27"), on("2025-02-28"), on("2025-03-01")], { longestStreak: 3 }],
-    ["the day is the UTC day of the timestamp", [on("2025-03-09", 1, "23:59:59.999"), on("2025-03-10", 1, "00:00:00.000")], { currentStreak: 2 }],
+    ["in UTC, the day is the UTC day of the timestamp", [on("2025-03-09", 1, "23:59:59.999"), on("2025-03-10", 1, "00:00:00.000")], { currentStreak: 2 }],
     ["karma bonus lifts the level", [on("2025-03-09", 95), on("2025-03-10", 1)], { totalKarma: 100, level: "tarrow" }],
   ])("%s", (_name, events, expected) => {
-    expect(computeStats(events, NOW)).toMatchObject(expected);
+    expect(computeStats(events, NOW, "UTC")).toMatchObject(expected);
   });
 
-  it("counts the current streak over a daylight-saving change the same in UTC", () => {
-    // 2025-03-30 is a DST change in Europe, 2025-03-09 in the US: UTC days ignore both.
-    const days = ["2025-03-08", "2025-03-09", "2025-03-10", "2025-03-29", "2025-03-30", "2025-03-31"];
-    expect(computeStats(days.map((d) => on(d)), new Date("2025-03-31T23:30:00.000Z"))).toMatchObject({ currentStreak: 3, longestStreak: 3 });
+  const at = (iso: string): ActivityEvent => ({ id: iso, type: "task_complete", points: 5, timestamp: new Date(iso).toISOString() });
+  it.each<[string, string, ActivityEvent[], string, object]>([
+    // 10:00 and 18:00 on 9 March in Los Angeles are 17:00 on the 9th and 01:00 on the 10th UTC.
+    ["one Los Angeles day across the UTC midnight", "America/Los_Angeles", [at("2025-03-09T10:00:00-07:00"), at("2025-03-09T18:00:00-07:00")], "2025-03-09T20:00:00-07:00", { currentStreak: 1, longestStreak: 1, lastActiveDate: "2025-03-09" }],
+    ["Tokyo's day does not end at 09:00", "Asia/Tokyo", [at("2025-03-10T08:30:00+09:00"), at("2025-03-10T09:30:00+09:00")], "2025-03-10T23:00:00+09:00", { currentStreak: 1, longestStreak: 1 }],
+    ["late evenings on three Berlin days across the spring change", "Europe/Berlin", [at("2025-03-29T23:30:00+01:00"), at("2025-03-30T23:30:00+02:00"), at("2025-03-31T23:30:00+02:00")], "2025-03-31T23:45:00+02:00", { currentStreak: 3, longestStreak: 3, lastActiveDate: "2025-03-31" }],
+    ["Los Angeles days around the autumn change, today not yet active", "America/Los_Angeles", [at("2025-11-01T23:30:00-07:00"), at("2025-11-02T00:30:00-07:00"), at("2025-11-02T23:30:00-08:00")], "2025-11-03T08:00:00-08:00", { currentStreak: 2, longestStreak: 2 }],
+    ["Lord Howe's half-hour change", "Australia/Lord_Howe", [at("2025-04-05T23:50:00+11:00"), at("2025-04-06T23:50:00+10:30")], "2025-04-06T23:55:00+10:30", { currentStreak: 2 }],
+  ])("%s", (_name, zone, events, now, expected) => {
+    expect(computeStats(events, new Date(now), zone)).toMatchObject(expected);
   });
 });

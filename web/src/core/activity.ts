@@ -1,5 +1,7 @@
 // Scoring of the activity log: points per kind, the karma ladder and the
-// streak statistics. Days are UTC calendar days throughout.
+// streak statistics. Days are the user's local calendar days, in the zone the
+// caller names; the stored timestamps stay UTC instants.
+import { dayKeyInZone, previousDayKey } from "./local-day";
 import type { ActivityEvent, ActivityStats, ActivityType } from "./records";
 
 /** The points stored with each kind of activity. */
@@ -30,8 +32,6 @@ export const KARMA_LEVELS: readonly KarmaLevel[] = Object.freeze([
 /** Bonus karma for each day of the current streak. */
 export const STREAK_BONUS_PER_DAY = 2;
 
-const DAY_MS = 86_400_000;
-
 /** The id of the highest level whose threshold the points reach ("sprig" below all). */
 export function getKarmaLevel(points: number): string {
   let id = KARMA_LEVELS[0].level;
@@ -39,17 +39,11 @@ export function getKarmaLevel(points: number): string {
   return id;
 }
 
-/** The UTC day key (YYYY-MM-DD) of an instant. */
-export function utcDayKey(date: Date): string {
-  return date.toISOString().slice(0, 10);
-}
-
-function previousUtcDay(key: string): string {
-  return new Date(Date.parse(`${key}T00:00:00.000Z`) - DAY_MS).toISOString().slice(0, 10);
-}
-
-/** Karma, level and streaks of a whole activity log, as of `now`. */
-export function computeStats(events: ActivityEvent[], now: Date = new Date()): ActivityStats {
+/**
+ * Karma, level and streaks of a whole activity log, as of `now`, counting the calendar days of
+ * `timeZone` (the platform's zone when none is given).
+ */
+export function computeStats(events: ActivityEvent[], now: Date = new Date(), timeZone?: string): ActivityStats {
   if (events.length === 0) {
     return { totalKarma: 0, level: KARMA_LEVELS[0].level, currentStreak: 0, longestStreak: 0, lastActiveDate: "" };
   }
@@ -57,21 +51,22 @@ export function computeStats(events: ActivityEvent[], now: Date = new Date()): A
   const days = new Set<string>();
   for (const e of events) {
     points += Number(e.points) || 0;
-    if (typeof e.timestamp === "string") days.add(e.timestamp.slice(0, 10));
+    const at = typeof e.timestamp === "string" ? Date.parse(e.timestamp) : NaN;
+    if (!Number.isNaN(at)) days.add(dayKeyInZone(at, timeZone));
   }
   const sorted = [...days].sort();
-  const today = utcDayKey(now);
-  let day = days.has(today) ? today : previousUtcDay(today);
+  const today = dayKeyInZone(now, timeZone);
+  let day = days.has(today) ? today : previousDayKey(today);
   let currentStreak = 0;
   while (days.has(day)) {
     currentStreak++;
-    day = previousUtcDay(day);
+    day = previousDayKey(day);
   }
   let longest = 0;
   let run = 0;
   let prev = "";
   for (const key of sorted) {
-    run = prev && previousUtcDay(key) === prev ? run + 1 : 1;
+    run = prev && previousDayKey(key) === prev ? run + 1 : 1;
     if (run > longest) longest = run;
     prev = key;
   }

@@ -5,7 +5,8 @@ import { ACTIVITY_POINTS } from "./activity";
 import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
 import { countWords } from "./text-measures";
 import { createId } from "./ids";
-import { notFound } from "./provider";
+import { notFound, StaleNoteError } from "./provider";
+import { timeOf } from "./filters";
 
 /** The fields of a patch that it really carries (an `undefined` value carries nothing, so nothing is wiped by accident). */
 export function carried<T extends object>(patch: T | null | undefined): Partial<T> {
@@ -36,15 +37,21 @@ export function buildNote(input: NoteInput, now: Date): Note {
   };
 }
 
-/** The patch over a stored note: `updatedAt` now, `wordCount` recounted only when content is patched. */
-export function patchNote(stored: Note, patch: NotePatch, now: Date): Note {
+/**
+ * The patch over a stored note: `updatedAt` now, `wordCount` recounted only when content is patched.
+ * `updatedAt` always moves forward, even within one millisecond, because it is the version an
+ * editing view names in `basedOn`: a save based on another version fails with `StaleNoteError`.
+ */
+export function patchNote(stored: Note, patch: NotePatch, now: Date, basedOn?: Date): Note {
+  const storedAt = timeOf(stored.updatedAt);
+  if (basedOn !== undefined && storedAt !== basedOn.getTime()) throw new StaleNoteError(copyRecord(stored), basedOn);
   const p = carried(patch);
   return {
     ...stored,
     ...p,
     id: stored.id,
     wordCount: p.content !== undefined ? countWords(p.content) : stored.wordCount,
-    updatedAt: now,
+    updatedAt: now.getTime() > storedAt ? now : new Date(storedAt + 1),
   };
 }
 

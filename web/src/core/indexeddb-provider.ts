@@ -23,7 +23,8 @@ import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./ca
 import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { openExisting, readNewestFirst, requestResult, transactionDone } from "./idb";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
+import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, pendingMigrations, STORES } from "./schema";
@@ -77,8 +78,7 @@ const TEXT_KEYS = IDBKeyRange.bound("", [], false, true);
 /** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
 const READ_SLICE = 2000;
 
-/** The channel on which pages of one origin say which store they wrote to. */
-export const WRITE_CHANNEL = "quillmoor-store-writes";
+export { WRITE_CHANNEL } from "./store-writes";
 
 const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startTime", "endTime"] as const;
 
@@ -219,7 +219,7 @@ export class IndexedDbProvider implements DataProvider {
     if (!cache) return;
     if ("put" in change) cache.put(copyRecord(change.put));
     else cache.delete(change.deleted);
-    this.channel?.postMessage({ store });
+    this.channel?.postMessage({ store, id: "put" in change ? change.put.id : change.deleted, from: PAGE_ID } satisfies StoreWriteMessage);
   }
 
   /** Every record of a mirrored store (shared objects: copy before handing out). */
@@ -334,7 +334,7 @@ export class IndexedDbProvider implements DataProvider {
     const cache = this.caches[store];
     if (cache) {
       for (const record of records) cache.put(copyRecord(record as { id: string }));
-      this.channel?.postMessage({ store });
+      this.channel?.postMessage({ store, from: PAGE_ID } satisfies StoreWriteMessage);
     }
     return [...records];
   }
@@ -443,8 +443,8 @@ export class IndexedDbProvider implements DataProvider {
     const at = new Date();
     return this.putAll(STORES.notes, inputs.map((input) => buildNote(input, at)));
   }
-  async updateNote(id: string, patch: NotePatch): Promise<Note> {
-    return this.update<Note>(STORES.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
+  async updateNote(id: string, patch: NotePatch, options?: NoteWriteOptions): Promise<Note> {
+    return this.update<Note>(STORES.notes, id, "Note", (stored) => patchNote(stored, patch, new Date(), options?.basedOn));
   }
   async deleteNote(id: string): Promise<void> {
     return this.del(STORES.notes, id);
@@ -803,8 +803,8 @@ export class IndexedDbProvider implements DataProvider {
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
-  async getStats(): Promise<ActivityStats> {
-    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date());
+  async getStats(timeZone?: string): Promise<ActivityStats> {
+    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);

@@ -22,7 +22,7 @@ import {
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { archivedNotes, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NotFoundKind, type RestorableBatch } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -116,8 +116,8 @@ export class MemoryProvider implements DataProvider {
     const at = new Date();
     return inputs.map((input) => this.store(this.notes, buildNote(input, at)));
   }
-  async updateNote(id: string, patch: NotePatch): Promise<Note> {
-    return this.update(this.notes, id, "Note", (stored) => patchNote(stored, patch, new Date()));
+  async updateNote(id: string, patch: NotePatch, options?: NoteWriteOptions): Promise<Note> {
+    return this.update(this.notes, id, "Note", (stored) => patchNote(stored, patch, new Date(), options?.basedOn));
   }
   async deleteNote(id: string): Promise<void> {
     this.notes.delete(id);
@@ -272,8 +272,8 @@ export class MemoryProvider implements DataProvider {
   async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
     return queryActivity([...this.activity.values()], filter).map(copyRecord);
   }
-  async getStats(): Promise<ActivityStats> {
-    return computeStats([...this.activity.values()], new Date());
+  async getStats(timeZone?: string): Promise<ActivityStats> {
+    return computeStats([...this.activity.values()], new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     this.store(this.activity, event);

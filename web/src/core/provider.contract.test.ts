@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
-import { NotFoundError, type DataProvider, type RestorableBatch } from "./provider";
+import { NotFoundError, StaleNoteError, type DataProvider, type RestorableBatch } from "./provider";
 import type { FirstTasksQuery, Note, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
 
 const T0 = new Date("2025-03-10T12:00:00.000Z");
@@ -267,6 +267,32 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(updated.updatedAt).toEqual(at(5));
       expect(updated.createdAt).toEqual(T0);
       expect(await p.getNote(note.id)).toEqual(updated);
+    });
+
+    describe("a save based on a version", () => {
+      it("is written when the version is the stored one, and refused untouched once another save came between", async () => {
+        const v1 = await p.createNote({ title: "N", content: "one" });
+        // Same clock reading as the creation: the versions must still differ.
+        const v2 = await p.updateNote(v1.id, { content: "two" }, { basedOn: v1.updatedAt });
+        expect(v2.updatedAt.getTime()).toBeGreaterThan(v1.updatedAt.getTime());
+        const stale = p.updateNote(v1.id, { content: "stale" }, { basedOn: v1.updatedAt });
+        await expect(stale).rejects.toBeInstanceOf(StaleNoteError);
+        const error = (await stale.catch((e: unknown) => e)) as StaleNoteError;
+        expect(error.stored).toEqual(v2);
+        expect(await p.getNote(v1.id)).toEqual(v2);
+        expect(await p.updateNote(v1.id, { content: "three" }, { basedOn: v2.updatedAt })).toMatchObject({ content: "three", wordCount: 1 });
+      });
+
+      it("of two saves started from one version, only the first is written", async () => {
+        const v1 = await p.createNote({ title: "N", content: "base" });
+        const results = await Promise.allSettled(["a", "b"].map((content) => p.updateNote(v1.id, { content }, { basedOn: v1.updatedAt })));
+        expect(results.map((r) => r.status)).toEqual(["fulfilled", "rejected"]);
+        expect((await p.getNote(v1.id))!.content).toBe("a");
+      });
+
+      it("is refused for a missing note as not found", async () => {
+        await expect(p.updateNote("abc", { content: "x" }, { basedOn: T0 })).rejects.toBeInstanceOf(NotFoundError);
+      });
     });
 
     it("updateNote never changes the id and ignores fields carried as undefined", async () => {

@@ -27,8 +27,13 @@ export interface DataProvider {
   getNote(id: string): Promise<Note | null>;
   /** Creates a note with the defaults for every field not given. */
   createNote(input: NoteInput): Promise<Note>;
-  /** The patch over the stored note; stamps `updatedAt`, recounts `wordCount` when `content` changes. */
-  updateNote(id: string, patch: NotePatch): Promise<Note>;
+  /**
+   * The patch over the stored note; stamps `updatedAt` (always later than the stored one),
+   * recounts `wordCount` when `content` changes. With `basedOn`, the `updatedAt` of the version
+   * the change started from, a note stored since in another version is left as it is and the
+   * write fails with `StaleNoteError`, checked in the same transaction as the write.
+   */
+  updateNote(id: string, patch: NotePatch, options?: NoteWriteOptions): Promise<Note>;
   /** Deletes a note for good. */
   deleteNote(id: string): Promise<void>;
   /**
@@ -132,8 +137,8 @@ export interface DataProvider {
   logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent>;
   /** Activity, filtered, newest first; a non-zero `limit` keeps the first ones. */
   getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]>;
-  /** Karma, level and streaks computed from the whole log. */
-  getStats(): Promise<ActivityStats>;
+  /** Karma, level and streaks computed from the whole log, by the calendar days of `timeZone` (the platform's when none). */
+  getStats(timeZone?: string): Promise<ActivityStats>;
   /** Stores an activity record unchanged, under its own id. */
   putActivity(event: ActivityEvent): Promise<void>;
 
@@ -254,6 +259,23 @@ export const RESTORABLE_STORES: readonly RestorableStore[] = [
 /** The error an update of a missing record fails with: "Note abc not found". */
 export function notFound(kind: NotFoundKind, id: string): NotFoundError {
   return new NotFoundError(`${kind} ${id} not found`);
+}
+
+/** Options of `updateNote`. */
+export interface NoteWriteOptions {
+  /** The `updatedAt` of the stored version the patch was made against. */
+  basedOn?: Date;
+}
+
+/** A save named a version of the note that is no longer the stored one; `stored` is the stored note. */
+export class StaleNoteError extends Error {
+  override name = "StaleNoteError";
+  constructor(
+    readonly stored: Note,
+    basedOn: Date,
+  ) {
+    super(`Note ${stored.id} was saved at ${new Date(stored.updatedAt).toISOString()}, after the version of ${basedOn.toISOString()} this change was based on`);
+  }
 }
 
 /** The kinds of record an update can miss. */

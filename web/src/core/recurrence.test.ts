@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
+import weeklyRules from "./__fixtures__/weekly-rules.json";
 import type { CalendarEvent } from "./records";
 import { expandRecurrence, parseRRule, toRRule, type RecurrenceRule } from "./recurrence";
 
@@ -55,6 +56,7 @@ describe("parseRRule", () => {
     ["UNTIL=20250315T120000Z", { freq: "DAILY", interval: 1, until: new Date(2025, 2, 15, 23, 59, 59) }],
     ["INTERVAL=3x;COUNT=+5;BYMONTHDAY=-1", { freq: "DAILY", interval: 3, count: 5, byMonthDay: -1 }],
     ["BYDAY=WE,MO", { freq: "DAILY", interval: 1, byDay: ["WE", "MO"] }],
+    ["FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,TH;WKST=TU", { freq: "WEEKLY", interval: 2, byDay: ["TU", "TH"], wkst: "TU" }],
     ["FREQ=WEEKLY;BYDAY=MO,,FR", { freq: "WEEKLY", interval: 1, byDay: ["MO", "FR"] }],
     // A later piece with the same key wins; a value ends at a second "=".
     ["FREQ=WEEKLY;FREQ=MONTHLY;COUNT=2=3", { freq: "MONTHLY", interval: 1, count: 2 }],
@@ -87,6 +89,8 @@ describe("toRRule", () => {
       "FREQ=MONTHLY;INTERVAL=3;BYMONTHDAY=15;COUNT=4;UNTIL=20260105",
     ],
     [{ freq: "WEEKLY", interval: 2, byDay: ["WE", "MO"], until: new Date(2025, 8, 9) }, "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE,MO;UNTIL=20250909"],
+    [{ freq: "WEEKLY", interval: 2, byDay: ["TU"], wkst: "TU", count: 3 }, "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;WKST=TU;COUNT=3"],
+    [{ freq: "WEEKLY", interval: 2, byDay: ["TU"], wkst: "MO" }, "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU"],
   ];
   it.each(cases)("writes %j", (rule, text) => {
     expect(toRRule(rule)).toBe(text);
@@ -97,6 +101,7 @@ describe("toRRule", () => {
       const back = parseRRule(toRRule(rule));
       const expected: RecurrenceRule = { ...rule };
       if (rule.byDay?.length === 0) delete expected.byDay;
+      if (rule.wkst === "MO") delete expected.wkst;
       if (rule.until) {
         const u = rule.until;
         expected.until = new Date(u.getFullYear(), u.getMonth(), u.getDate(), 23, 59, 59);
@@ -188,7 +193,7 @@ describe("expandRecurrence", () => {
       ],
     },
     {
-      name: "every 2 weeks on WE,MO counts weeks from Wednesday",
+      name: "every 2 weeks on WE,MO counts the same Monday-to-Sunday weeks",
       start: at(2025, 6, 2, 9),
       minutes: 30,
       rule: "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE,MO",
@@ -196,10 +201,23 @@ describe("expandRecurrence", () => {
       to: at(2025, 7, 2),
       want: [
         [0, "2025-06-02 09:00:00"],
-        [2, "2025-06-11 09:00:00"],
+        [2, "2025-06-04 09:00:00"],
         [7, "2025-06-16 09:00:00"],
-        [9, "2025-06-25 09:00:00"],
+        [9, "2025-06-18 09:00:00"],
         [14, "2025-06-30 09:00:00"],
+      ],
+    },
+    {
+      name: "every 2 weeks from a Wednesday: the rest of the start's week, then every other week from its Monday",
+      start: at(2026, 1, 7, 9),
+      minutes: 30,
+      rule: "FREQ=WEEKLY;INTERVAL=2;BYDAY=WE,MO",
+      from: at(2026, 1, 1),
+      to: at(2026, 1, 31),
+      want: [
+        [0, "2026-01-07 09:00:00"],
+        [5, "2026-01-19 09:00:00"],
+        [7, "2026-01-21 09:00:00"],
       ],
     },
     {
@@ -591,7 +609,7 @@ function referenceExpand(e: CalendarEvent, from: Date, to: Date): [string, numbe
   const endDay = new Date(e.endTime.getFullYear(), e.endTime.getMonth(), e.endTime.getDate());
   const spanDays = Math.round((endDay.getTime() - startDay.getTime()) / DAY);
   const days = rule.byDay ?? [];
-  const anchor = CODES.indexOf(days[0]) >= 0 ? CODES.indexOf(days[0]) : 1;
+  const anchor = 1;
   const out: [string, number, number][] = [];
   let occurred = 0;
   let dayOffset = 0;
@@ -668,5 +686,17 @@ describe("expandRecurrence against a plain walk from the series start", () => {
         });
       }
     }
+  });
+});
+
+describe("weekly rules with intervals against an independent RFC 5545 expansion", () => {
+  // Expanded once by the `rrule` package in local wall time (weekly-rules.gen.mjs);
+  // the test command runs this file in several zones.
+  it.each(weeklyRules)("$rule from $start", ({ start, rule, occurrences }) => {
+    const [y, m, d, h, min] = start.split(/[-T:]/).map(Number);
+    const first = new Date(y, m - 1, d, h, min);
+    const e = event(first, new Date(first.getTime() + 45 * MINUTE), rule);
+    const got = expandRecurrence(e, first, new Date(y + 2, 0, 1)).map((o) => local(o.startTime).slice(0, 16).replace(" ", "T"));
+    expect(got).toEqual(occurrences);
   });
 });

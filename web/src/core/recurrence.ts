@@ -12,8 +12,10 @@ export interface RecurrenceRule {
   freq: RecurrenceFrequency | (string & {});
   /** Periods between steps; a value below 1, or not whole, repeats nothing. */
   interval: number;
-  /** Weekly only: the weekdays of the series, in the order written; the first sets where weeks are counted from. */
+  /** Weekly only: the weekdays of the series; weeks run Monday to Sunday whatever the order written. */
   byDay?: string[];
+  /** Weekly with an interval: the weekday the counted weeks start on; Monday when absent. */
+  wkst?: string;
   /** Kept for the round trip; selects nothing (a monthly series repeats on its start's day of the month). */
   byMonthDay?: number;
   /** The series ends after this many occurrences. */
@@ -82,6 +84,9 @@ export function parseRRule(text: string): RecurrenceRule {
         if (codes.length > 0) rule.byDay = codes;
         break;
       }
+      case "WKST":
+        if (value !== "") rule.wkst = value;
+        break;
       case "UNTIL": {
         const until = readUntil(value);
         if (until) rule.until = until;
@@ -92,11 +97,12 @@ export function parseRRule(text: string): RecurrenceRule {
   return rule;
 }
 
-/** Writes a rule as text in the key order FREQ, INTERVAL, BYDAY, BYMONTHDAY, COUNT, UNTIL (a day, no time). */
+/** Writes a rule as text in the key order FREQ, INTERVAL, BYDAY, WKST, BYMONTHDAY, COUNT, UNTIL (a day, no time); WKST only when not Monday. */
 export function toRRule(rule: RecurrenceRule): string {
   const parts = [`FREQ=${rule.freq}`];
   if (rule.interval > 1) parts.push(`INTERVAL=${rule.interval}`);
   if (rule.byDay != null && rule.byDay.length > 0) parts.push(`BYDAY=${rule.byDay.join(",")}`);
+  if (rule.wkst != null && rule.wkst !== "MO") parts.push(`WKST=${rule.wkst}`);
   if (rule.byMonthDay != null) parts.push(`BYMONTHDAY=${rule.byMonthDay}`);
   if (rule.count != null) parts.push(`COUNT=${rule.count}`);
   if (rule.until != null && !Number.isNaN(rule.until.getTime())) {
@@ -232,7 +238,10 @@ function createCursor(
       },
     };
   }
-  if (rule.freq === "WEEKLY") return weekdayCursor(rule.byDay ?? [], interval, origin, daysAhead);
+  if (rule.freq === "WEEKLY") {
+    const weekStart = rule.wkst != null ? (weekdayIndex(rule.wkst) ?? WEEKDAY_INDEX.MO) : WEEKDAY_INDEX.MO;
+    return weekdayCursor(rule.byDay ?? [], interval, weekStart, origin, daysAhead);
+  }
   const monthStep = rule.freq === "MONTHLY" ? interval : 12 * interval;
   return monthCursor(monthStep, origin, skipTo, needBefore);
 }
@@ -240,6 +249,7 @@ function createCursor(
 function weekdayCursor(
   byDay: string[],
   interval: number,
+  weekStart: number,
   origin: LocalParts,
   daysAhead: number,
 ): StepCursor | null {
@@ -249,9 +259,11 @@ function weekdayCursor(
     if (index !== undefined) days.add(index);
   }
   if (days.size === 0) return null;
-  const anchor = weekdayIndex(byDay[0]) ?? WEEKDAY_INDEX.MO;
+  // Weeks start on WKST (Monday unless the rule names another day) and are counted from the
+  // week holding the series start, whatever the order of the day list.
+  const anchor = weekStart;
   const jump = interval > 1 ? 7 * (interval - 1) : 0;
-  // Steps 0..lead-1 fill the days up to the first anchor weekday after the start; from there
+  // Steps 0..lead-1 fill the days up to the first week start after the series start; from there
   // the walk covers whole weeks of seven steps, each followed by the weeks the interval skips.
   const lead = (anchor - origin.weekday + 7) % 7 || 7;
   let leadOccurrences = 0;
@@ -321,7 +333,8 @@ function monthCursor(
   return cursor;
 }
 
-function weekdayIndex(code: string): number | undefined {
+/** The local weekday number of a weekday code, or undefined for anything else. */
+export function weekdayIndex(code: string): number | undefined {
   return Object.hasOwn(WEEKDAY_INDEX, code) ? WEEKDAY_INDEX[code as WeekdayCode] : undefined;
 }
 

@@ -39,11 +39,23 @@ export function dismissFailure(id: number): void {
  */
 export function reportFailure(where: string, error: unknown, options: ReportOptions = {}): void {
   console.warn(`${LOG_PREFIX} ${where} failed:`, error);
-  if (options.notice === false) return;
-  const message = `${where} failed.`;
+  if (options.notice !== false) showNotice(`${where} failed.`);
+}
+
+/** Options of `showNotice`. */
+export interface NoticeOptions {
+  /** True for a line the user did not cause and must not miss: it stays until dismissed. */
+  untilDismissed?: boolean;
+}
+
+/**
+ * Shows `message` as it is (a line the desktop host tells the user, say)
+ * until dismissed or `NOTICE_LIFETIME_MS` is up; once while the same line shows.
+ */
+export function showNotice(message: string, options: NoticeOptions = {}): void {
   // A failure that repeats (every auto-save, say) keeps its one notice.
   if (notices().some((n) => n.message === message)) return;
   const notice = { id: ++lastId, message };
   setNotices((list) => [...list, notice]);
-  setTimeout(() => dismissFailure(notice.id), NOTICE_LIFETIME_MS);
+  if (!options.untilDismissed) setTimeout(() => dismissFailure(notice.id), NOTICE_LIFETIME_MS);
 }

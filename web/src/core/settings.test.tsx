@@ -10,6 +10,7 @@ import {
   loadSettings,
   markBackupCompleted,
   onSettingsChanged,
+  relayOtherTabsSettings,
   saveSettings,
   SETTINGS_CHANGED_EVENT,
   STORAGE_KEY_SETTINGS,
@@ -100,6 +101,26 @@ describe("onSettingsChanged", () => {
     saveSettings({ ...saved, fontSize: 12 });
     unmount();
     expect(heard).toEqual([saved, { ...defaultSettings, lineHeight: 2 }]);
+  });
+});
+
+describe("relayOtherTabsSettings", () => {
+  it("announces another tab's save of the settings as this tab's own save would, and nothing for other keys", () => {
+    const heard: AppSettings[] = [];
+    const Listener = () => {
+      relayOtherTabsSettings();
+      onSettingsChanged((s) => heard.push(s));
+      return null;
+    };
+    const { unmount } = render(() => <Listener />);
+    const other = { ...loadSettings(), fontSize: 22 };
+    // The other tab writes; this tab only hears the storage event.
+    localStorage.setItem(STORAGE_KEY_SETTINGS, JSON.stringify(other));
+    window.dispatchEvent(new StorageEvent("storage", { key: STORAGE_KEY_SETTINGS }));
+    window.dispatchEvent(new StorageEvent("storage", { key: "qm:timer" }));
+    unmount();
+    window.dispatchEvent(new StorageEvent("storage", { key: STORAGE_KEY_SETTINGS }));
+    expect(heard).toEqual([other]);
   });
 });
 

@@ -1,5 +1,7 @@
 // The user's preferences: one record in local storage, announced on every save.
+import { onCleanup, onMount } from "solid-js";
 import { onWindowEvent, sendEvent, type QmEventName } from "./events";
+import { isKnownTimeZone } from "./local-day";
 
 /** The user's preferences. */
 export interface AppSettings {
@@ -106,6 +108,18 @@ export function onSettingsChanged(handler: (settings: AppSettings) => void): voi
   });
 }
 
+/**
+ * While the calling component is mounted, a settings save in another tab of the profile is
+ * announced here as the same `qm:settings-changed` a save in this tab sends.
+ */
+export function relayOtherTabsSettings(): void {
+  const listener = (event: StorageEvent) => {
+    if (event.key === STORAGE_KEY_SETTINGS) sendEvent(SETTINGS_CHANGED_EVENT, loadSettings());
+  };
+  onMount(() => window.addEventListener("storage", listener));
+  onCleanup(() => window.removeEventListener("storage", listener));
+}
+
 /** Records a finished "Export all data" and announces it with `qm:backup-completed`. */
 export function markBackupCompleted(at: Date = new Date()): void {
   localStorage.setItem(LAST_BACKUP_KEY, at.toISOString());
@@ -122,4 +136,10 @@ export function loadLastBackup(): Date | null {
     return null;
   }
   return parseStoredTime(text);
+}
+
+/** The zone whose calendar days count for the user: the settings' zone, or the platform's when that one is unknown. */
+export function userTimeZone(): string | undefined {
+  const zone = loadSettings().timezone;
+  return zone && isKnownTimeZone(zone) ? zone : undefined;
 }

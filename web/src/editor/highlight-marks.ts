@@ -1,6 +1,6 @@
 import type { Range, Text } from "@codemirror/state";
 import { Decoration, type DecorationSet } from "@codemirror/view";
-import { decorationPlugin, forEachLineOnce, type DocRanges } from "./visible-decorations";
+import { forEachLineOnce, mappedDecorationPlugin, type DocRanges } from "./visible-decorations";
 
 const markerMark = Decoration.mark({ class: "cm-highlight-marker" });
 const highlightMark = Decoration.mark({ class: "cm-highlight" });
@@ -37,7 +37,4 @@ export function buildHighlightDecorations(doc: Text, ranges: DocRanges): Decorat
 }
 
 /** Marks `==highlighted==` text and dims its markers. */
-export const highlightMarks = decorationPlugin(
-  (view) => buildHighlightDecorations(view.state.doc, view.visibleRanges),
-  (u) => u.docChanged || u.viewportChanged,
-);
+export const highlightMarks = mappedDecorationPlugin((state, ranges) => buildHighlightDecorations(state.doc, ranges));

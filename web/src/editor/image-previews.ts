@@ -2,36 +2,11 @@
 // select and resize; the width is written back as a " =W" size suffix.
 import { StateField, type EditorState, type Extension, type Range, type Text, type Transaction } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
+import { imageKeys } from "./image-keys";
+import { deselectImage, isSelectedWrap, registerImageWrap, selectImage } from "./image-selection";
+import { cleanAltText, IMAGE_LINE_RE, imageLineWithWidth, MAX_IMAGE_WIDTH, MIN_IMAGE_WIDTH, parseImageSize } from "./image-text";
 
-/** A line that, from its first column, is exactly one image: "![alt](target)" and optional trailing blanks. */
-export const IMAGE_LINE_RE = /^!\[([^\]]*)\]\(([^)]*)\)\s*$/;
-
-/** Resizing keeps a picture between these widths, in pixels. */
-export const MIN_IMAGE_WIDTH = 100;
-export const MAX_IMAGE_WIDTH = 1200;
-
-const SIZE_SUFFIX_RE = /^([\s\S]*?)\s+=(\d+)(?:x(\d+))?\s*$/;
-
-/** Splits an image's target into its address and the width and height of its " =WxH" suffix. */
-export function parseImageSize(target: string): { src: string; width?: number; height?: number } {
-  const m = SIZE_SUFFIX_RE.exec(target);
-  if (!m) return { src: target };
-  return { src: m[1], width: Number(m[2]), ...(m[3] !== undefined ? { height: Number(m[3]) } : {}) };
-}
-
-/** The image line's text with its width written as the size suffix. */
-export function imageLineWithWidth(alt: string, src: string, width: number): string {
-  return `![${alt}](${src} =${Math.round(width)})`;
-}
-
-/** The widget and container of the one selected image on the page. */
-let selected: { widget: ImagePreviewWidget; wrap: HTMLElement } | null = null;
-
-/** Clears the page's selected image. */
-export function deselectImage(): void {
-  selected?.wrap.classList.remove("cm-image-selected");
-  selected = null;
-}
+export { IMAGE_LINE_RE, parseImageSize, imageLineWithWidth, MIN_IMAGE_WIDTH, MAX_IMAGE_WIDTH } from "./image-text";
 
 /** The drawn picture of an image line, with a resize handle while selected. */
 export class ImagePreviewWidget extends WidgetType {
@@ -84,26 +59,92 @@ export class ImagePreviewWidget extends WidgetType {
     const handle = document.createElement("div");
     handle.className = "cm-image-resize-handle";
     handle.addEventListener("mousedown", (e) => this.startResize(e, img, wrap));
-    wrap.append(img, handle);
-    wrap.addEventListener("mousedown", (e) => {
+    const altButton = document.createElement("button");
+    altButton.type = "button";
+    altButton.className = "cm-image-alt-btn";
+    altButton.textContent = "Edit alt text";
+    altButton.addEventListener("mousedown", (e) => {
       e.preventDefault();
       e.stopPropagation();
-      if (selected?.wrap === wrap) this.deselect();
+      this.editAltText(wrap);
+    });
+    wrap.append(img, handle, altButton);
+    wrap.addEventListener("mousedown", (e) => {
+      if (e.target instanceof HTMLInputElement) return;
+      e.preventDefault();
+      e.stopPropagation();
+      if (isSelectedWrap(wrap)) this.deselect();
       else this.select(wrap);
     });
+    registerImageWrap(wrap, this);
     return wrap;
   }
 
-  /** Makes this the page's selected image. */
+  /** Makes this the page's selected image; the editor takes the keys, so Delete and Backspace reach it. */
   select(wrap: HTMLElement) {
-    deselectImage();
-    wrap.classList.add("cm-image-selected");
-    selected = { widget: this, wrap };
+    selectImage(this, wrap);
+    if (this.view && !this.view.hasFocus) this.view.focus();
+  }
+
+  /** The image line this preview is drawn for now, with its parts, or null when it is gone or changed. */
+  ownLine(wrap: HTMLElement | null = this.wrap): { from: number; to: number; alt: string; target: string } | null {
+    const view = this.view;
+    if (!view || !wrap || !wrap.isConnected) return null;
+    const line = view.state.doc.lineAt(view.posAtDOM(wrap));
+    const m = IMAGE_LINE_RE.exec(line.text);
+    if (!m || parseImageSize(m[2]).src !== this.src) return null;
+    return { from: line.from, to: line.to, alt: m[1], target: m[2] };
+  }
+
+  /**
+   * Opens a field for the alt text over the picture: Enter writes it into the
+   * image's line, Escape or leaving the field keeps the old one. The address
+   * is never shown.
+   */
+  editAltText(wrap: HTMLElement | null = this.wrap) {
+    if (!wrap || wrap.querySelector(".cm-image-alt-input")) return;
+    const input = document.createElement("input");
+    input.className = "cm-image-alt-input";
+    input.setAttribute("aria-label", "Alt text");
+    input.value = this.alt;
+    let done = false;
+    const finish = (write: boolean) => {
+      if (done) return;
+      done = true;
+      input.remove();
+      if (write) this.writeAltText(input.value, wrap);
+      else this.view?.focus();
+    };
+    input.addEventListener("keydown", (e) => {
+      if (e.key === "Enter") {
+        e.preventDefault();
+        finish(true);
+      } else if (e.key === "Escape") {
+        e.preventDefault();
+        finish(false);
+      }
+    });
+    input.addEventListener("blur", () => finish(false));
+    wrap.appendChild(input);
+    input.focus();
+    input.select();
+  }
+
+  /** Replaces the alt text in this preview's own line; the address and size stay as written. */
+  writeAltText(text: string, wrap: HTMLElement | null = this.wrap) {
+    const view = this.view;
+    const own = this.ownLine(wrap);
+    if (!view || !own) return;
+    const alt = cleanAltText(text);
+    if (alt !== own.alt) {
+      view.dispatch({ changes: { from: own.from + 2, to: own.from + 2 + own.alt.length, insert: alt }, userEvent: "input.alt-text" });
+    }
+    view.focus();
   }
 
   /** Clears the selection when this image holds it. */
   deselect() {
-    if (selected?.widget === this || selected?.wrap === this.wrap) deselectImage();
+    if (this.wrap && isSelectedWrap(this.wrap)) deselectImage();
   }
 
   /** Drags the picture's width with the pointer, kept between the limits, and writes it on release. */
@@ -139,12 +180,10 @@ export class ImagePreviewWidget extends WidgetType {
    */
   persistWidth(width: number, wrap: HTMLElement | null = this.wrap) {
     const view = this.view;
-    if (!view || !wrap || !wrap.isConnected) return;
-    const line = view.state.doc.lineAt(view.posAtDOM(wrap));
-    const m = IMAGE_LINE_RE.exec(line.text);
-    if (!m || parseImageSize(m[2]).src !== this.src) return;
+    const own = this.ownLine(wrap);
+    if (!view || !own) return;
     view.dispatch({
-      changes: { from: line.from, to: line.to, insert: imageLineWithWidth(m[1], this.src, width) },
+      changes: { from: own.from, to: own.to, insert: imageLineWithWidth(own.alt, this.src, width) },
       userEvent: "input.resize",
     });
   }
@@ -154,7 +193,7 @@ export class ImagePreviewWidget extends WidgetType {
   }
 
   destroy(dom: HTMLElement) {
-    if (selected?.wrap === dom) deselectImage();
+    if (isSelectedWrap(dom)) deselectImage();
   }
 }
 
@@ -170,9 +209,23 @@ function previewsOfLines(doc: Text, fromLine: number, toLine: number, out: Range
   }
 }
 
+// The lines are walked as plain strings: making a line record for each of a
+// long note's lines costs far more on opening it.
 function buildPreviews(state: EditorState): DecorationSet {
   const out: Range<Decoration>[] = [];
-  previewsOfLines(state.doc, 1, state.doc.lines, out);
+  let from = 0;
+  for (const lines = state.doc.iterLines(); !lines.next().done; ) {
+    const text = lines.value;
+    if (text.startsWith("![")) {
+      const m = IMAGE_LINE_RE.exec(text);
+      if (m) {
+        const { src, width } = parseImageSize(m[2]);
+        const widget = new ImagePreviewWidget(src, m[1], from, from + text.length, width);
+        out.push(Decoration.replace({ widget, block: true }).range(from, from + text.length));
+      }
+    }
+    from += text.length + 1;
+  }
   return Decoration.set(out);
 }
 
@@ -207,6 +260,7 @@ export const imagePreviewField = StateField.define<DecorationSet>({
 export function imagePreviews(): Extension[] {
   return [
     imagePreviewField,
+    imageKeys,
     EditorView.domEventHandlers({
       mousedown(event) {
         if (!(event.target instanceof Element) || !event.target.closest(".cm-image-preview")) deselectImage();

@@ -1,10 +1,11 @@
 import { EditorState } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import { undo } from "@codemirror/commands";
+import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { seededRandom } from "../test-kit/seeded-random";
 import { afterEach, describe, expect, it } from "vitest";
 import { imageAltText, insertImageFile, MAX_IMAGE_BYTES, prepareImage } from "./image-insert";
 import { IMAGE_LINE_RE, ImagePreviewWidget, imagePreviewField, imagePreviews, parseImageSize } from "./image-previews";
-import { mountEditor } from "./test-support";
+import { mountEditor, parseMarked, printMarked } from "./test-support";
 
 let view: EditorView | undefined;
 afterEach(() => {
@@ -152,5 +153,87 @@ describe("previews kept up to date by edits", () => {
       const fresh = EditorState.create({ doc: state.doc, extensions: imagePreviews() });
       expect(drawn(state), `seed ${seed} step ${step}`).toEqual(drawn(fresh));
     }
+  });
+});
+
+describe("an image deletes as one piece", () => {
+  const IMG = "![a](data:image/png;base64,AAAA =200)";
+  const press = (v: EditorView, key: string) => runScopeHandlers(v, new KeyboardEvent("keydown", { key, cancelable: true }), "editor");
+  const selectedLine = (v: EditorView) => {
+    const wrap = v.contentDOM.querySelector<HTMLElement>(".cm-image-selected");
+    return wrap ? v.state.doc.lineAt(v.posAtDOM(wrap)).number : null;
+  };
+
+  it.each([
+    ["Backspace at the start of the line below", `${IMG}\n‸below`, "Backspace", 1, "‸below"],
+    ["Backspace on an empty line below", `x\n${IMG}\n‸`, "Backspace", 2, "x\n‸"],
+    ["Delete at the end of the line above", `above‸\n${IMG}\nafter`, "Delete", 2, "above\n‸after"],
+    ["Backspace with the caret at the end of the image line", `${IMG}‸\nnext`, "Backspace", 1, "‸next"],
+    ["Delete with the caret at the start of the image line", `top\n‸${IMG}`, "Delete", 2, "top‸"],
+  ])("%s selects the image, a second press removes its line, one undo brings it back", (_name, marked, key, line, after) => {
+    view = mountEditor(marked, imagePreviews());
+    const before = printMarked(view);
+    expect(press(view, key)).toBe(true);
+    expect(printMarked(view)).toBe(before);
+    expect(selectedLine(view)).toBe(line);
+    expect(press(view, key)).toBe(true);
+    expect(printMarked(view)).toBe(after);
+    expect(selectedLine(view)).toBeNull();
+    undo(view);
+    expect(view.state.doc.toString()).toBe(parseMarked(marked).text);
+    expect(view.contentDOM.querySelectorAll(".cm-image-preview")).toHaveLength(1);
+  });
+
+  it.each(["Delete", "Backspace"])("%s on an image selected by a click removes that image's line only", (key) => {
+    view = mountEditor(`‸one\n${IMG}\ntwo\n![b](b.png)`, imagePreviews());
+    const [, second] = view.contentDOM.querySelectorAll(".cm-image-preview");
+    second.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true }));
+    expect(press(view, key)).toBe(true);
+    expect(view.state.doc.toString()).toBe(`one\n${IMG}\ntwo`);
+    undo(view);
+    expect(view.state.doc.toString()).toBe(`one\n${IMG}\ntwo\n![b](b.png)`);
+  });
+
+  it("typing after selecting leaves the image, so the next Backspace is an ordinary one", () => {
+    view = mountEditor(`${IMG}\n‸below`, imagePreviews());
+    press(view, "Backspace");
+    view.dispatch({ changes: { from: view.state.selection.main.head, insert: "x" }, selection: { anchor: view.state.selection.main.head + 1 }, userEvent: "input.type" });
+    expect(selectedLine(view)).toBeNull();
+    press(view, "Backspace");
+    expect(view.state.doc.toString()).toBe(`${IMG}\nbelow`);
+  });
+
+  it("leaves Backspace and Delete between ordinary lines to the editor", () => {
+    view = mountEditor(`${IMG}\ntext\n‸more`, imagePreviews());
+    press(view, "Backspace");
+    expect(printMarked(view)).toBe(`${IMG}\ntext‸more`);
+    press(view, "Delete");
+    expect(printMarked(view)).toBe(`${IMG}\ntext‸ore`);
+  });
+});
+
+describe("editing an image's alt text", () => {
+  it("writes the new alt text into the image's own line and never shows the address", () => {
+    view = mountEditor("‸![old](data:image/png;base64,QUJD =300)\n![old](data:image/png;base64,QUJD =300)", imagePreviews());
+    const second = view.contentDOM.querySelectorAll<HTMLElement>(".cm-image-preview")[1];
+    second.querySelector<HTMLElement>(".cm-image-alt-btn")!.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true }));
+    const input = second.querySelector<HTMLInputElement>(".cm-image-alt-input")!;
+    expect(input.value).toBe("old");
+    expect(view.dom.textContent).not.toContain("base64");
+    input.value = "a [new]\ncaption";
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    expect(view.state.doc.toString()).toBe("![old](data:image/png;base64,QUJD =300)\n![a [new caption](data:image/png;base64,QUJD =300)");
+    expect(IMAGE_LINE_RE.test(view.state.doc.line(2).text)).toBe(true);
+  });
+
+  it("keeps the old alt text on Escape", () => {
+    view = mountEditor("‸![old](x.png)", imagePreviews());
+    const wrap = view.contentDOM.querySelector<HTMLElement>(".cm-image-preview")!;
+    wrap.querySelector<HTMLElement>(".cm-image-alt-btn")!.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, cancelable: true }));
+    const input = wrap.querySelector<HTMLInputElement>(".cm-image-alt-input")!;
+    input.value = "changed";
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    expect(view.state.doc.toString()).toBe("![old](x.png)");
+    expect(wrap.querySelector(".cm-image-alt-input")).toBeNull();
   });
 });

@@ -1,7 +1,7 @@
-import type { EditorState, Extension, Range } from "@codemirror/state";
+import { Compartment, type EditorState, type Extension, type Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openLinkFrom } from "./links";
-import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
+import { decorationPlugin, forEachLineOnce, mappedDecorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 const TASK_LINE = /^(\s*)- \[( |x)\] /;
 
@@ -49,7 +49,8 @@ export function toggleTaskAt(view: EditorView, pos: number, checked: boolean): b
   return true;
 }
 
-function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
+/** The task boxes of the lines that `ranges` touch. */
+export function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
   const out: Range<Decoration>[] = [];
   forEachLineOnce(state.doc, ranges, (line) => {
     const m = TASK_LINE.exec(line.text);
@@ -61,10 +62,7 @@ function buildTaskBoxes(state: EditorState, ranges: DocRanges): DecorationSet {
 }
 
 /** Task items drawn as clickable boxes, on every line. */
-export const taskCheckboxes = decorationPlugin(
-  (view) => buildTaskBoxes(view.state, view.visibleRanges),
-  (u) => u.docChanged || u.selectionSet || u.focusChanged || u.viewportChanged,
-);
+export const taskCheckboxes = mappedDecorationPlugin(buildTaskBoxes);
 
 /** The line numbers the user is working on: those of every selection range, only while focused. */
 export function activeLines(state: EditorState, hasFocus: boolean): Set<number> {
@@ -203,7 +201,24 @@ const livePreviewTheme = EditorView.baseTheme({
   },
 });
 
-/** Live preview: task boxes, link clicks, hidden marks away from the caret, and their styling. */
-export function livePreview(): Extension[] {
-  return [taskCheckboxes, linkClicks, syntaxHiding, livePreviewTheme];
+/** The slot of prose mode: task boxes and hidden marks while on, plain Markdown source while off. */
+export const proseModeCompartment = new Compartment();
+
+function proseMode(on: boolean): Extension {
+  return on ? [taskCheckboxes, syntaxHiding] : [];
+}
+
+/**
+ * Live preview: task boxes, link clicks, hidden marks away from the caret, and their styling.
+ * With `prose` false the marks show on every line, as plain source (`setProseMode` switches).
+ */
+export function livePreview(prose = true): Extension[] {
+  return [proseModeCompartment.of(proseMode(prose)), linkClicks, livePreviewTheme];
+}
+
+/** Switches prose mode in an open editor (a loaded document starts with the editor's first choice again). */
+export function setProseMode(view: EditorView, on: boolean): void {
+  const current = proseModeCompartment.get(view.state);
+  if (current === undefined || (Array.isArray(current) && current.length > 0) === on) return;
+  view.dispatch({ effects: proseModeCompartment.reconfigure(proseMode(on)) });
 }

@@ -8,6 +8,8 @@ export interface SaveSnapshot {
   noteId: string;
   title: string;
   content: string;
+  /** The `updatedAt` (ms) of the stored version the text was edited from, when known. */
+  basedOn?: number;
 }
 
 /** Quiet time after the last change before the note is saved. */

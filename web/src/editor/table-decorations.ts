@@ -1,7 +1,7 @@
 // Tables drawn as grids: line classes for rows, marks for pipes and cells, and
 // a small actions button at the end of every cell. Only visible lines are
 // decorated; everything comes from the text.
-import { Prec, type Extension, type Range } from "@codemirror/state";
+import { Prec, type EditorState, type Extension, type Range } from "@codemirror/state";
 import { Decoration, WidgetType, type DecorationSet, type EditorView } from "@codemirror/view";
 import { columnClass, TABLE_ATTR } from "./table-layout";
 import { showTableActions } from "./table-popup";
@@ -15,7 +15,7 @@ import {
   tableBounds,
   type ColumnAlignment,
 } from "./table-model";
-import { decorationPlugin, forEachLineOnce } from "./visible-decorations";
+import { forEachLineOnce, mappedDecorationPlugin, type ChangeExtent, type DocRanges } from "./visible-decorations";
 
 const SVG_NS = "http://www.w3.org/2000/svg";
 
@@ -77,11 +77,12 @@ const ROW_CLASS = {
   row: "cm-table-row",
 };
 
-function buildLineDecorations(view: EditorView): DecorationSet {
-  const doc = view.state.doc;
+/** Row, header and separator classes for the table lines that `ranges` touch. */
+export function buildLineDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
+  const doc = state.doc;
   const out: Range<Decoration>[] = [];
   let table = { first: 0, last: 0 };
-  forEachLineOnce(doc, view.visibleRanges, (line) => {
+  forEachLineOnce(doc, ranges, (line) => {
     if (!isTableLine(line.text)) return;
     if (line.number > table.last) table = tableBounds(doc, line.number);
     let cls = ROW_CLASS.row;
@@ -112,12 +113,13 @@ function cellMark(header: boolean, align: ColumnAlignment | undefined, index: nu
   return mark;
 }
 
-function buildCellDecorations(view: EditorView): DecorationSet {
-  const doc = view.state.doc;
+/** Pipe and cell marks with the action buttons for the table rows that `ranges` touch. */
+export function buildCellDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
+  const doc = state.doc;
   const out: Range<Decoration>[] = [];
   let tableLast = 0;
   let aligns: ColumnAlignment[] = [];
-  forEachLineOnce(doc, view.visibleRanges, (line) => {
+  forEachLineOnce(doc, ranges, (line) => {
     if (!isTableLine(line.text) || isSeparatorLine(line.text)) return;
     if (line.number > tableLast) {
       const bounds = tableBounds(doc, line.number);
@@ -139,8 +141,27 @@ function buildCellDecorations(view: EditorView): DecorationSet {
   return Decoration.set(out, true);
 }
 
+/**
+ * How far a change reaches in tables: the whole tables around the touched
+ * lines and the line on each side (a new separator makes the row above a
+ * header; a row added below changes which one is last).
+ */
+export const tableExtent: ChangeExtent = (state, first, last) => {
+  const doc = state.doc;
+  const before = Math.max(1, first - 1);
+  const after = Math.min(doc.lines, last + 1);
+  return {
+    first: isTableLine(doc.line(before).text) ? tableBounds(doc, before).first : before,
+    last: isTableLine(doc.line(after).text) ? tableBounds(doc, after).last : after,
+  };
+};
+
+// The buttons and the line attribute hold line numbers, so a change that adds or removes lines redoes those after it.
+/** How the table decorations follow changes. */
+export const tableMapping = { extent: tableExtent, numbered: true };
+
 /** Row, header and separator classes on every visible table line. */
-export const tableLineDecorations = decorationPlugin(buildLineDecorations, (u) => u.docChanged || u.viewportChanged);
+export const tableLineDecorations = mappedDecorationPlugin(buildLineDecorations, tableMapping);
 
 /**
  * Pipe and cell marks with the action buttons. High precedence keeps each
@@ -148,5 +169,5 @@ export const tableLineDecorations = decorationPlugin(buildLineDecorations, (u) =
  * measure and size it.
  */
 export const tableCellDecorations: Extension = Prec.high(
-  decorationPlugin(buildCellDecorations, (u) => u.docChanged || u.viewportChanged),
+  mappedDecorationPlugin(buildCellDecorations, tableMapping),
 );

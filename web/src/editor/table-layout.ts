@@ -1,6 +1,6 @@
 // Equal-looking columns: every visible table spans 95 % of the text column,
 // narrow tables widened equally, wide ones scaled down. One run per update
-// burst, all measuring before any writing.
+// burst, in the editor's measure cycle.
 import { ViewPlugin, type EditorView, type ViewUpdate } from "@codemirror/view";
 import { isDataRow, isTableLine, parseCells, tableBounds } from "./table-model";
 
@@ -31,8 +31,29 @@ export function tableColumnWidths(measured: readonly number[], contentWidth: num
 
 interface TableToLay {
   first: number;
+  /** Where the table starts, to follow it through edits. */
+  from: number;
+  last: number;
   columns: number;
   lines: HTMLElement[];
+}
+
+/** A table's widths as last measured, and what they were measured for. */
+interface TableWidths {
+  from: number;
+  last: number;
+  columns: number;
+  contentWidth: number;
+  columnWidths: number[];
+  tableWidth: number;
+  /** Edited since it was measured; measured again once the caret is out of it. */
+  edited: boolean;
+}
+
+/** The tables whose widths are cleared and measured in the write half, and the text column's width. */
+interface Remeasure {
+  tables: TableToLay[];
+  inner: number;
 }
 
 /** The attribute naming a table line's table (its first line number), set by the line decorations. */
@@ -56,11 +77,16 @@ let layouts = 0;
 
 // The widths are written into a style sheet of the editor's own rather than
 // onto the lines: the editor redraws its lines from their decorations and
-// would drop any style set on them directly.
+// would drop any style set on them directly. Cells are measured in the
+// editor's own measure cycle, once when a table is first drawn and again
+// after the text column was resized or the table's shape or content changed
+// (the latter once the caret has left it); typing in a cell keeps the widths.
 class TableLayout {
   scheduled = false;
   private readonly sheet: HTMLStyleElement;
   private readonly scope = `t${++layouts}`;
+  /** Measured tables by their first line number. */
+  private widths = new Map<number, TableWidths>();
 
   constructor(private readonly view: EditorView) {
     this.sheet = document.createElement("style");
@@ -70,17 +96,35 @@ class TableLayout {
   }
 
   update(u: ViewUpdate) {
-    if (u.docChanged || u.viewportChanged || u.geometryChanged || u.selectionSet || u.focusChanged) this.scheduleLayout();
+    if (u.docChanged) this.followEdits(u);
+    const leftEdited = u.selectionSet && Array.from(this.widths.values()).some((w) => w.edited);
+    if (u.docChanged || u.viewportChanged || u.geometryChanged || u.focusChanged || leftEdited) this.scheduleLayout();
   }
 
-  /** Runs the layout once in a microtask, however many updates ask before it runs. */
+  // Moves the measured tables with the text and marks those a change touched.
+  private followEdits(u: ViewUpdate) {
+    const doc = u.state.doc;
+    const moved = new Map<number, TableWidths>();
+    for (const w of this.widths.values()) {
+      const oldEnd = u.startState.doc.line(w.last).to;
+      let edited = w.edited;
+      u.changes.iterChangedRanges((fromA, toA) => {
+        if (toA >= w.from && fromA <= oldEnd) edited = true;
+      });
+      const from = u.changes.mapPos(w.from, 1);
+      const line = doc.lineAt(from);
+      if (line.from !== from) continue;
+      const last = doc.lineAt(u.changes.mapPos(oldEnd, -1)).number;
+      moved.set(line.number, { ...w, from, last, edited });
+    }
+    this.widths = moved;
+  }
+
+  /** Lays the tables out in the editor's next measure cycle, however many updates ask before it runs. */
   scheduleLayout() {
     if (this.scheduled) return;
     this.scheduled = true;
-    queueMicrotask(() => {
-      this.scheduled = false;
-      this.applyLayout();
-    });
+    this.view.requestMeasure({ key: this, read: () => this.measureLayout(), write: (rules) => this.writeRules(rules) });
   }
 
   // Each visible table with its column count and its rendered line elements.
@@ -104,37 +148,82 @@ class TableLayout {
           const el = lineElement(view, line.from);
           if (el) lines.push(el);
         }
-        if (columns > 0 && lines.length > 0) tables.push({ first, columns, lines });
+        if (columns > 0 && lines.length > 0) tables.push({ first, from: doc.line(first).from, last, columns, lines });
       }
     }
     return tables;
   }
 
-  /** Measures every cell of the visible tables, then sets the column and table widths. */
-  applyLayout() {
-    if (!this.view.dom.isConnected) return;
-    const tables = this.visibleTables();
-    // Measure with no widths set, then write them all at once. Any write to the
-    // sheet makes the browser restyle the whole editor, so none without need.
-    if (this.sheet.textContent) this.sheet.textContent = "";
-    if (tables.length === 0) return;
+  private contentWidth(): number {
     const style = getComputedStyle(this.view.contentDOM);
-    const inner =
-      this.view.contentDOM.clientWidth - parseFloat(style.paddingLeft || "0") - parseFloat(style.paddingRight || "0");
-    const rules: string[] = [];
+    return this.view.contentDOM.clientWidth - parseFloat(style.paddingLeft || "0") - parseFloat(style.paddingRight || "0");
+  }
+
+  /**
+   * The read half: which visible tables keep their widths and which need
+   * measuring. A table that has no rule yet is measured here; one whose rule
+   * must go first is measured in the write half, after its rule is gone.
+   */
+  private measureLayout(): Remeasure {
+    this.scheduled = false;
+    if (!this.view.dom.isConnected) return { tables: [], inner: 0 };
+    const tables = this.visibleTables();
+    const inner = this.contentWidth();
+    const head = this.view.state.selection.main.head;
+    const doc = this.view.state.doc;
+    const kept = new Map<number, TableWidths>();
+    const again: TableToLay[] = [];
     for (const t of tables) {
-      const measured = new Array<number>(t.columns).fill(MIN_COLUMN_PX);
-      for (const line of t.lines) {
-        cellsOf(line).forEach((cell, i) => {
-          if (i < t.columns) measured[i] = Math.max(measured[i], cell.scrollWidth);
-        });
-      }
-      const { columns, tableWidth } = tableColumnWidths(measured, inner);
-      const table = `[data-table-layout="${this.scope}"] .cm-line[${TABLE_ATTR}="${t.first}"]`;
-      rules.push(`${table} { --table-width: ${tableWidth}px; }`);
-      columns.forEach((w, i) => rules.push(`${table} .${columnClass(i)} { width: ${w}px; }`));
+      const known = this.widths.get(t.first);
+      const holdsCaret = this.view.hasFocus && head >= t.from && head <= doc.line(t.last).to;
+      const same = known && known.last === t.last && known.columns === t.columns && Math.abs(known.contentWidth - inner) < 0.5;
+      if (known && same && (!known.edited || holdsCaret)) kept.set(t.first, known);
+      else if (known) again.push(t);
+      else kept.set(t.first, this.measureTable(t, inner));
     }
-    this.sheet.textContent = rules.join("\n");
+    this.widths = kept;
+    return { tables: again, inner };
+  }
+
+  private measureTable(t: TableToLay, inner: number): TableWidths {
+    const measured = new Array<number>(t.columns).fill(MIN_COLUMN_PX);
+    for (const line of t.lines) {
+      cellsOf(line).forEach((cell, i) => {
+        if (i < t.columns) measured[i] = Math.max(measured[i], cell.scrollWidth);
+      });
+    }
+    const { columns, tableWidth } = tableColumnWidths(measured, inner);
+    return { from: t.from, last: t.last, columns: t.columns, contentWidth: inner, columnWidths: columns, tableWidth, edited: false };
+  }
+
+  private rulesOf(first: number, w: TableWidths): string[] {
+    const table = `[data-table-layout="${this.scope}"] .cm-line[${TABLE_ATTR}="${first}"]`;
+    return [`${table} { --table-width: ${w.tableWidth}px; }`, ...w.columnWidths.map((px, i) => `${table} .${columnClass(i)} { width: ${px}px; }`)];
+  }
+
+  /**
+   * The write half: the sheet is rewritten only when its rules changed, since
+   * any write restyles the editor. Tables measured again (after a resize, or
+   * once the caret left an edited one) lose their widths first, and reading
+   * their cells then costs one layout, only then.
+   */
+  private writeRules({ tables, inner }: Remeasure) {
+    if (tables.length) {
+      this.writeSheet();
+      for (const t of tables) this.widths.set(t.first, this.measureTable(t, inner));
+    }
+    this.writeSheet();
+  }
+
+  private writeSheet() {
+    const text = Array.from(this.widths, ([first, w]) => this.rulesOf(first, w).join("\n")).join("\n");
+    if (this.sheet.textContent !== text) this.sheet.textContent = text;
+  }
+
+  /** Lays out the visible tables now, outside the measure cycle (for callers that need the widths at once). */
+  applyLayout() {
+    const result = this.measureLayout();
+    this.writeRules(result);
   }
 
   destroy() {
@@ -142,5 +231,5 @@ class TableLayout {
   }
 }
 
-/** Sizes the columns of the visible tables after each change that can move them. */
+/** Sizes the columns of the visible tables when they are drawn, resized or reshaped. */
 export const tableLayout = ViewPlugin.fromClass(TableLayout);

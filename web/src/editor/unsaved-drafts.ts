@@ -12,12 +12,15 @@ export interface UnsavedDraft {
   title: string;
   content: string;
   at: number;
+  /** The `updatedAt` (ms) of the stored version the text was edited from; absent in older copies. */
+  basedOn?: number;
 }
 
 function isDraft(value: unknown): value is UnsavedDraft {
   if (!value || typeof value !== "object") return false;
   const d = value as Record<string, unknown>;
-  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at);
+  const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn;
 }
 
 // Entries of another shape are left out, so the next write drops them.
@@ -45,8 +48,13 @@ function writeAll(drafts: Record<string, UnsavedDraft>) {
 /** Keeps a copy of the snapshot until a save of the same text is known to be written. */
 export function stashDraft(snap: SaveSnapshot, now = Date.now()): void {
   const all = readAll();
-  all[snap.noteId] = { title: snap.title, content: snap.content, at: now };
+  all[snap.noteId] = { title: snap.title, content: snap.content, at: now, ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }) };
   writeAll(all);
+}
+
+/** True when a copy of the note's unsaved text is kept. */
+export function hasDraft(noteId: string): boolean {
+  return noteId in readAll();
 }
 
 /** Drops the copy of a note once the text it holds has been written. */
@@ -60,15 +68,17 @@ export function settleDraft(snap: SaveSnapshot): void {
 }
 
 /**
- * The copy to put back into a note just loaded: one that differs from the
- * stored note and is not older than its last save. A stale copy is dropped.
+ * The copy to put back into a note just loaded: one that differs from the stored note and,
+ * without the version it was edited from, is not older than its last save. A copy that
+ * names its version is handed back even when the note has moved on since (the caller keeps
+ * such text apart instead of writing it over the note); a stale copy without one is dropped.
  */
 export function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }): UnsavedDraft | null {
   const all = readAll();
   const draft = all[note.id];
   if (!draft) return null;
   const differs = draft.content !== note.content || draft.title !== note.title;
-  if (differs && draft.at >= note.updatedAt.getTime()) return draft;
+  if (differs && (draft.basedOn !== undefined || draft.at >= note.updatedAt.getTime())) return draft;
   delete all[note.id];
   writeAll(all);
   return null;

@@ -63,6 +63,18 @@ describe("ThemeProvider", () => {
     expect([theme.active().id, bg()]).toEqual(["paper", "#fafaf8"]);
   });
 
+  it("shows a preference another tab stored, without storing it again", () => {
+    fakeSystemScheme(false);
+    const theme = mountTheme();
+    const other = JSON.stringify({ mode: "dark", lightTheme: "paper", darkTheme: "charcoal" });
+    localStorage.setItem(THEME_PREFS_KEY, other);
+    const setItem = vi.spyOn(Storage.prototype, "setItem");
+    window.dispatchEvent(new StorageEvent("storage", { key: THEME_PREFS_KEY }));
+    expect([theme.mode(), theme.active().id, root().classList.contains("dark"), bg()]).toEqual(["dark", "charcoal", true, "#1c1c1e"]);
+    expect(setItem).not.toHaveBeenCalled();
+    setItem.mockRestore();
+  });
+
   it("ignores the system scheme in a fixed mode", () => {
     const system = fakeSystemScheme(false);
     const theme = mountTheme();

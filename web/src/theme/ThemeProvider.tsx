@@ -10,6 +10,7 @@ import {
   resolveTheme,
   saveThemePrefs,
   systemSchemeQuery,
+  THEME_PREFS_KEY,
   type ThemeMode,
   type ThemePrefs,
 } from "./theme-prefs";
@@ -62,8 +63,22 @@ export function ThemeProvider(props: { children?: JSX.Element }): JSX.Element {
     apply(current());
   };
 
+  // Another tab of the profile stored a preference: shown here too, without storing it again.
+  const onStorage = (event: StorageEvent) => {
+    if (event.key !== THEME_PREFS_KEY) return;
+    const prefs = loadThemePrefs();
+    setModeSignal(prefs.mode);
+    setLightId(prefs.lightTheme);
+    setDarkId(prefs.darkTheme);
+    const theme = resolveTheme(prefs, getSystemScheme());
+    setActive(theme);
+    applyTheme(theme);
+  };
+
   onMount(() => {
     applyTheme(active());
+    window.addEventListener("storage", onStorage);
+    onCleanup(() => window.removeEventListener("storage", onStorage));
     const query = systemSchemeQuery();
     if (!query) return;
     const onSchemeChange = () => {

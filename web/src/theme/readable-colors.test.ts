@@ -52,6 +52,20 @@ describe("published theme colours", () => {
   });
 });
 
+describe("the backup reminder", () => {
+  it.each(THEMES.map((t) => [`${t.name} (${t.group})`, t] as const))("%s: its title stays amber, moved only as far as it must", (_name, theme) => {
+    const { reminderTitle, reminderCard } = publishedColors(theme);
+    const title = parseColor(reminderTitle);
+    expect(title.r).toBeGreaterThan(title.g);
+    expect(title.g).toBeGreaterThan(title.b);
+    // One step less of the nudge would fall short.
+    const card = parseColor(reminderCard);
+    const r = contrastRatio(title, card);
+    expect(r).toBeGreaterThanOrEqual(4.5);
+    if (theme.group === "light") expect(r).toBeLessThan(4.8);
+  });
+});
+
 describe("the style sheet's chip mix", () => {
   it("uses the shares the contrast check measured", () => {
     const css = readFileSync(resolve("src/theme/styles/tokens.css"), "utf8");

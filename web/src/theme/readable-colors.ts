@@ -5,8 +5,19 @@
 import { contrastRatio, MIN_CONTRAST, mixSrgb, over, parseColor, readableOn, toHex, type Rgba } from "./contrast";
 import type { ColorToken, Theme } from "./themes";
 
-/** The published colour names: the theme tokens and the text colour on accent fills. */
-export type PublishedToken = ColorToken | "onAccent";
+/**
+ * The published colour names: the theme tokens, the text colour on accent fills, and the backup
+ * reminder's card (its faint amber over the sidebar) and amber title.
+ */
+export type PublishedToken = ColorToken | "onAccent" | "reminderCard" | "reminderTitle";
+
+/** The published colours that are not theme tokens, in the order they are published after those. */
+export const DERIVED_TOKENS = ["onAccent", "reminderCard", "reminderTitle"] as const satisfies readonly PublishedToken[];
+
+/** The reminder's amber, its share in the card's fill, and the title's amber by group, before any nudge. */
+const REMINDER_AMBER = "#f59e0b";
+const REMINDER_CARD_SHARE = 0.1;
+const REMINDER_TITLE = { light: "#d97706", dark: "#fbbf24" } as const;
 
 /** One colour the style sheet draws over others, the backgrounds it meets, and the contrast it needs. */
 export interface ContrastPair {
@@ -19,17 +30,19 @@ const SURFACES: readonly ColorToken[] = ["bgPrimary", "bgSecondary", "bgTertiary
 const CODE_TOKENS: readonly ColorToken[] = ["codeKeyword", "codeDefinition", "codeType", "codeString", "codeNumber", "codeProperty", "codeComment"];
 
 /**
- * Every pair the style sheet combines for text and controls. Muted text (counts,
- * hints, placeholders), the Markdown marks and control edges (check boxes, the
- * timer's session dots use the muted colour) need 3:1; body text, links and
- * code 4.5:1.
+ * Every pair the style sheet combines for text and controls. The Markdown marks
+ * and control edges need 3:1; body text, links, code and muted text 4.5:1 (the
+ * muted colour is mostly small text: counts, hints, headings such as "TAGS").
+ * The reminder card carries its amber title, a muted line and muted and accent
+ * buttons.
  */
 export const CONTRAST_PAIRS: readonly ContrastPair[] = [
   { fg: "fgPrimary", on: SURFACES, min: MIN_CONTRAST.text },
   { fg: "fgSecondary", on: SURFACES, min: MIN_CONTRAST.text },
-  { fg: "accentPrimary", on: SURFACES, min: MIN_CONTRAST.text },
+  { fg: "accentPrimary", on: [...SURFACES, "reminderCard"], min: MIN_CONTRAST.text },
   ...CODE_TOKENS.map((fg): ContrastPair => ({ fg, on: ["bgPrimary", "bgSecondary", "bgTertiary"], min: MIN_CONTRAST.text })),
-  { fg: "fgMuted", on: SURFACES, min: MIN_CONTRAST.control },
+  { fg: "fgMuted", on: [...SURFACES, "reminderCard"], min: MIN_CONTRAST.text },
+  { fg: "reminderTitle", on: ["reminderCard"], min: MIN_CONTRAST.text },
   { fg: "syntaxMarker", on: ["bgPrimary", "bgSecondary"], min: MIN_CONTRAST.control },
   { fg: "onAccent", on: ["accentPrimary", "accentHover"], min: MIN_CONTRAST.text },
 ];
@@ -55,6 +68,8 @@ function nudged(color: Rgba, target: Rgba, backgrounds: readonly Rgba[], min: nu
 export function publishedColors(theme: Theme): Record<PublishedToken, string> {
   const out = { ...theme.colors } as Record<PublishedToken, string>;
   const target = parseColor(theme.group === "dark" ? "#ffffff" : "#000000");
+  out.reminderCard = toHex(over({ ...parseColor(REMINDER_AMBER), a: REMINDER_CARD_SHARE }, parseColor(out.bgSecondary)));
+  out.reminderTitle = REMINDER_TITLE[theme.group];
   const resolve = (token: PublishedToken) => over(parseColor(out[token]), parseColor(out.bgPrimary));
   for (const pair of CONTRAST_PAIRS) {
     if (pair.fg === "onAccent") continue;

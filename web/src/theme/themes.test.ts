@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { COLOR_TOKENS, DARK_THEMES, getThemeById, LIGHT_THEMES, THEMES } from "./themes";
 import { tokenProperty } from "./apply-theme";
-import { publishedColors } from "./readable-colors";
+import { DERIVED_TOKENS, publishedColors } from "./readable-colors";
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
@@ -64,7 +64,7 @@ describe("style sheet defaults", () => {
     const values = block(selector);
     const theme = getThemeById(id)!;
     const published = publishedColors(theme);
-    for (const token of [...COLOR_TOKENS, "onAccent" as const]) expect([token, values[tokenProperty(token)]]).toEqual([token, published[token]]);
+    for (const token of [...COLOR_TOKENS, ...DERIVED_TOKENS]) expect([token, values[tokenProperty(token)]]).toEqual([token, published[token]]);
   });
 
   it("defines the token names that markup uses but no theme sets", () => {

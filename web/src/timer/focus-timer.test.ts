@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { advanceSeconds, recordedTimer, storageWith, storedState, type RecordedTimer } from "./timer-test-kit";
+import { advanceSeconds, recordedTimer, storageWith, storedState, tabsOfOneProfile, type RecordedTimer } from "./timer-test-kit";
 import type { TimerMode } from "./timer-state";
 
 const T0 = new Date("2025-03-10T09:00:00Z").getTime();
@@ -234,5 +234,57 @@ describe("start-up", () => {
     await advanceSeconds(5);
     expect(r.timer.state()).toEqual(before);
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe("two tabs of one profile", () => {
+  let tabs: RecordedTimer[] = [];
+  afterEach(() => {
+    for (const t of tabs) t.dispose();
+    tabs = [];
+  });
+  const total = (pick: (t: RecordedTimer) => number) => tabs.reduce((n, t) => n + pick(t), 0);
+
+  it("follow each other's start, pause and reset", async () => {
+    tabs = tabsOfOneProfile(2);
+    const [a, b] = tabs;
+    a.timer.start();
+    await advanceSeconds(1);
+    expect(b.timer.state()).toMatchObject({ status: "running", startedAt: T0 });
+    b.timer.pause();
+    await advanceSeconds(1);
+    expect(a.timer.isPaused()).toBe(true);
+    a.timer.reset();
+    await advanceSeconds(1);
+    expect(b.timer.isIdle()).toBe(true);
+  });
+
+  it.each([
+    ["both ticking", false],
+    ["one opened after the period ran out", true],
+  ])("complete a period once, %s: one announcement, one chime, one notification", async (_name, lateTab) => {
+    if (lateTab) {
+      // Both open on a period that ran out while no tab was open.
+      tabs = tabsOfOneProfile(2, { status: "running", mode: "focus", duration: 1500, remaining: 1500, startedAt: T0 - 1600_000 });
+      for (const t of tabs) t.timer.restore();
+      await advanceSeconds(1);
+    } else {
+      tabs = tabsOfOneProfile(2);
+      tabs[0].timer.start();
+      await advanceSeconds(1501);
+    }
+    expect(tabs.flatMap((t) => t.events)).toEqual([{ durationSeconds: 1500, taskId: null }]);
+    expect([total((t) => t.chimes), total((t) => t.notifications.length)]).toEqual([1, 1]);
+    for (const t of tabs) expect(t.timer.state()).toMatchObject({ mode: "break", completedSessions: 1 });
+  });
+
+  it("skipping in one tab completes nothing in either", async () => {
+    tabs = tabsOfOneProfile(2);
+    tabs[0].timer.start();
+    await advanceSeconds(60);
+    tabs[1].timer.skip();
+    await advanceSeconds(1500);
+    expect(tabs.flatMap((t) => t.events)).toEqual([]);
+    for (const t of tabs) expect(t.timer.state().mode).toBe("break");
   });
 });

@@ -20,7 +20,7 @@ import {
   type TimerSettings,
   type TimerState,
 } from "./timer-state";
-import { defaultTimerStorage, loadTimerState, saveTimerState, type TimerStorage } from "./timer-storage";
+import { defaultTimerStorage, loadTimerState, saveTimerState, TIMER_STORAGE_KEY, type TimerStorage } from "./timer-storage";
 import { playChime } from "./chime";
 import { showTimerNotification } from "./notify";
 
@@ -61,6 +61,44 @@ export interface FocusTimerOptions {
   notify?: (mode: TimerMode, taskTitle: string | null) => void;
   /** Receives each completed focus period; by default sent as `qm:focus-complete` on the window. */
   announce?: (detail: FocusCompleteDetail) => void;
+  /**
+   * Runs `work` while no other page of the profile runs its own, so that a period that ends
+   * in several tabs is completed by one; by default under a Web Lock where the platform has them.
+   */
+  exclusive?: (work: () => void) => void;
+  /**
+   * Calls `changed` whenever another page stores a new timer state, until the returned
+   * function is called; by default the window's `storage` event for the timer's key.
+   */
+  watch?: (changed: () => void) => () => void;
+}
+
+/** The Web Lock under which a tab completes a period. */
+const PERIOD_LOCK = "quillmoor-timer-period";
+
+/** Runs `work` under the period lock, or at once where the platform has no Web Locks. */
+export function underPeriodLock(work: () => void): void {
+  const locks = typeof navigator === "undefined" ? undefined : navigator.locks;
+  if (!locks) return work();
+  locks.request(PERIOD_LOCK, () => work()).catch((error: unknown) => {
+    console.warn("[quillmoor] The timer's lock failed; completing the period without it:", error);
+    work();
+  });
+}
+
+/** Listens to other pages' writes of the stored timer state. */
+export function watchStoredTimer(changed: () => void): () => void {
+  if (typeof window === "undefined") return () => {};
+  const listener = (event: StorageEvent) => {
+    if (event.key === TIMER_STORAGE_KEY || event.key === null) changed();
+  };
+  window.addEventListener("storage", listener);
+  return () => window.removeEventListener("storage", listener);
+}
+
+/** True when `stored` is still the running period `ended` (the one a tab is about to complete). */
+function isSamePeriod(stored: TimerState, ended: TimerState): boolean {
+  return stored.status === "running" && stored.mode === ended.mode && stored.startedAt === ended.startedAt && stored.completedSessions === ended.completedSessions;
 }
 
 /** Sends `qm:focus-complete` on the window. */
@@ -75,14 +113,26 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
   const chime = options.chime ?? (() => playChime());
   const notify = options.notify ?? ((mode, title) => showTimerNotification(mode, title));
   const announce = options.announce ?? dispatchFocusComplete;
+  const exclusive = options.exclusive ?? underPeriodLock;
 
   const [state, setState] = createSignal<TimerState>(loadTimerState(storage));
   let ticker: ReturnType<typeof setInterval> | undefined;
 
+  // Whether the stored state is this page's last one; only then can another page's change be told from it.
+  let persisted = storage !== null;
   function commit(next: TimerState): void {
     if (next === state()) return;
     setState(next);
-    saveTimerState(next, storage);
+    persisted = saveTimerState(next, storage);
+  }
+
+  /** True when another page stored another period than the running one shown here (the shown one is then followed). */
+  function movedOnElsewhere(): boolean {
+    if (!storage || !persisted) return false;
+    const current = loadTimerState(storage);
+    if (isSamePeriod(current, state())) return false;
+    follow(current);
+    return true;
   }
 
   function stopTicker(): void {
@@ -95,15 +145,44 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
     ticker = setInterval(tick, TICK_MS);
   }
 
+  /** Shows what another page stored, without storing it again. */
+  function follow(stored: TimerState): void {
+    setState(stored);
+    if (stored.status !== "running") stopTicker();
+    else if (ticker === undefined) startTicker();
+  }
+
+  /**
+   * Completes the period `ended`, unless this page moved on meanwhile or another page has
+   * completed it already (its stored state is then followed): one completion per period.
+   */
+  function completeOnce(ended: TimerState): void {
+    // eslint-disable-next-line solid/reactivity -- runs once the lock is held, reading the state then
+    exclusive(() => {
+      const stored = storage ? loadTimerState(storage) : ended;
+      if (!isSamePeriod(stored, ended)) {
+        if (state() === ended) follow(stored);
+        return;
+      }
+      if (state() === ended) finish(completePeriod(ended, now()), true);
+    });
+  }
+
   function tick(): void {
+    // A tick must never write this page's older period over a newer one another page stored.
+    if (movedOnElsewhere()) return;
     const { state: next, finished } = tickTimer(state(), now());
     commit(next);
     if (!finished) return;
     // Complete after this tick's own update; a control used in between wins.
     queueMicrotask(() => {
-      if (state() === next) finish(completePeriod(next, now()), true);
+      if (state() === next) completeOnce(next);
     });
   }
+
+  const stopWatching = (options.watch ?? (options.storage === undefined ? watchStoredTimer : () => () => {}))(() => {
+    if (storage) follow(loadTimerState(storage));
+  });
 
   function finish(end: PeriodEnd, completed: boolean): void {
     stopTicker();
@@ -158,9 +237,12 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
       if (current.status !== "running" || current.startedAt === null) return;
       const { state: next, finished } = tickTimer(current, now());
       commit(next);
-      if (finished) finish(completePeriod(next, now()), true);
+      if (finished) completeOnce(next);
       else startTicker();
     },
-    dispose: stopTicker,
+    dispose() {
+      stopTicker();
+      stopWatching();
+    },
   };
 }

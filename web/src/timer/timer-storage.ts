@@ -72,11 +72,17 @@ function isCount(value: unknown): value is number {
   return typeof value === "number" && Number.isFinite(value) && value >= 0;
 }
 
-/** Writes the whole state; a full or blocked storage only costs persistence, never the running timer. */
-export function saveTimerState(state: TimerState, storage: TimerStorage | null = defaultTimerStorage()): void {
+/**
+ * Writes the whole state; a full or blocked storage only costs persistence, never the running
+ * timer. True when the state is stored.
+ */
+export function saveTimerState(state: TimerState, storage: TimerStorage | null = defaultTimerStorage()): boolean {
   try {
-    storage?.setItem(TIMER_STORAGE_KEY, JSON.stringify(state));
+    if (!storage) return false;
+    storage.setItem(TIMER_STORAGE_KEY, JSON.stringify(state));
+    return true;
   } catch {
     /* quota exceeded or storage disabled */
+    return false;
   }
 }

@@ -2,7 +2,7 @@
 // model whose side effects are recorded instead of performed.
 import { vi } from "vitest";
 import { createRoot } from "solid-js";
-import { createFocusTimer, type FocusTimer } from "./focus-timer";
+import { createFocusTimer, type FocusTimer, type FocusTimerOptions } from "./focus-timer";
 import { TIMER_STORAGE_KEY, type TimerStorage } from "./timer-storage";
 import { initialTimerState, type FocusCompleteDetail, type TimerMode, type TimerState } from "./timer-state";
 
@@ -37,7 +37,7 @@ export interface RecordedTimer {
 }
 
 /** Creates a model over `storage`, recording chimes, notifications and focus-complete announcements. */
-export function recordedTimer(storage = memoryStorage()): RecordedTimer {
+export function recordedTimer(storage = memoryStorage(), options: Pick<FocusTimerOptions, "exclusive" | "watch"> = {}): RecordedTimer {
   const rec = { chimes: 0, notifications: [], events: [] } as unknown as RecordedTimer;
   createRoot((dispose) => {
     rec.timer = createFocusTimer({
@@ -45,6 +45,7 @@ export function recordedTimer(storage = memoryStorage()): RecordedTimer {
       chime: () => void rec.chimes++,
       notify: (mode, taskTitle) => void rec.notifications.push({ mode, taskTitle }),
       announce: (detail) => void rec.events.push(detail),
+      ...options,
     });
     rec.dispose = () => {
       rec.timer.dispose();
@@ -58,4 +59,40 @@ export function recordedTimer(storage = memoryStorage()): RecordedTimer {
 /** Moves the fake clock forward by whole seconds, running timers and the microtasks they queue. */
 export async function advanceSeconds(seconds: number): Promise<void> {
   await vi.advanceTimersByTimeAsync(seconds * 1000);
+}
+
+/** How late the other tabs hear a write in `tabsOfOneProfile`. */
+const STORAGE_EVENT_DELAY_MS = 20;
+
+/**
+ * Timers of several tabs over one profile's storage: a write reaches every other tab's
+ * watcher, as the `storage` event does, and completions take turns under one lock that
+ * (like a Web Lock) lets its holder run a task later. `stored` is the state found on opening.
+ */
+export function tabsOfOneProfile(count: number, stored: Partial<TimerState> | null = null): RecordedTimer[] {
+  const shared = stored ? storageWith(stored) : memoryStorage();
+  const watchers: Array<{ tab: number; changed: () => void }> = [];
+  let lock: Promise<void> = Promise.resolve();
+  const exclusive = (work: () => void) => {
+    lock = lock.then(() => new Promise<void>((resolve) => setTimeout(() => resolve(work()), 0)));
+  };
+  return Array.from({ length: count }, (_, tab) => {
+    const storage: ReturnType<typeof memoryStorage> = {
+      data: shared.data,
+      getItem: shared.getItem,
+      setItem: (key, value) => {
+        shared.setItem(key, value);
+        // Delivered as a later task, as the browser delivers the event: a tab may act before it hears.
+        for (const w of watchers) if (w.tab !== tab) setTimeout(() => w.changed(), STORAGE_EVENT_DELAY_MS);
+      },
+    };
+    return recordedTimer(storage, {
+      exclusive,
+      watch: (changed) => {
+        const entry = { tab, changed };
+        watchers.push(entry);
+        return () => watchers.splice(watchers.indexOf(entry), 1);
+      },
+    });
+  });
 }

@@ -28,5 +28,7 @@
         picks.postMessage(input.webkitdirectory ? 'folder' : 'files');
       }
     }, true);
+    // The page has read the files of a picked folder: the host removes its copy of them.
+    document.addEventListener('quillmoor:folder-pick-read', () => picks.postMessage('read'));
   }
 })();

@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +196,20 @@ bool answer_message_box(int response) {
   if (box == nullptr) return false;
   gtk_dialog_response(GTK_DIALOG(box), response);
   return true;
+}
+
+LoopGapMeter::LoopGapMeter() : last_us_(g_get_monotonic_time()) {
+  source_ = g_timeout_add(10, &LoopGapMeter::tick, this);
+}
+
+LoopGapMeter::~LoopGapMeter() { g_source_remove(source_); }
+
+gboolean LoopGapMeter::tick(gpointer self_ptr) {
+  auto* self = static_cast<LoopGapMeter*>(self_ptr);
+  const long long now = g_get_monotonic_time();
+  self->longest_us_ = std::max(self->longest_us_, now - self->last_us_);
+  self->last_us_ = now;
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace qm::e2e

@@ -71,6 +71,24 @@ class Host {
   std::unique_ptr<AssembledHost> assembled_;
 };
 
+/// Measures how long the event loop goes without running its timers: a timer ticks every 10 ms
+/// and the longest wait between two ticks is kept. A window that answers keeps it near the tick.
+class LoopGapMeter {
+ public:
+  LoopGapMeter();
+  ~LoopGapMeter();
+  LoopGapMeter(const LoopGapMeter&) = delete;
+  LoopGapMeter& operator=(const LoopGapMeter&) = delete;
+  /// The longest gap so far, in milliseconds.
+  [[nodiscard]] double longest_ms() const { return static_cast<double>(longest_us_) / 1000.0; }
+
+ private:
+  static gboolean tick(gpointer self);
+  unsigned source_ = 0;
+  long long last_us_ = 0;
+  long long longest_us_ = 0;
+};
+
 /// The open message box, if any: its text; answers it with `response` when given.
 std::string message_box_text();
 /// Answers the open message box (GTK response id); false when none is open.

@@ -2,11 +2,13 @@
 // with every file below it, and exported notes land in Downloads without overwriting each other.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "e2e/page_driver_e2e.h"
 #include "e2e/shared_host.h"
@@ -90,6 +92,69 @@ TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
       << "found " << nlohmann::json(twins).dump();
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title.md"));
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title (1).md"));
+}
+
+// Picks of folders that are too big or change under the copy: the window keeps answering (its
+// event loop never stops for long) and the page ends with the reason or the imported count.
+TEST(ImportExport, AFolderOverTheFileLimitIsRefusedWithTheReasonWhileTheWindowAnswers) {
+  Host& host = shared_host();
+  const std::filesystem::path big = std::filesystem::path(current_home().root) / "picked" / "Everything";
+  std::filesystem::create_directories(big);
+  for (int i = 0; i <= 50'000; ++i) std::ofstream(big / ("n" + std::to_string(i) + ".md"));
+
+  ASSERT_TRUE(host.load("quillmoor://app/import"));
+  const LoopGapMeter gaps;
+  ASSERT_TRUE(page::import_folder(host, big.string()));
+  EXPECT_TRUE(wait_for(host,
+                       "document.querySelector('[data-testid=import-refused]')?.textContent.includes("
+                       "'The folder holds more than 50,000 files; pick a smaller one.') === true"))
+      << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
+  EXPECT_LT(gaps.longest_ms(), 250.0);
+  // Nothing of the refused folder is left in the copy area.
+  const std::filesystem::path mirror =
+      std::filesystem::path(current_home().cache) / "app.quillmoor.desktop" / "folder-picks";
+  EXPECT_TRUE(host.pump_until([&] { return std::filesystem::is_empty(mirror); })) << mirror;
+  std::filesystem::remove_all(big);
+}
+
+TEST(ImportExport, AFolderThatChangesDuringTheCopyIsImportedWithoutTheVanishedFiles) {
+  Host& host = shared_host();
+  const std::filesystem::path vault = std::filesystem::path(current_home().root) / "picked" / "Busy";
+  constexpr int kKept = 500;
+  for (int i = 0; i < kKept; ++i)
+    write_file(vault / ("note-" + std::to_string(i) + ".md"), "# Busy " + std::to_string(i) + "\n");
+
+  // A sync client at work: files come and go while the host lists and copies.
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (int n = 0; !stop; ++n) {
+      const auto file = vault / ("sync-" + std::to_string(n % 50) + ".md");
+      std::error_code ignored;
+      if (n % 2 == 0) {
+        std::ofstream(file) << "# Sync\n";
+      } else {
+        std::filesystem::remove(file, ignored);
+      }
+    }
+  });
+  ASSERT_TRUE(host.load("quillmoor://app/import"));
+  const LoopGapMeter gaps;
+  const bool picked = page::import_folder(host, vault.string());
+  const bool imported =
+      picked && wait_for(host, "document.querySelector('[data-testid=import-result]') !== null");
+  stop = true;
+  churn.join();
+  ASSERT_TRUE(imported) << host.eval(
+      "return document.querySelector('[data-testid=import-view]')?.innerText;");
+  const auto shown = host.eval("return document.querySelector('[data-testid=import-result]').textContent;");
+  const std::string text = shown.is_string() ? shown.get<std::string>() : "";
+  const auto at = text.find("✓ ");
+  ASSERT_NE(at, std::string::npos) << text;
+  const int count = std::stoi(text.substr(at + std::string("✓ ").size()));
+  EXPECT_GE(count, kKept) << text;
+  EXPECT_LE(count, kKept + 50) << text;
+  EXPECT_LT(gaps.longest_ms(), 250.0);
+  std::filesystem::remove_all(vault);
 }
 
 }  // namespace

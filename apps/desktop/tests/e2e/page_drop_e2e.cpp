@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "e2e/page_driver_e2e.h"
@@ -150,6 +151,32 @@ TEST(PageDrop, AFileDroppedOutsideTheEditorLeavesTheWindowOnTheApplication) {
   host.pump_for(500);
   EXPECT_TRUE(wait_for(host, kShowsTheApp));
   EXPECT_EQ(host.eval("return location.href;"), before);
+}
+
+// A drop over the page's image limit is refused before the host reads it: the window answers
+// throughout, the note is left as it was, and the page says why.
+TEST(PageDrop, AFileOverFiveMegabytesIsRefusedWithoutReadingItAndThePageSaysSo) {
+  Host& host = shared_host();
+  const std::string huge = current_home().root + "/huge-photo.png";
+  // Sparse: 60 MiB long on disk without the cost of writing it.
+  { std::ofstream(huge) << ""; }
+  std::filesystem::resize_file(huge, std::uintmax_t{60} << 20);
+  ASSERT_TRUE(host.load("quillmoor://app/notes"));
+  ASSERT_TRUE(wait_for(host, "document.querySelector('[data-testid=notes-view]') !== null"));
+  ASSERT_TRUE(page::make_blank_note(host));
+  ASSERT_TRUE(page::focus_editor_end(host));
+  page::type_text(host, "Kept as it is\n");
+  ASSERT_TRUE(host.pump_until([&] { return open_note_text(host) == "Kept as it is\n"; }));
+
+  const LoopGapMeter gaps;
+  ASSERT_TRUE(drop_file(host, huge, ".cm-editor .cm-content .cm-line:last-child"));
+  EXPECT_TRUE(wait_for(host,
+                       "[...document.querySelectorAll('[role=alert]')].some((n) => n.textContent.includes("
+                       "'huge-photo.png is too large (60.0MB). Maximum is 5MB.'))"));
+  host.pump_for(300);
+  EXPECT_LT(gaps.longest_ms(), 250.0);
+  EXPECT_EQ(open_note_text(host), "Kept as it is\n");
+  EXPECT_TRUE(wait_for(host, kShowsTheApp));
 }
 
 }  // namespace

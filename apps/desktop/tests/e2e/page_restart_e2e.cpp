@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -114,6 +115,17 @@ nlohmann::json note_read(Host& host, const std::string& id) {
   report["stored"] = host.pump_until([&] { return !stored_note_with(host, kNoteText).is_null(); });
   const auto note = stored_note_with(host, kNoteText);
   report["storedId"] = note.is_null() ? nlohmann::json() : note["id"];
+  return report;
+}
+
+// The next start after the profile was moved about: the note as note_read finds it, and the lines
+// the page shows in its notices.
+nlohmann::json note_read_with_notices(Host& host, const std::string& id) {
+  nlohmann::json report = note_read(host, id);
+  (void)wait_for(host, "document.querySelector('[data-testid=sidebar]') !== null");
+  host.pump_for(300);  // a notice queued at start is shown as the frame mounts
+  report["notices"] =
+      host.eval("return [...document.querySelectorAll('[role=alert]')].map((n) => n.textContent.trim());");
   return report;
 }
 
@@ -270,12 +282,19 @@ using Step = nlohmann::json (*)(Host&, const std::string&);
 
 const std::map<std::string, Step>& steps() {
   static const std::map<std::string, Step> table = {
-      {"JournalWrite", journal_write},   {"JournalRead", journal_read},
-      {"NoteWrite", note_write},         {"NoteRead", note_read},
-      {"CalendarWrite", calendar_write}, {"CalendarReadAndDelete", calendar_read_and_delete},
-      {"JournalWrite", journal_write},   {"JournalRead", journal_read},
-      {"NoteWrite", note_write},         {"NoteRead", note_read},
-      {"TasksWrite", tasks_write},       {"TasksRead", tasks_read},
+      {"JournalWrite", journal_write},
+      {"JournalRead", journal_read},
+      {"NoteWrite", note_write},
+      {"NoteRead", note_read},
+      {"CalendarWrite", calendar_write},
+      {"CalendarReadAndDelete", calendar_read_and_delete},
+      {"JournalWrite", journal_write},
+      {"JournalRead", journal_read},
+      {"NoteWrite", note_write},
+      {"NoteRead", note_read},
+      {"TasksWrite", tasks_write},
+      {"TasksRead", tasks_read},
+      {"NoteReadWithNotices", note_read_with_notices},
   };
   return table;
 }
@@ -443,6 +462,64 @@ TEST_F(PageRestart, ATaskCompletedInTasksIsStillCompletedAfterARestart) {
   EXPECT_EQ(second["shownCompleted"], true) << second.dump();
   EXPECT_EQ(second["storedCompleted"], true);
   EXPECT_EQ(second["completions"], nlohmann::json::array({second["taskId"]}));
+}
+
+namespace fs = std::filesystem;
+
+// Where an earlier build kept the web view's profile, and where it lives now.
+struct ProfilePlaces {
+  std::filesystem::path old_folder, new_folder;
+  explicit ProfilePlaces(const std::string& home)
+      : old_folder(fs::path(home) / "data" / "app.quillmoor.desktop"),
+        new_folder(fs::path(home) / "data" / "app.quillmoor.desktop-webview") {}
+  // Puts the profile back where an earlier build had it.
+  void move_back() const {
+    fs::create_directories(old_folder);
+    for (const auto& entry : fs::directory_iterator(new_folder))
+      fs::rename(entry.path(), old_folder / entry.path().filename());
+    fs::remove(new_folder);
+  }
+};
+
+TEST_F(PageRestart, AProfileThatCannotMoveStaysInUseAndThePageSaysWhy) {
+  const auto written = run_step("NoteWrite", home_);
+  ASSERT_EQ(written.value("closed", false), true) << written.dump();
+  const ProfilePlaces places(home_);
+  places.move_back();
+  // A file where the new folder goes: the moved profile cannot be renamed into place.
+  std::ofstream(places.new_folder) << "in the way";
+
+  const auto read = run_step("NoteReadWithNotices", home_, written["id"].get<std::string>());
+  EXPECT_EQ(read.value("shown", false), true) << read.dump();
+  EXPECT_EQ(read["storedId"], written["id"]) << read.dump();
+  const std::string notice =
+      "The data folder could not be moved (app.quillmoor.desktop-webview: Not a directory); quillmoor keeps "
+      "using the old one.";
+  EXPECT_EQ(read["notices"], nlohmann::json::array({notice})) << read.dump();
+  EXPECT_TRUE(fs::exists(places.old_folder / "storage"));
+  EXPECT_FALSE(fs::exists(places.new_folder.string() + ".moving"));
+}
+
+TEST_F(PageRestart, WithBothProfilesTheNewOneIsUsedAndTheOldOneLeavesTheDataFolder) {
+  const auto written = run_step("NoteWrite", home_);
+  ASSERT_EQ(written.value("closed", false), true) << written.dump();
+  const ProfilePlaces places(home_);
+  // An earlier build's profile beside the one in use: a copy of it, as old builds left behind.
+  fs::create_directories(places.old_folder);
+  fs::copy(places.new_folder, places.old_folder, fs::copy_options::recursive);
+
+  const auto read = run_step("NoteReadWithNotices", home_, written["id"].get<std::string>());
+  EXPECT_EQ(read["storedId"], written["id"]) << read.dump();
+  EXPECT_EQ(read["notices"], nlohmann::json::array()) << read.dump();
+  EXPECT_FALSE(fs::exists(places.old_folder / "storage"));
+  int retired = 0;
+  for (const auto& entry : fs::directory_iterator(places.old_folder.parent_path())) {
+    if (entry.path().filename().string().starts_with("app.quillmoor.desktop-former-profile-")) {
+      ++retired;
+      EXPECT_TRUE(fs::exists(entry.path() / "storage")) << entry.path();
+    }
+  }
+  EXPECT_EQ(retired, 1);
 }
 
 }  // namespace

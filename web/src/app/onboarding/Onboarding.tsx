@@ -17,6 +17,7 @@ import type { Theme } from "../../theme/themes";
 import { BrandMark } from "../BrandMark";
 import { blockShortcutsWhileMounted } from "../shortcut-gate";
 import { modifierLabel } from "../shortcuts";
+import { createFocusLayer } from "../../components/focus-layer/focus-layer";
 import { markOnboarded, setUserName } from "./onboarding-answers";
 import { FEATURES, MODE_BUTTONS, SHORTCUT_ROWS, STEP_COUNT, THEME_COUNT_LINE, themeCards, TIPS } from "./onboarding-content";
 
@@ -72,6 +73,8 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
   const [step, setStep] = createSignal(0);
   const [name, setName] = createSignal("");
   const [visible, setVisible] = createSignal(false);
+  const [layer, setLayer] = createSignal<HTMLDivElement>();
+  createFocusLayer(layer);
   const mod = modifierLabel(navigator.platform);
   let finishing = false;
   let doneTimer: ReturnType<typeof setTimeout> | undefined;
@@ -99,6 +102,7 @@ export function Onboarding(props: { onComplete: () => void }): JSX.Element {
 
   return (
     <div
+      ref={setLayer}
       class="onboarding-layer fixed inset-0 flex flex-col items-center bg-qm-bg-primary text-qm-fg-primary transition-opacity duration-[400ms]"
       classList={{ "opacity-0": !visible(), "opacity-100": visible() }}
       role="dialog"

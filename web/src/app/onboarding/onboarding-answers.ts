@@ -1,10 +1,11 @@
 // The answers of the first-run welcome, kept in local storage. Onboarding and
 // the Home view write them; Today reads the name.
+import { storeUserName, USER_NAME_KEY } from "../../core/user-name";
 
 /** The local-storage keys of the welcome's answers. */
 export const ONBOARDING_KEYS = {
   HAS_ONBOARDED: "qm_has_onboarded",
-  USER_NAME: "qm_user_name",
+  USER_NAME: USER_NAME_KEY,
   USE_CASE: "qm_use_case",
 } as const;
 
@@ -37,8 +38,7 @@ export function needsOnboarding(): boolean {
 
 /** Stores the name without the blanks around it; a name of blanks removes the stored one. */
 export function setUserName(name: string): void {
-  const trimmed = name.trim();
-  write(ONBOARDING_KEYS.USER_NAME, trimmed === "" ? null : trimmed);
+  storeUserName(name);
 }
 
 /** Stores what the product will be used for, as given. */

@@ -18,6 +18,7 @@ import {
   type PaletteItem,
 } from "./palette-items";
 import { createPaletteSearch } from "./palette-search";
+import { createFocusLayer } from "../../components/focus-layer/focus-layer";
 
 /** How many recently changed notes the palette offers. */
 const RECENT_LIMIT = 10;
@@ -35,6 +36,7 @@ export function CommandPalette(): JSX.Element {
   const [results, setResults] = createSignal<SearchResult[]>([]);
   const [searching, setSearching] = createSignal(false);
   let input: HTMLInputElement | undefined;
+  const [layer, setLayer] = createSignal<HTMLDivElement>();
   let focusTimer: ReturnType<typeof setTimeout> | undefined;
 
   const commands = paletteCommands(navigator.platform);
@@ -52,6 +54,7 @@ export function CommandPalette(): JSX.Element {
   const close = () => setOpen(false);
 
   onWindowEvent("qm:quick-search", show);
+  createFocusLayer(() => (open() ? layer() : undefined));
 
   const onDocumentKey = (e: KeyboardEvent) => {
     if (shortcutsBlocked() || !(e.ctrlKey || e.metaKey) || e.key !== "k") return;
@@ -119,6 +122,7 @@ export function CommandPalette(): JSX.Element {
   return (
     <Show when={open()}>
       <div
+        ref={setLayer}
         class="command-palette-layer animate-fade-in fixed inset-0 bg-black/40 backdrop-blur-[2px]"
         data-testid="command-palette"
         onClick={(e) => {

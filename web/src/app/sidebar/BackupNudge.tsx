@@ -25,12 +25,13 @@ export const BackupNudge: Component<BackupNudgeProps> = (props) => (
       </A>
     }
   >
-    <div class="mx-2 my-1 rounded-md border border-[#f59e0b]/20 bg-[#f59e0b]/10 p-2" data-testid="backup-nudge">
+    <div class="mx-2 my-1 rounded-md border border-[#f59e0b]/20 bg-qm-reminder-card p-2" data-testid="backup-nudge">
       <div class="flex items-center gap-1.5">
         <span class="text-[#f59e0b]">
           <TriangleAlert size={14} />
         </span>
-        <span class="text-xs font-semibold text-[#d97706] dark:text-[rgb(251,191,36)]">Back up your notes</span>
+        {/* The theme's amber, darkened or lightened as far as it must be to read on the card. */}
+        <span class="text-xs font-semibold text-qm-reminder-title">Back up your notes</span>
       </div>
       <p class="mt-0.5 text-[11px] text-qm-fg-muted">Your data lives in this browser only</p>
       <div class="mt-1.5 flex items-center justify-between text-[11px]">

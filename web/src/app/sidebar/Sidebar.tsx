@@ -15,6 +15,7 @@ import Sun from "lucide-solid/icons/sun";
 import Trash2 from "lucide-solid/icons/trash";
 import Upload from "lucide-solid/icons/upload";
 import { createEffect, createSignal, For, on, Show, type Component, type JSX } from "solid-js";
+import { createFocusLayer } from "../../components/focus-layer/focus-layer";
 import { DEFAULT_TAG_COLOR } from "../../components/tags/tag-colors";
 import { type Tag } from "../../core/records";
 import { APP_VERSION } from "../../core/version";
@@ -60,6 +61,10 @@ export const Sidebar: Component = () => {
   const narrow = createNarrowWindow();
   const [collapsed, setCollapsed] = createSignal(false);
   const [overlayOpen, setOverlayOpen] = createSignal(false);
+  const [drawer, setDrawer] = createSignal<HTMLElement>();
+  const [backdrop, setBackdrop] = createSignal<HTMLDivElement>();
+  // Slid in over a narrow window, the sidebar holds the keyboard until it closes.
+  createFocusLayer(() => (narrow() && overlayOpen() ? drawer() : undefined), () => [backdrop()]);
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [tagsExpanded, setTagsExpanded] = createSignal(true);
   const [dialogOpen, setDialogOpen] = createSignal(false);
@@ -167,9 +172,10 @@ export const Sidebar: Component = () => {
   return (
     <>
       <Show when={narrow() && overlayOpen()}>
-        <div class="fixed inset-0 z-40 bg-black/30" data-testid="sidebar-backdrop" onClick={() => setOverlayOpen(false)} />
+        <div ref={setBackdrop} class="fixed inset-0 z-40 bg-black/30" data-testid="sidebar-backdrop" onClick={() => setOverlayOpen(false)} />
       </Show>
       <aside
+        ref={setDrawer}
         class="sidebar-container flex h-full shrink-0 select-none flex-col border-r border-qm-border-subtle bg-qm-bg-secondary"
         classList={{ "fixed left-0 top-0 z-50 h-screen": narrow(), "shadow-2xl": narrow() && overlayOpen() }}
         // Slid out of view, its links must not take the keyboard focus either.

@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from "@solidjs/testing-library";
 import { createSignal, Show } from "solid-js";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { toDateKey } from "../../core/ids";
-import { DatePicker } from "./DatePicker";
+import { DatePicker, TYPED_DATE_SETTLE_MS } from "./DatePicker";
 
 // Wednesday 11 March 2026, mid-afternoon local time.
 const NOW = new Date(2026, 2, 11, 15, 20, 0);
@@ -136,19 +136,52 @@ describe("DatePicker", () => {
     expect(popup()).toBeNull();
   });
 
-  it("the text box reports only a complete date or a deliberate clear", () => {
+  type Edit = [event: "input" | "change" | "keyup", text: string, halfTyped: boolean];
+  const edit = ([event, text, halfTyped]: Edit) => {
+    Object.defineProperty(box(), "validity", { configurable: true, value: { badInput: halfTyped } });
+    box().value = text;
+    if (event === "input") fireEvent.input(box());
+    else if (event === "change") fireEvent.change(box());
+    else fireEvent.keyUp(box(), { key: "Backspace" });
+  };
+  const shown = (changes: (Date | null)[]) => changes.map((d) => (d ? `${toDateKey(d)} ${d.getHours()}:${d.getMinutes()}` : d));
+
+  // Each edit a moment after the last; then the box is left alone, or left.
+  it.each([
+    ["a keyboard clear ending in a change only (Chromium)", [["input", "", true], ["input", "", true], ["change", "", false]], [null]],
+    ["a keyboard clear ending in an input", [["input", "", true], ["input", "", false]], [null]],
+    ["a keyboard clear whose last deletion sends no event (Chromium)", [["input", "", true], ["change", "", true], ["keyup", "", true], ["keyup", "", false]], [null]],
+    ["a half-deleted date", [["input", "", true]], []],
+    ["a date typed over the value, through a complete but unfinished day", [["input", "2028-02-02", false], ["input", "2028-02-29", false]], ["2028-02-29 0:0"]],
+    ["the same date reported by input and change", [["input", "2026-04-02", false], ["change", "2026-04-02", false]], ["2026-04-02 0:0"]],
+    ["a date typed back to the value", [["input", "2026-04-05", false], ["input", "2026-03-05", false]], []],
+    ["a complete date then half deleted", [["input", "2026-04-02", false], ["input", "", true]], []],
+  ] as [string, Edit[], (string | null)[]][])("reports %s once it is stable", (_name, edits, reported) => {
+    for (const leave of ["blur", "settle"] as const) {
+      cleanup();
+      vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+      vi.setSystemTime(NOW);
+      const { changes } = renderField(new Date(2026, 2, 5));
+      for (const e of edits) {
+        edit(e);
+        vi.advanceTimersByTime(TYPED_DATE_SETTLE_MS / 4);
+        expect(changes).toEqual([]);
+      }
+      if (leave === "blur") fireEvent.blur(box());
+      else vi.advanceTimersByTime(TYPED_DATE_SETTLE_MS);
+      expect(shown(changes), leave).toEqual(reported);
+    }
+  });
+
+  it("a pick from the popup cancels a typed date not yet reported", () => {
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+    vi.setSystemTime(NOW);
     const { changes } = renderField(new Date(2026, 2, 5));
-    const type = (text: string, halfTyped: boolean) => {
-      Object.defineProperty(box(), "validity", { configurable: true, value: { badInput: halfTyped } });
-      fireEvent.input(box(), { target: { value: text } });
-    };
-    type("", true); // a segment deleted: the box holds a partial date
-    expect(changes).toEqual([]);
-    type("2026-04-02", false);
-    type("", false);
-    expect(changes.map((d) => (d ? `${toDateKey(d)} ${d.getHours()}:${d.getMinutes()}` : d))).toEqual([
-      "2026-04-02 0:0",
-      null,
-    ]);
+    edit(["input", "2026-04-02", false]);
+    openPopup();
+    fireEvent.click(day("2026-03-20"));
+    vi.advanceTimersByTime(2 * TYPED_DATE_SETTLE_MS);
+    fireEvent.blur(box());
+    expect(shown(changes)).toEqual(["2026-03-20 0:0"]);
   });
 });

@@ -48,6 +48,13 @@ const DATE_BOX_CLASS =
 /** Above every other layer of the page. */
 const POPUP_Z_INDEX = 9999;
 
+/**
+ * A typed date is reported once the box has held it this long, or on leaving the box: the
+ * engines take a digit typed within about a second as part of the same segment, so "2" typed
+ * in the day may still become "29".
+ */
+export const TYPED_DATE_SETTLE_MS = 1000;
+
 /** The date field; it keeps no state beyond its own popup. */
 export const DatePicker: Component<DatePickerProps> = (props) => {
   const [open, setOpen] = createSignal(false);
@@ -75,17 +82,45 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
     setOpen(true);
     document.addEventListener("mousedown", onOutsidePress, true);
   };
-  onCleanup(close);
+  // What the box holds now, waiting to be reported: a complete date, or null for a clear.
+  let pending: { date: Date | null } | null = null;
+  let settleTimer: ReturnType<typeof setTimeout> | undefined;
+  const cancelPending = () => {
+    clearTimeout(settleTimer);
+    pending = null;
+  };
+  const reportPending = () => {
+    const typed = pending;
+    cancelPending();
+    if (typed && !sameDay(typed.date, props.value) && (typed.date !== null || props.value !== null)) props.onChange(typed.date);
+  };
+  onCleanup(() => {
+    close();
+    reportPending();
+  });
 
   const pick = (e: MouseEvent, date: Date) => {
     e.stopPropagation();
+    cancelPending();
     close();
     props.onChange(date);
   };
 
-  const onInput = (box: HTMLInputElement) => {
+  const readBox = (box: HTMLInputElement) => {
     const date = readDateText(box.value, box.validity.badInput);
-    if (date !== undefined) props.onChange(date);
+    pending = date === undefined ? null : { date };
+  };
+  // Engines differ in which events a keyboard edit sends: Chromium may send nothing at all for
+  // the last deletion, or only a change while the box still calls itself half filled (it knows
+  // better a task later). So every key read the box again as well, a task later; a box that has
+  // lost the focus calls a half-deleted date empty, so only a focused box is read again.
+  const onEdit = (box: HTMLInputElement) => {
+    readBox(box);
+    clearTimeout(settleTimer);
+    settleTimer = setTimeout(reportPending, TYPED_DATE_SETTLE_MS);
+    setTimeout(() => {
+      if (document.activeElement === box) readBox(box);
+    }, 0);
   };
 
   return (
@@ -101,7 +136,15 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
         style={{ width: `${sizes().box}px`, "font-size": `${sizes().text}px` }}
         value={toDateKey(props.value)}
         data-empty={props.value ? undefined : ""}
-        onInput={(e) => onInput(e.currentTarget)}
+        onInput={(e) => onEdit(e.currentTarget)}
+        onChange={(e) => onEdit(e.currentTarget)}
+        onBlur={reportPending}
+        onKeyDown={(e) => {
+          if (e.key === "Enter") reportPending();
+        }}
+        onKeyUp={(e) => {
+          if (e.key !== "Enter" && e.key !== "Tab") onEdit(e.currentTarget);
+        }}
       />
       <button
         type="button"

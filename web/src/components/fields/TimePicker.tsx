@@ -101,7 +101,8 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
     setEditing(false);
     if (parsed) {
       apply(parsed);
-      setText(formatTimeText(parsed.hour, parsed.minute, props.format));
+      // The owner may have corrected the value: the box shows what it holds now.
+      setText(valueText());
     } else {
       setText(valueText());
     }
@@ -109,7 +110,7 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
 
   const choose = (slot: TimeOfDay) => {
     apply(slot);
-    setText(formatTimeText(slot.hour, slot.minute, props.format));
+    setText(valueText());
     setOpen(false);
   };
 

@@ -17,6 +17,7 @@ import {
   type TemplateTab,
 } from "./template-choice";
 import { reportFailure } from "../../core/report-failure";
+import { createFocusLayer } from "../focus-layer/focus-layer";
 
 /** Properties of `NewFromTemplateModal`. */
 export interface NewFromTemplateModalProps {
@@ -90,6 +91,9 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
     onCleanup(() => window.removeEventListener("keydown", onKeyDown));
   });
 
+  const [layer, setLayer] = createSignal<HTMLDivElement>();
+  createFocusLayer(() => (props.open ? layer() : undefined));
+
   const tabs = createMemo(() => visibleTabs(notes(), workflows()));
   const cards = createMemo(() => visibleCards(notes(), workflows(), tab(), search()));
   const searching = () => search().trim() !== "";
@@ -99,6 +103,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
       {/* In the body, above everything: no stacking context of the opener can hold it down. */}
       <Portal>
       <div
+        ref={setLayer}
         class="qm-overlay animate-fade-in flex items-center justify-center bg-black/40 p-4 backdrop-blur-[2px]"
         data-testid="template-modal-backdrop"
         onClick={(e) => {

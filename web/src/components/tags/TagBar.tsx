@@ -94,7 +94,7 @@ export const TagBar: Component<TagBarProps> = (props) => {
                   role="button"
                   tabindex="0"
                   aria-label={`Delete tag ${tag.name}`}
-                  class="invisible cursor-pointer pr-2 leading-none group-hover:visible group-focus-within:visible"
+                  class="cursor-pointer pr-2 leading-none pointer-fine:invisible pointer-fine:group-hover:visible pointer-fine:group-focus-within:visible pointer-coarse:-my-3 pointer-coarse:inline-flex pointer-coarse:size-10 pointer-coarse:items-center pointer-coarse:justify-center pointer-coarse:pr-0"
                   onClick={(e) => {
                     e.stopPropagation();
                     void remove(tag);

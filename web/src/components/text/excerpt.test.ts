@@ -69,3 +69,27 @@ describe("markdownExcerpt", () => {
     expect(markdownExcerpt(text)).toBe(text.slice(0, 140) + "…");
   });
 });
+
+describe("markdownExcerpt of a long note", () => {
+  // What the excerpt was before it read only the first lines: the whole text stripped.
+  const fromWholeText = (text: string, max = 140) => {
+    const s = stripMarkdown(text).replace(/[\r\n]+/g, " ").trim();
+    if (s.length <= max) return s;
+    const lastSpace = s.lastIndexOf(" ", max);
+    return s.slice(0, lastSpace > 0.6 * max ? lastSpace : max) + "…";
+  };
+  const prose = "Some **words** of a [long](https://x.org) note, with `code` and ==marks==.\n";
+  const code = "```js\n" + "const x = 1;\n".repeat(1000) + "```\n";
+
+  it.each([
+    ["prose only", prose.repeat(5000)],
+    ["a code block longer than the first part, then prose", code + prose.repeat(100)],
+    ["prose, then a code block cut by the first part", prose.repeat(40) + code + prose.repeat(100)],
+    ["an unclosed fence", "intro\n```\n" + "x\n".repeat(5000)],
+    ["mostly markup that strips to nothing", "---\n\n".repeat(3000) + prose.repeat(3)],
+    ["one line of megabytes", "word ".repeat(400_000)],
+  ])("%s: the same excerpt as from the whole text", (_name, text) => {
+    expect(markdownExcerpt(text)).toBe(fromWholeText(text));
+    expect(markdownExcerpt(text, 20)).toBe(fromWholeText(text, 20));
+  });
+});

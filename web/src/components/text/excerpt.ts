@@ -58,13 +58,42 @@ export const DEFAULT_EXCERPT_LENGTH = 140;
 /** A cut at a word boundary is taken only when it keeps more than this share of the room. */
 const WORD_CUT_MIN_SHARE = 0.6;
 
+/** How many characters of a note an excerpt strips first, at least; more only when that gives too few words. */
+const EXCERPT_SOURCE_CHARS = 4096;
+
+/**
+ * The text up to the first line break at or after `size`, taken further to
+ * the end of a fenced code block it would cut open; the whole text when that
+ * reaches its end.
+ */
+function leadingLines(text: string, size: number): string {
+  let end = text.indexOf("\n", size);
+  if (end < 0) return text;
+  const fences = text.slice(0, end).split("```").length - 1;
+  if (fences % 2 === 1) {
+    const close = text.indexOf("```", end);
+    if (close < 0) return text;
+    end = text.indexOf("\n", close + 3);
+    if (end < 0) return text;
+  }
+  return text.slice(0, end);
+}
+
 /**
  * One line of plain text of at most `maxLength` characters for showing a note
  * in a list; when the text is longer it is cut at the last space (if that
  * keeps more than 60 % of the room, else at `maxLength`) and ended with "…".
+ * Only the note's first lines are stripped, as many as give the excerpt with
+ * room to spare, so a note of megabytes costs a list row no more than a short one.
  */
 export function markdownExcerpt(text: string, maxLength: number = DEFAULT_EXCERPT_LENGTH): string {
-  const s = stripMarkdown(text).replace(/[\r\n]+/g, " ").trim();
+  let s = "";
+  for (let size = Math.max(EXCERPT_SOURCE_CHARS, 8 * maxLength); ; size *= 4) {
+    const source = leadingLines(text, size);
+    s = stripMarkdown(source).replace(/[\r\n]+/g, " ").trim();
+    // The last lines of a part may hold a span that the rest closes: keep them out of reach.
+    if (source === text || s.length > 2 * maxLength) break;
+  }
   if (s.length <= maxLength) return s;
   const lastSpace = s.lastIndexOf(" ", maxLength);
   const cutAt = lastSpace > WORD_CUT_MIN_SHARE * maxLength ? lastSpace : maxLength;

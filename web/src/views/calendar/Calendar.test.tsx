@@ -74,6 +74,29 @@ describe("the month view", () => {
     expect(within(dayCell("2026-02-12")).queryByLabelText("Repeats")).toBeNull();
   });
 
+  it("pages with the same cells, each showing its new day's chips, counts and marks", async () => {
+    await renderCalendar("/calendar?date=2026-02-14&view=month", async (p) => {
+      await seedBusyDay(p);
+      for (let i = 0; i < 4; i++) await p.createEvent({ title: `M${i}`, startTime: at(2026, 3, 10, 8 + i), endTime: at(2026, 3, 10, 9 + i) });
+    });
+    await vi.waitFor(() => expect(within(dayCell("2026-02-10")).getAllByTestId("month-chip")).toHaveLength(3));
+    const cells = [...document.querySelectorAll('[data-testid="month-day"]')];
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    // March's grid runs from 23 February to 5 April: one week more, the first five weeks' cells kept.
+    const after = [...document.querySelectorAll('[data-testid="month-day"]')];
+    expect(after).toHaveLength(42);
+    expect(after.slice(0, 35)).toEqual(cells);
+    expect(after[0].getAttribute("data-date")).toBe("2026-02-23");
+    expect(within(dayCell("2026-03-10")).getAllByTestId("month-chip").map((c) => c.textContent)).toEqual(["M0", "M1", "M2"]);
+    expect(dayCell("2026-03-10").textContent).toContain("+1 more");
+    expect(within(dayCell("2026-03-13")).getByLabelText("Repeats")).toBeTruthy();
+    expect(within(dayCell("2026-03-12")).queryByLabelText("Repeats")).toBeNull();
+    fireEvent.click(screen.getByRole("button", { name: "Previous" }));
+    expect(within(dayCell("2026-02-10")).getAllByTestId("month-chip").map((c) => c.textContent)).toEqual(["E0", "E1", "E2"]);
+    expect(dayCell("2026-02-10").textContent).toContain("+2 more");
+    expect(dayCell("2026-02-11").textContent).not.toContain("more");
+  });
+
   it("'+' on a past day opens a new event at 9:00 to 10:00 and a double click on Create makes one event", async () => {
     const r = await renderCalendar("/calendar?date=2026-02-14&view=month");
     fireEvent.click(within(dayCell("2026-02-03")).getByRole("button", { name: "New event" }));
@@ -117,6 +140,20 @@ describe("the month view", () => {
     expect(timeBoxes()[1].value).toBe("9:30 AM");
     typeInto(timeBoxes()[0], "9:30");
     expect(timeBoxes()[1].value).toBe("10:30 AM");
+  });
+
+  it("stores a typed end earlier than the start on the next day, and the end box shows what is saved", async () => {
+    const r = await renderCalendar("/calendar?date=2026-02-14&view=month");
+    fireEvent.click(within(dayCell("2026-02-03")).getByRole("button", { name: "New event" }));
+    fireEvent.input(within(dialog()).getByLabelText("Event title"), { target: { value: "Night shift" } });
+    typeInto(timeBoxes()[0], "10 pm");
+    typeInto(timeBoxes()[1], "10 pm");
+    expect(timeBoxes()[1].value).toBe("11:00 PM");
+    typeInto(timeBoxes()[1], "2 am");
+    expect(timeBoxes().map((b) => b.value)).toEqual(["10:00 PM", "2:00 AM"]);
+    fireEvent.click(within(dialog()).getByRole("button", { name: "Create" }));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect((await r.provider.getEvents()).map((e) => [e.startTime, e.endTime])).toEqual([[at(2026, 2, 3, 22), at(2026, 2, 4, 2)]]);
   });
 
   it("keeps a failed save visible in the open form", async () => {
@@ -176,6 +213,22 @@ describe("week and day views", () => {
     expect(screen.queryByTestId("week-popover")).toBeNull();
     fireEvent.click(screen.getByRole("button", { name: "Previous" }));
     expect(screen.getByTestId("week-popover")).toBeTruthy();
+  });
+
+  it("moves a week's blocks in place to the next week, each opening its own occurrence", async () => {
+    await renderCalendar("/calendar?date=2026-02-11&view=week", (p) =>
+      p.createEvent({ title: "Standup", startTime: at(2026, 1, 7, 9), endTime: at(2026, 1, 7, 10), recurrence: "FREQ=WEEKLY" }),
+    );
+    const block = await vi.waitFor(() => screen.getByTestId("week-block"));
+    expect(block.closest("[data-testid=week-column]")?.getAttribute("data-date")).toBe("2026-02-11");
+    expect(block.getAttribute("data-event-id")).toMatch(/_occ_5$/);
+    fireEvent.click(screen.getByRole("button", { name: "Next" }));
+    expect(screen.getByTestId("week-block")).toBe(block);
+    expect(block.closest("[data-testid=week-column]")?.getAttribute("data-date")).toBe("2026-02-18");
+    expect(block.getAttribute("data-event-id")).toMatch(/_occ_6$/);
+    fireEvent.click(block);
+    await vi.waitFor(() => expect(screen.getByTestId("edit-panel")).toBeTruthy());
+    expect(screen.getByTestId("day-view").getAttribute("data-date")).toBe("2026-02-18");
   });
 
   it("deletes from the edit panel only after Confirm delete", async () => {

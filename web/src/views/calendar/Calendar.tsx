@@ -6,7 +6,7 @@ import ChevronRight from "lucide-solid/icons/chevron-right";
 import { For, Match, Show, Switch, type Component } from "solid-js";
 import { Select } from "../../components/select/Select";
 import { CalendarCoreProvider, createCalendarCore, useCalendar } from "./calendar-core";
-import { defaultCreateHour, type CalendarViewMode } from "./calendar-dates";
+import { dayTitleParts, defaultCreateHour, type CalendarViewMode } from "./calendar-dates";
 import { CompactCalendar } from "./CompactCalendar";
 import { EventDialog } from "./EventDialog";
 import { DayView } from "./DayView";
@@ -21,10 +21,8 @@ const VIEW_BUTTONS: readonly { mode: CalendarViewMode; label: string }[] = [
 
 const CalendarHeader: Component = () => {
   const core = useCalendar();
-  const title = () =>
-    core.viewMode() === "day"
-      ? core.selectedDate().toLocaleDateString(undefined, { weekday: "long", month: "long", day: "numeric", year: "numeric" })
-      : core.selectedDate().toLocaleDateString(undefined, { month: "long", year: "numeric" });
+  const monthTitle = () => core.selectedDate().toLocaleDateString(undefined, { month: "long", year: "numeric" });
+  const dayTitle = () => dayTitleParts(core.selectedDate());
   return (
     <header class="flex h-12 shrink-0 items-center gap-1.5 border-b border-qm-border px-3">
       <span class="text-qm-accent">
@@ -33,8 +31,18 @@ const CalendarHeader: Component = () => {
       <button type="button" aria-label="Previous" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(-1)}>
         <ChevronLeft size={16} />
       </button>
-      <h1 class="min-w-40 truncate text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
-        {title()}
+      <h1 class="flex min-w-40 justify-center text-center text-sm font-semibold whitespace-pre text-qm-fg-primary" data-testid="calendar-title">
+        <Show when={core.viewMode() === "day"} fallback={<span class="truncate">{monthTitle()}</span>}>
+          {/* A narrow header cuts the weekday, never the date and its year. */}
+          <Show when={dayTitle().weekdayFirst} fallback={<span class="shrink-0">{dayTitle().date}</span>}>
+            <span class="min-w-0 truncate" data-testid="calendar-title-weekday">
+              {dayTitle().weekday}
+            </span>
+          </Show>
+          <Show when={dayTitle().weekdayFirst} fallback={<span class="min-w-0 truncate" data-testid="calendar-title-weekday">{dayTitle().weekday}</span>}>
+            <span class="shrink-0">{dayTitle().date}</span>
+          </Show>
+        </Show>
       </h1>
       <button type="button" aria-label="Next" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(1)}>
         <ChevronRight size={16} />

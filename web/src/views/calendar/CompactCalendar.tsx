@@ -9,6 +9,7 @@ import type { EventOccurrence } from "../../core/recurrence";
 import { blockGeometry, COMPACT_HOUR_HEIGHT, COMPACT_MIN_BLOCK_HEIGHT, drawsOnDay } from "./block-geometry";
 import { addDays, compactMonthDays, formatEventTime, stepMonth, weekDays, type CalendarViewMode } from "./calendar-dates";
 import type { DayIndex } from "./day-index";
+import type { DayLookup } from "./event-days";
 import { DEFAULT_EVENT_COLOR, eventColor, eventTint } from "./event-colors";
 import { swipeDirection, type TouchPoint } from "./gestures";
 
@@ -26,7 +27,7 @@ export interface CompactCalendarProps {
   setViewMode: (mode: CalendarViewMode) => void;
   selectedDate: Accessor<Date>;
   setSelectedDate: (date: Date) => void;
-  eventsByDate: Accessor<DayIndex<EventOccurrence>>;
+  eventsByDate: Accessor<DayLookup<EventOccurrence>>;
   notesByDate: Accessor<DayIndex<Note>>;
   tasksByDate: Accessor<DayIndex<Task>>;
   onOpenDay: (date: Date) => void;

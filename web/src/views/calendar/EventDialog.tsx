@@ -3,8 +3,9 @@
 import Clock from "lucide-solid/icons/clock";
 import Trash2 from "lucide-solid/icons/trash";
 import X from "lucide-solid/icons/x";
-import { Show, type Component } from "solid-js";
+import { createSignal, Show, type Component } from "solid-js";
 import { Portal } from "solid-js/web";
+import { createFocusLayer } from "../../components/focus-layer/focus-layer";
 import { useCalendar } from "./calendar-core";
 import {
   AllDayToggle,
@@ -27,10 +28,14 @@ const DIALOG_LAYER = 9000;
 export const EventDialog: Component = () => {
   const core = useCalendar();
   const editing = () => core.editingEvent() !== null;
+  const open = () => core.monthModalOpen() && core.formOpen();
+  const [layer, setLayer] = createSignal<HTMLDivElement>();
+  createFocusLayer(() => (open() ? layer() : undefined));
   return (
-    <Show when={core.monthModalOpen() && core.formOpen()}>
+    <Show when={open()}>
       <Portal>
         <div
+          ref={setLayer}
           class="fixed inset-0 flex items-center justify-center p-4"
           style={{ "z-index": DIALOG_LAYER, "background-color": "rgb(0 0 0 / 0.3)", "backdrop-filter": "blur(2px)" }}
           data-testid="event-dialog-backdrop"
@@ -38,6 +43,7 @@ export const EventDialog: Component = () => {
         >
           <div
             role="dialog"
+            aria-modal="true"
             aria-label={editing() ? "Edit Event" : "New Event"}
             class="w-full max-w-[400px] rounded-lg border border-qm-border bg-qm-bg-primary text-qm-fg-primary shadow-lg"
             onClick={(e) => e.stopPropagation()}

@@ -2,7 +2,7 @@
 // chips per day, the day's note and open-task counts; the wheel pages months.
 import Circle from "lucide-solid/icons/circle";
 import FileText from "lucide-solid/icons/file-text";
-import { createMemo, For, onCleanup, onMount, Show, type Component } from "solid-js";
+import { createMemo, For, Index, onCleanup, onMount, Show, type Component } from "solid-js";
 import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { useCalendar } from "./calendar-core";
@@ -14,6 +14,12 @@ import { EventDialog } from "./EventDialog";
 export const MONTH_WEEKDAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"] as const;
 /** Chips drawn per day; the rest are counted. */
 export const MONTH_CHIPS = 3;
+
+const NO_ENTRIES: readonly EventOccurrence[] = [];
+
+function sameEntries(a: readonly EventOccurrence[], b: readonly EventOccurrence[]): boolean {
+  return a.length === b.length && a.every((entry, i) => entry === b[i]);
+}
 
 const EventChip: Component<{ entry: EventOccurrence; onOpen: () => void }> = (props) => (
   <button
@@ -62,44 +68,52 @@ export const MonthView: Component = () => {
         data-testid="month-grid"
         style={{ "grid-template-columns": "40px repeat(7, minmax(0, 1fr))", "grid-template-rows": `repeat(${rows()}, minmax(0, 1fr))` }}
       >
-        <For each={days()}>
+        <Index each={days()}>
           {(day, i) => {
-            const key = toDateKey(day);
-            const inMonth = () => day.getMonth() === month();
-            const isToday = key === todayKey;
-            const entries = () => core.eventsByDate().get(key) ?? [];
-            const noteCount = () => core.notesByDate().get(key)?.length ?? 0;
-            const openTasks = () => (core.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length;
+            // Cells stay from page to page and take their new day in place.
+            const key = createMemo(() => toDateKey(day()));
+            const inMonth = () => day().getMonth() === month();
+            const isToday = () => key() === todayKey;
+            const entries = () => core.eventsByDate().get(key()) ?? NO_ENTRIES;
+            // The chips drawn; the others are only counted.
+            const shown = createMemo(() => entries().slice(0, MONTH_CHIPS), NO_ENTRIES, { equals: sameEntries });
+            const hiddenCount = () => Math.max(0, entries().length - MONTH_CHIPS);
+            const noteCount = () => core.notesByDate().get(key())?.length ?? 0;
+            const openTasks = () => {
+              let open = 0;
+              for (const t of core.tasksByDate().get(key()) ?? []) if (!t.completed) open++;
+              return open;
+            };
             return (
               <>
-                <Show when={i() % 7 === 0}>
+                <Show when={i % 7 === 0}>
                   <div class="border-b border-r border-qm-border bg-qm-bg-secondary pt-1 text-center text-[10px] text-qm-fg-muted" data-testid="week-number">
-                    {isoWeekNumber(day)}
+                    {isoWeekNumber(day())}
                   </div>
                 </Show>
                 <div
                   role="button"
                   tabIndex={0}
                   data-testid="month-day"
-                  data-date={key}
+                  data-date={key()}
                   class="group flex min-h-0 cursor-pointer flex-col gap-0.5 overflow-hidden border-b border-r border-qm-border p-1.5 text-left"
                   classList={{
-                    "bg-qm-accent-subtle": isToday,
-                    "bg-qm-bg-secondary": !isToday && !inMonth(),
-                    "hover:bg-qm-bg-tertiary": !isToday,
+                    "bg-qm-accent-subtle": isToday(),
+                    "bg-qm-bg-secondary": !isToday() && !inMonth(),
+                    "hover:bg-qm-bg-tertiary": !isToday(),
                   }}
-                  onClick={() => core.openDay(day)}
+                  onClick={() => core.openDay(day())}
                   onKeyDown={(e) => {
-                    if (e.key === "Enter" && e.target === e.currentTarget) core.openDay(day);
+                    if (e.key === "Enter" && e.target === e.currentTarget) core.openDay(day());
                   }}
                 >
                   <div class="flex min-w-0 flex-col gap-0.5" classList={{ "opacity-35": !inMonth() }}>
                     <div class="flex items-center justify-between">
                       <span
                         class="inline-flex size-6 items-center justify-center rounded-full text-xs"
-                        classList={{ "bg-qm-accent text-qm-on-accent": isToday, "text-qm-fg-primary": !isToday }}
+                        classList={{ "bg-qm-accent text-qm-on-accent": isToday(), "text-qm-fg-primary": !isToday() }}
                       >
-                        {day.getDate()}
+                        {day().getDate()}
                       </span>
                       <button
                         type="button"
@@ -107,24 +121,24 @@ export const MonthView: Component = () => {
                         class="invisible inline-flex size-5 items-center justify-center rounded-full text-sm text-qm-fg-muted hover:bg-qm-bg-primary hover:text-qm-accent group-hover:visible"
                         onClick={(e) => {
                           e.stopPropagation();
-                          core.openCreateForm(key, defaultCreateHour(day));
+                          core.openCreateForm(key(), defaultCreateHour(day()));
                           core.setMonthModalOpen(true);
                         }}
                       >
                         +
                       </button>
                     </div>
-                    <For each={entries().slice(0, MONTH_CHIPS)}>
+                    <Index each={shown()}>
                       {(entry) => (
                         <EventChip
-                          entry={entry}
+                          entry={entry()}
                           onOpen={() => {
-                            core.openEditForm(entry);
+                            core.openEditForm(entry());
                             core.setMonthModalOpen(true);
                           }}
                         />
                       )}
-                    </For>
+                    </Index>
                     <Show when={noteCount() > 0 || openTasks() > 0}>
                       <div class="flex items-center gap-2 text-[10px]">
                         <Show when={noteCount() > 0}>
@@ -141,15 +155,15 @@ export const MonthView: Component = () => {
                         </Show>
                       </div>
                     </Show>
-                    <Show when={entries().length > MONTH_CHIPS}>
-                      <span class="text-[9px] text-qm-fg-muted">+{entries().length - MONTH_CHIPS} more</span>
+                    <Show when={hiddenCount() > 0}>
+                      <span class="text-[9px] text-qm-fg-muted">+{hiddenCount()} more</span>
                     </Show>
                   </div>
                 </div>
               </>
             );
           }}
-        </For>
+        </Index>
       </div>
       <EventDialog />
     </div>

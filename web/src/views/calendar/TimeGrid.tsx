@@ -1,6 +1,6 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { For, onCleanup, onMount, type Component, type JSX } from "solid-js";
+import { createMemo, For, onCleanup, onMount, type Component, type JSX } from "solid-js";
 import type { EventOccurrence } from "../../core/recurrence";
 import { blockGeometry, HOUR_HEIGHT, type BlockGeometry } from "./block-geometry";
 import { eventColor, eventTint } from "./event-colors";
@@ -93,7 +93,11 @@ export interface TimedBlockProps {
 
 /** A timed entry's block on one day of a grid: its tint, a coloured left edge, the title and details. */
 export const TimedBlock: Component<TimedBlockProps> = (props) => {
-  const g = () => blockGeometry(props.entry.startTime, props.entry.endTime, props.dayKey, HOUR_HEIGHT, props.minHeight);
+  // A block that takes another entry in place (paging a week of repeating series) keeps its
+  // details while its place is the same: only a moved block is laid out again.
+  const g = createMemo(() => blockGeometry(props.entry.startTime, props.entry.endTime, props.dayKey, HOUR_HEIGHT, props.minHeight), undefined, {
+    equals: (a, b) => a.top === b.top && a.height === b.height && a.rawHeight === b.rawHeight,
+  });
   return (
     <button
       type="button"

@@ -5,12 +5,13 @@ import Circle from "lucide-solid/icons/circle";
 import FileText from "lucide-solid/icons/file-text";
 import X from "lucide-solid/icons/x";
 import { useNavigate } from "@solidjs/router";
-import { createMemo, For, Show, type Component } from "solid-js";
+import { createMemo, For, Index, Show, type Component } from "solid-js";
 import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { markdownExcerpt } from "../../components/text/excerpt";
 import { drawsOnDay, HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
 import { useCalendar } from "./calendar-core";
+import { keyedBySeries } from "./day-index";
 import { formatEventTime, weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
@@ -31,19 +32,20 @@ function isSpanDay(entry: EventOccurrence, key: string) {
 const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
   const core = useCalendar();
   const navigate = useNavigate();
-  // eslint-disable-next-line solid/reactivity -- one cell per day of the week, made anew for each day
-  const key = toDateKey(props.day);
-  const entries = () => core.allDayEventsByDate().get(key) ?? [];
-  const notes = () => core.notesByDate().get(key) ?? [];
-  const tasks = () => core.tasksByDate().get(key) ?? [];
+  // The cell stays while the week changes: its day is read anew.
+  const key = createMemo(() => toDateKey(props.day));
+  const entries = () => core.allDayEventsByDate().get(key()) ?? [];
+  const notes = () => core.notesByDate().get(key()) ?? [];
+  const tasks = () => core.tasksByDate().get(key()) ?? [];
   const hidden = () => Math.max(0, entries().length - 3) + Math.max(0, notes().length - 2) + Math.max(0, tasks().length - 2);
   return (
     <div class="flex min-h-7 min-w-0 flex-col gap-0.5 border-l border-qm-border py-1" classList={{ "bg-qm-accent-subtle": props.today }} data-testid="week-allday-cell">
       <For each={entries().slice(0, 3)}>
         {(entry) => {
-          const span = isSpanDay(entry, key);
-          const start = !span.spans || span.first;
-          const end = !span.spans || span.last;
+          // The same entry can stay in a cell whose day changed (a span over several weeks).
+          const span = () => isSpanDay(entry, key());
+          const start = () => !span().spans || span().first;
+          const end = () => !span().spans || span().last;
           return (
             <button
               type="button"
@@ -52,11 +54,11 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
               style={{
                 color: eventColor(entry.color),
                 "background-color": eventTint(entry.color, "25"),
-                "border-left": start ? `2px solid ${eventColor(entry.color)}` : undefined,
-                "margin-left": start ? "4px" : "-4px",
-                "margin-right": end ? "4px" : "-4px",
-                "padding-left": start ? "6px" : "4px",
-                "border-radius": `${start ? 4 : 0}px ${end ? 4 : 0}px ${end ? 4 : 0}px ${start ? 4 : 0}px`,
+                "border-left": start() ? `2px solid ${eventColor(entry.color)}` : undefined,
+                "margin-left": start() ? "4px" : "-4px",
+                "margin-right": end() ? "4px" : "-4px",
+                "padding-left": start() ? "6px" : "4px",
+                "border-radius": `${start() ? 4 : 0}px ${end() ? 4 : 0}px ${end() ? 4 : 0}px ${start() ? 4 : 0}px`,
               }}
               onClick={(e) => {
                 e.stopPropagation();
@@ -64,7 +66,7 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
                 setTimeout(() => core.openEditForm(entry), EDIT_AFTER_OPEN_DAY_MS);
               }}
             >
-              {start ? entry.title : `↳ ${entry.title}`}
+              {start() ? entry.title : `↳ ${entry.title}`}
             </button>
           );
         }}
@@ -173,87 +175,94 @@ export const WeekView: Component = () => {
       <div class="sticky top-0 z-50 border-b border-qm-border bg-qm-bg-primary">
         <div class="grid" style={{ "grid-template-columns": COLUMNS }}>
           <div />
-          <For each={days()}>
+          <Index each={days()}>
             {(day) => {
-              const today = () => toDateKey(day) === todayKey;
+              const today = () => toDateKey(day()) === todayKey;
               return (
                 <button
                   type="button"
                   class="flex flex-col items-center gap-0.5 border-l border-qm-border py-1.5"
                   classList={{ "bg-qm-accent-subtle": today() }}
-                  onClick={() => core.openDay(day)}
+                  onClick={() => core.openDay(day())}
                 >
                   <span class="text-[10px] uppercase tracking-wider" classList={{ "font-bold text-qm-accent": today(), "text-qm-fg-muted": !today() }}>
-                    {day.toLocaleDateString("en-US", { weekday: "short" })}
+                    {day().toLocaleDateString("en-US", { weekday: "short" })}
                   </span>
                   <span
                     class="inline-flex size-8 items-center justify-center rounded-full text-xl font-semibold"
                     classList={{ "bg-qm-accent text-qm-on-accent": today(), "text-qm-fg-primary": !today() }}
                   >
-                    {day.getDate()}
+                    {day().getDate()}
                   </span>
                 </button>
               );
             }}
-          </For>
+          </Index>
         </div>
         <Show when={hasAllDayRow()}>
           <div class="grid border-t border-qm-border" style={{ "grid-template-columns": COLUMNS }} data-testid="week-allday-row">
             <div />
-            <For each={days()}>{(day) => <AllDayCell day={day} today={toDateKey(day) === todayKey} />}</For>
+            <Index each={days()}>{(day) => <AllDayCell day={day()} today={toDateKey(day()) === todayKey} />}</Index>
           </div>
         </Show>
       </div>
       <div class="relative" style={{ height: `${24 * HOUR_HEIGHT}px` }} data-testid="week-grid">
         <HourLines formatHour={core.formatHour} />
         <div class="absolute inset-y-0 right-0 grid" style={{ left: `${GUTTER}px`, "grid-template-columns": "repeat(7, minmax(0, 1fr))" }}>
-          <For each={days()}>
+          <Index each={days()}>
             {(day) => {
-              const key = toDateKey(day);
-              const today = key === todayKey;
-              const entries = () => (core.timedEventsByDate().get(key) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key));
+              // Columns and their blocks stay from week to week and take the new week's entries in place.
+              const key = createMemo(() => toDateKey(day()));
+              const today = () => key() === todayKey;
+              const blocks = createMemo(() => keyedBySeries((core.timedEventsByDate().get(key()) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key()))));
               return (
                 <div
                   class="relative border-l border-qm-border"
-                  classList={{ "bg-qm-accent-subtle": today }}
+                  classList={{ "bg-qm-accent-subtle": today() }}
                   data-testid="week-column"
-                  data-date={key}
+                  data-date={key()}
                   onClick={(e) => {
                     const hour = hourAtOffset(e.clientY - e.currentTarget.getBoundingClientRect().top);
-                    if (hour !== null) core.openCreateForm(key, hour);
+                    if (hour !== null) core.openCreateForm(key(), hour);
                   }}
                 >
-                  <For each={entries()}>
-                    {(entry) => (
-                      <TimedBlock
-                        entry={entry}
-                        dayKey={key}
-                        minHeight={WEEK_MIN_BLOCK_HEIGHT}
-                        left="2px"
-                        right="2px"
-                        class="px-1 text-[10px]"
-                        titleClass=""
-                        testId="week-block"
-                        editing={core.editingEvent()?.id === entry.id}
-                        onOpen={() => {
-                          core.openDay(day);
-                          setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
-                        }}
-                        details={(g) => (
-                          <Show when={g.rawHeight > 24}>
-                            <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry.startTime)}</span>
-                          </Show>
-                        )}
-                      />
-                    )}
+                  <For each={blocks().keys}>
+                    {(blockKey) => {
+                      // The block of a series stays while the week changes; it shows that series' entry of the day.
+                      let last = blocks().byKey.get(blockKey)!;
+                      const entry = () => (last = blocks().byKey.get(blockKey) ?? last);
+                      return (
+                        <TimedBlock
+                          entry={entry()}
+                          dayKey={key()}
+                          minHeight={WEEK_MIN_BLOCK_HEIGHT}
+                          left="2px"
+                          right="2px"
+                          class="px-1 text-[10px]"
+                          titleClass=""
+                          testId="week-block"
+                          editing={core.editingEvent()?.id === entry().id}
+                          onOpen={() => {
+                            const opened = entry();
+                            core.openDay(day());
+                            setTimeout(() => core.openEditForm(opened), EDIT_AFTER_SWITCH_MS);
+                          }}
+                          details={(g) => (
+                            <Show when={g.rawHeight > 24}>
+                              <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry().startTime)}</span>
+                            </Show>
+                          )}
+                        />
+                      );
+                    }}
                   </For>
-                  <Show when={today}>
+                  <Show when={today()}>
                     <NowLine moment={reference} left={0} />
                   </Show>
                 </div>
               );
             }}
-          </For>
+          </Index>
         </div>
         <Show when={core.createSlot() && popoverIndex() >= 0}>
           <CreatePopover index={popoverIndex()} />

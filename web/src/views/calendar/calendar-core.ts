@@ -28,10 +28,12 @@ import {
   addDays,
   type CalendarViewMode,
 } from "./calendar-dates";
-import { expandEvents, filterIndex, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf, type DayIndex } from "./day-index";
+import { indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
+import { createDayFilter, EventDays } from "./event-days";
 import { eventColorFromTags as colorFromTags } from "./event-colors";
 import {
   correctedEnd,
+  formMinutes,
   createFormValues,
   editFormValues,
   formToEventValues,
@@ -55,20 +57,6 @@ export const DELETE_FAILED = "The event could not be deleted. Try again.";
 
 function firstParam(search: string, name: string): string | null {
   return new URLSearchParams(search).get(name);
-}
-
-/** A day index narrowed to the entries `keep` accepts, rebuilt only when `source` gives a new index. */
-function lazyIndex(source: () => DayIndex<EventOccurrence>, keep: (e: EventOccurrence) => boolean): () => DayIndex<EventOccurrence> {
-  let builtFrom: DayIndex<EventOccurrence> | undefined;
-  let built: DayIndex<EventOccurrence> = new Map();
-  return () => {
-    const index = source();
-    if (index !== builtFrom) {
-      builtFrom = index;
-      built = filterIndex(index, keep);
-    }
-    return built;
-  };
 }
 
 /** Creates the calendar's state; call once from the routed view. */
@@ -212,13 +200,16 @@ export function createCalendarCore() {
 
   const notesByDate = createMemo(() => indexNotesByDate(notes()));
   const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
-  const expandedEvents = createMemo(() => expandEvents(events(), window_()));
-  const eventsByDate = createMemo(() => indexEventsByDate(expandedEvents()));
-  // Only the week and day views read these two: built on first read after each change, not eagerly.
-  /* eslint-disable solid/reactivity -- the memo itself is handed over and read lazily, inside a tracked read */
-  const timedEventsByDate = lazyIndex(eventsByDate, (e) => !e.allDay);
-  const allDayEventsByDate = lazyIndex(eventsByDate, (e) => e.allDay);
-  /* eslint-enable solid/reactivity */
+  // Occurrences and day lists are kept per month: a page builds only the month it adds.
+  const eventDays = new EventDays();
+  const eventsByDate = createMemo(() => {
+    eventDays.setEvents(events());
+    return eventDays.lookup(window_());
+  });
+  const timedOnly = createDayFilter<EventOccurrence>((e) => !e.allDay);
+  const allDayOnly = createDayFilter<EventOccurrence>((e) => e.allDay);
+  const timedEventsByDate = createMemo(() => timedOnly(eventsByDate()));
+  const allDayEventsByDate = createMemo(() => allDayOnly(eventsByDate()));
 
   // Navigation.
   const stepMonth = (direction: number) => setSelectedDate(stepMonthDate(selectedDate(), direction));
@@ -249,6 +240,10 @@ export function createCalendarCore() {
   const [formError, setFormError] = createSignal<string | null>(null);
   const [busy, setBusy] = createSignal(false);
   const formOpen = () => createSlot() !== null || editingEvent() !== null;
+  // How the end-after-start rule reads the form: the times it saw last, and
+  // whether the end's next day follows only from an end earlier than the start.
+  let seenTimes = { start: -1, end: -1 };
+  let impliedNextDay = false;
 
   const defaultEventTagIds = (): string[] => {
     const personal = getPersonalTag(tags());
@@ -261,7 +256,10 @@ export function createCalendarCore() {
       setCreateSlot({ date: day, hour });
       setEditingEvent(null);
       setFormError(null);
-      setForm(reconcile(createFormValues(day, hour, defaultEventTagIds(), settings().timezone)));
+      const values = createFormValues(day, hour, defaultEventTagIds(), settings().timezone);
+      seenTimes = formMinutes(values);
+      impliedNextDay = false;
+      setForm(reconcile(values));
     });
   const openEditForm = (event: EventOccurrence) =>
     batch(() => {
@@ -269,7 +267,10 @@ export function createCalendarCore() {
       setCreateSlot(null);
       setConfirmDelete(false);
       setFormError(null);
-      setForm(reconcile(editFormValues(event, { ...form, tagIds: [...form.tagIds], repeatByDay: [...form.repeatByDay] }, settings().timezone)));
+      const values = editFormValues(event, { ...form, tagIds: [...form.tagIds], repeatByDay: [...form.repeatByDay] }, settings().timezone);
+      seenTimes = formMinutes(values);
+      impliedNextDay = values.endDayOffset === 1 && seenTimes.end < seenTimes.start;
+      setForm(reconcile(values));
     });
   const closeEventForm = () =>
     batch(() => {
@@ -288,6 +289,7 @@ export function createCalendarCore() {
         repeatFreq: "none",
         repeatInterval: 1,
         repeatByDay: [],
+        repeatWeekStart: "MO",
         repeatEnds: "never",
         repeatCount: 10,
         repeatUntil: "",
@@ -298,8 +300,14 @@ export function createCalendarCore() {
   // and minute have both landed (the field sets them in one batch).
   createEffect(() => {
     if (!formOpen()) return;
-    const fix = correctedEnd({ ...form });
-    if (fix) setForm(fix);
+    const current = { ...form };
+    const times = formMinutes(current);
+    const endChanged = times.end !== seenTimes.end && times.start === seenTimes.start;
+    seenTimes = times;
+    const fix = correctedEnd(current, { endChanged, impliedNextDay });
+    if (!fix) return;
+    if (fix.endDayOffset !== undefined) impliedNextDay = fix.endDayOffset === 1;
+    setForm(fix);
   });
 
   const saveEventForm = async () => {
@@ -316,7 +324,8 @@ export function createCalendarCore() {
       if (editing) {
         const seriesId = seriesIdOf(editing.id);
         let patch: EventPatch = values;
-        if (seriesId !== editing.id) {
+        // The first occurrence moves its series the same way as a later one.
+        if (seriesId !== editing.id || editing.recurrence) {
           const series = events().find((e) => e.id === seriesId);
           if (!series) throw new Error(`The series ${seriesId} of occurrence ${editing.id} is not loaded`);
           patch = seriesPatchFromOccurrence(values, editing, series);
@@ -434,7 +443,6 @@ export function createCalendarCore() {
     tags,
     notesByDate,
     tasksByDate,
-    expandedEvents,
     eventsByDate,
     timedEventsByDate,
     allDayEventsByDate,

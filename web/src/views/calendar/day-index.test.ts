@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { at, eventAt as event, noteAt as note, taskDue as task } from "./calendar-fixtures";
 import { expansionWindow } from "./calendar-dates";
-import { expandEvents, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
+import { expandEvents, indexEventsByDate, indexNotesByDate, indexTasksByDate, keyedBySeries, seriesIdOf } from "./day-index";
 
 describe("day indexes", () => {
   it("lists a journal note only under its journal day, others under their creation day", () => {
@@ -37,5 +37,17 @@ describe("day indexes", () => {
     expect(expanded.map((e) => e.id)).toEqual(["far", "daily", "daily_occ_1", "daily_occ_2"]);
     expect(seriesIdOf("daily_occ_2")).toBe("daily");
     expect(seriesIdOf("daily")).toBe("daily");
+  });
+
+  it("keys a day's entries by series, so that the next day's occurrences of the same series take the same keys", () => {
+    const day = (d: number) => [
+      event(d === 1 ? "night" : `night_occ_${d - 1}`, at(2026, 3, d - 1, 22), at(2026, 3, d, 6)),
+      event("single", at(2026, 3, d, 9), at(2026, 3, d, 10)),
+      event(`night_occ_${d}`, at(2026, 3, d, 22), at(2026, 3, d + 1, 6)),
+    ];
+    const first = keyedBySeries(day(2));
+    expect(first.keys).toEqual(["night#0", "single#0", "night#1"]);
+    expect(first.byKey.get("night#1")?.id).toBe("night_occ_2");
+    expect(keyedBySeries(day(3)).keys).toEqual(first.keys);
   });
 });

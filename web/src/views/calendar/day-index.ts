@@ -77,20 +77,26 @@ export function indexEventsByDate(entries: readonly EventOccurrence[]): DayIndex
   return index;
 }
 
-/** The same index with only the entries `keep` accepts (days left empty are dropped). */
-export function filterIndex<T>(index: DayIndex<T>, keep: (item: T) => boolean): DayIndex<T> {
-  const out: DayIndex<T> = new Map();
-  for (const [key, items] of index) {
-    const kept = items.filter(keep);
-    if (kept.length > 0) out.set(key, kept);
-  }
-  return out;
-}
-
 /** The series id of an occurrence id ("x_occ_3" → "x"); an id without the suffix is its own. */
 export function seriesIdOf(id: string): string {
   const at = id.indexOf("_occ_");
   return at < 0 ? id : id.slice(0, at);
+}
+
+/** A day's entries under keys that stay from one page to the next: the series id and which of its occurrences on that day it is. */
+export function keyedBySeries(entries: readonly EventOccurrence[]): { keys: string[]; byKey: Map<string, EventOccurrence> } {
+  const keys: string[] = [];
+  const byKey = new Map<string, EventOccurrence>();
+  const seen = new Map<string, number>();
+  for (const entry of entries) {
+    const series = seriesIdOf(entry.id);
+    const nth = seen.get(series) ?? 0;
+    seen.set(series, nth + 1);
+    const key = `${series}#${nth}`;
+    keys.push(key);
+    byKey.set(key, entry);
+  }
+  return { keys, byKey };
 }
 
 /** Whether an id names a later occurrence of a series rather than a stored event. */

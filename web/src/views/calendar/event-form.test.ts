@@ -9,8 +9,12 @@ import {
   initialEventForm,
   seriesPatchFromOccurrence,
   toEventInput,
+  type EndContext,
   type EventForm,
 } from "./event-form";
+import { parseDateKey, toDateKey } from "../../core/ids";
+import type { CalendarEvent } from "../../core/records";
+import { expandRecurrence } from "../../core/recurrence";
 
 const TAGS = [tag("A", "#fa5252"), tag("B", null), tag("C", "#40c057"), tag("personal", "#228be6")];
 
@@ -43,7 +47,7 @@ describe("the save mapping", () => {
   it.each([
     ["a plain hour", {}, at(2026, 2, 14, 9), at(2026, 2, 14, 10)],
     ["23:59 to 23:59 ends 00:59 the next day", { startHour: 23, startMinute: 59, endHour: 23, endMinute: 59 }, at(2026, 2, 14, 23, 59), at(2026, 2, 15, 0, 59)],
-    ["an end before the start gets the start's hour plus one", { startHour: 14, startMinute: 30, endHour: 13, endMinute: 15 }, at(2026, 2, 14, 14, 30), at(2026, 2, 14, 15, 15)],
+    ["an end before the start is on the next day", { startHour: 22, startMinute: 0, endHour: 2, endMinute: 0 }, at(2026, 2, 14, 22), at(2026, 2, 15, 2)],
     ["all day", { allDay: true, startHour: 14 }, at(2026, 2, 14), at(2026, 2, 14, 23, 59, 59)],
     ["a kept end day", { startHour: 22, endHour: 2, endDayOffset: 1 }, at(2026, 2, 14, 22), at(2026, 2, 15, 2)],
   ])("%s", (_name, patch, start, end) => {
@@ -58,7 +62,9 @@ describe("the save mapping", () => {
   });
 
   it.each([
-    ["weekly days in click order", { repeatFreq: "WEEKLY", repeatByDay: ["FR", "MO"] }, "FREQ=WEEKLY;BYDAY=FR,MO"],
+    ["weekly days in weekday order, whatever the click order", { repeatFreq: "WEEKLY", repeatInterval: 2, repeatByDay: ["SU", "WE", "MO"] }, "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,SU"],
+    ["a moved series' week start", { repeatFreq: "WEEKLY", repeatInterval: 2, repeatByDay: ["TU"], repeatWeekStart: "TU" }, "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU;WKST=TU"],
+    ["no week start without an interval", { repeatFreq: "WEEKLY", repeatByDay: ["TU"], repeatWeekStart: "TU" }, "FREQ=WEEKLY;BYDAY=TU"],
     ["monthly writes no weekdays", { repeatFreq: "MONTHLY", repeatByDay: ["FR", "MO"] }, "FREQ=MONTHLY"],
     ["a count", { repeatFreq: "DAILY", repeatInterval: 2, repeatEnds: "count", repeatCount: 5 }, "FREQ=DAILY;INTERVAL=2;COUNT=5"],
     ["an end day", { repeatFreq: "YEARLY", repeatEnds: "until", repeatUntil: "2027-06-30", repeatCount: 5 }, "FREQ=YEARLY;UNTIL=20270630"],
@@ -78,6 +84,20 @@ describe("the save mapping", () => {
 });
 
 describe("filling the form", () => {
+  it.each([
+    ["an end typed before the start moves to the next day", { startHour: 22, endHour: 2 }, { endChanged: true }, { endDayOffset: 1 }],
+    ["a start moved past the end takes the end along", { startHour: 11, endHour: 10 }, {}, { endHour: 12, endMinute: 0 }],
+    ["an end typed equal to the start gets an hour", { startHour: 9, startMinute: 30, endHour: 9, endMinute: 30 }, { endChanged: true }, { endHour: 10, endMinute: 30 }],
+    ["an end after the start stays", { startHour: 9, endHour: 10 }, { endChanged: true }, null],
+    ["an implied next day goes back once the end is later again", { startHour: 22, endHour: 23, endDayOffset: 1 }, { impliedNextDay: true }, { endDayOffset: 0 }],
+    ["... and to the start plus an hour when equal", { startHour: 20, endHour: 20, endDayOffset: 1 }, { impliedNextDay: true }, { endDayOffset: 0, endHour: 21, endMinute: 0 }],
+    ["an implied next day with the end still earlier stays", { startHour: 22, endHour: 1, endDayOffset: 1 }, { impliedNextDay: true, endChanged: true }, null],
+    ["a loaded 25-hour event keeps its end day", { startHour: 22, endHour: 23, endDayOffset: 1 }, { endChanged: true }, null],
+    ["all day changes nothing", { allDay: true, startHour: 22, endHour: 2 }, { endChanged: true }, null],
+  ] as [string, Partial<EventForm>, EndContext, object | null][])("end rule: %s", (_name, patch, context, fix) => {
+    expect(correctedEnd(form({ startMinute: 0, endMinute: 0, ...patch }), context)).toEqual(fix);
+  });
+
   it("opens a creation at 23:00 that corrects to 23:00-23:59", () => {
     const f = createFormValues("2026-02-14", 23, ["personal"], "UTC");
     expect([f.startHour, f.endHour, f.endMinute]).toEqual([23, 23, 0]);
@@ -123,5 +143,36 @@ describe("editing a later occurrence", () => {
     const patchOut = seriesPatchFromOccurrence(formToEventValues(f, null, TAGS)!, fifth, series);
     expect([patchOut.startTime, patchOut.endTime]).toEqual([start, end]);
     expect(patchOut.recurrence).toBe("FREQ=WEEKLY");
+  });
+
+  const day = (d: Date) => toDateKey(d);
+  // Series from Monday 5 January 2026 (Mon/Wed/Fri and others); [rule, occurrence step, new day, rule written].
+  it.each([
+    ["FREQ=WEEKLY;BYDAY=MO,WE,FR", 4, "2026-01-15", "FREQ=WEEKLY;BYDAY=TU,TH,SA"],
+    ["FREQ=WEEKLY;BYDAY=MO,WE,FR", 4, "2026-01-12", "FREQ=WEEKLY;BYDAY=MO,WE,SA"],
+    ["FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,FR,SU", 3, "2026-01-20", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TU,SA;WKST=TU"],
+    ["FREQ=WEEKLY;INTERVAL=3;BYDAY=WE,MO;COUNT=8", 2, "2026-01-24", "FREQ=WEEKLY;INTERVAL=3;BYDAY=MO,SA;WKST=SA;COUNT=8"],
+    ["FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20260331", 2, "2026-01-17", "FREQ=WEEKLY;INTERVAL=2;BYDAY=TU,SA;WKST=SA;UNTIL=20260329"],
+    ["FREQ=DAILY;INTERVAL=2", 3, "2026-01-10", "FREQ=DAILY;INTERVAL=2"],
+  ])("%s: occurrence %i moved to %s moves every occurrence by as much", (rule, stepIndex, newDay, written) => {
+    const series = event("m", at(2026, 1, 5, 9), at(2026, 1, 5, 10), { recurrence: rule });
+    const range: [Date, Date] = [at(2025, 12, 1), at(2026, 6, 1)];
+    const before = expandRecurrence(series, range[0], at(2026, 7, 1));
+    const moved = before[stepIndex];
+    const shift = (parseDateKey(newDay)!.getTime() - parseDateKey(day(moved.startTime))!.getTime()) / 86_400_000;
+    const f = { ...editFormValues(moved, initialEventForm("UTC"), "UTC"), date: newDay };
+    const patch = seriesPatchFromOccurrence(formToEventValues(f, null, TAGS)!, moved, series);
+    expect(patch.recurrence).toBe(written);
+    const after = expandRecurrence({ ...series, ...patch } as CalendarEvent, ...range);
+    const shifted = (d: Date) => day(new Date(d.getFullYear(), d.getMonth(), d.getDate() + Math.round(shift)));
+    expect(after.map((o) => day(o.startTime))).toEqual(before.map((o) => shifted(o.startTime)).filter((d) => d < "2026-06-01"));
+    expect(after.map((o) => o.startTime.getHours())).toEqual(after.map(() => 9));
+  });
+
+  it("takes weekdays picked in the same save as picked", () => {
+    const series = event("m", at(2026, 1, 5, 9), at(2026, 1, 5, 10), { recurrence: "FREQ=WEEKLY;BYDAY=MO,WE" });
+    const second = expandRecurrence(series, at(2026, 1, 1), at(2026, 2, 1))[1];
+    const f = { ...editFormValues(second, initialEventForm("UTC"), "UTC"), date: "2026-01-08", repeatByDay: ["TH", "MO"] as EventForm["repeatByDay"] };
+    expect(seriesPatchFromOccurrence(formToEventValues(f, null, TAGS)!, second, series).recurrence).toBe("FREQ=WEEKLY;BYDAY=MO,TH");
   });
 });

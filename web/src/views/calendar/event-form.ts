@@ -3,7 +3,7 @@
 import type { CalendarEvent, EventInput, EventPatch, Tag } from "../../core/records";
 import type { DateKey } from "../../core/ids";
 import { parseDateKey, toDateKey } from "../../core/ids";
-import { parseRRule, toRRule, type EventOccurrence } from "../../core/recurrence";
+import { parseRRule, toRRule, weekdayIndex, type EventOccurrence } from "../../core/recurrence";
 import { DEFAULT_EVENT_COLOR, eventColorFromTags } from "./event-colors";
 
 /** The repeat choice of the form. */
@@ -32,6 +32,8 @@ export interface EventForm {
   repeatFreq: RepeatFreq;
   repeatInterval: number;
   repeatByDay: WeekdayCode[];
+  /** The day a weekly rule's counted weeks start on, kept from the loaded rule (a moved series has its own). */
+  repeatWeekStart: WeekdayCode;
   repeatEnds: RepeatEnds;
   repeatCount: number;
   repeatUntil: DateKey;
@@ -77,6 +79,7 @@ const REPEAT_DEFAULTS = {
   repeatFreq: "none" as RepeatFreq,
   repeatInterval: 1,
   repeatByDay: [] as WeekdayCode[],
+  repeatWeekStart: "MO" as WeekdayCode,
   repeatEnds: "never" as RepeatEnds,
   repeatCount: 10,
   repeatUntil: "",
@@ -144,6 +147,7 @@ export function editFormValues(event: EventOccurrence, current: EventForm, setti
     form.repeatFreq = FREQS.has(rule.freq) ? (rule.freq as RepeatFreq) : "none";
     form.repeatInterval = rule.interval;
     form.repeatByDay = (rule.byDay ?? []).filter((c): c is WeekdayCode => WEEKDAY_CODES.has(c));
+    form.repeatWeekStart = rule.wkst != null && WEEKDAY_CODES.has(rule.wkst) ? (rule.wkst as WeekdayCode) : "MO";
     if (rule.count != null) {
       form.repeatEnds = "count";
       form.repeatCount = rule.count;
@@ -157,6 +161,7 @@ export function editFormValues(event: EventOccurrence, current: EventForm, setti
     form.repeatFreq = "none";
     form.repeatInterval = 1;
     form.repeatByDay = [];
+    form.repeatWeekStart = "MO";
     form.repeatEnds = "never";
   }
   return form;
@@ -164,16 +169,47 @@ export function editFormValues(event: EventOccurrence, current: EventForm, setti
 
 const LAST_MINUTE = 23 * 60 + 59;
 
+/** What `correctedEnd` changes in the form. */
+export type EndCorrection = Partial<Pick<EventForm, "endHour" | "endMinute" | "endDayOffset">>;
+
+/** What `correctedEnd` knows of how the form got its times. */
+export interface EndContext {
+  /** The end was the time just changed (the start was not). */
+  endChanged?: boolean;
+  /** The form's next day follows only from an end earlier than the start (typed so, or a night event under a day long). */
+  impliedNextDay?: boolean;
+}
+
+/** Minutes since midnight of the form's start and end times. */
+export function formMinutes(form: EventForm): { start: number; end: number } {
+  return { start: form.startHour * 60 + form.startMinute, end: form.endHour * 60 + form.endMinute };
+}
+
 /**
- * The end-after-start rule of a same-day timed form: an end not after the
- * start becomes the start plus an hour, at most 23:59. Null when nothing changes.
+ * The end-after-start rule of a timed form. An end typed earlier than the
+ * start means the next day, as for a loaded night event; a start moved to or
+ * past a same-day end, or an end equal to it, makes the end the start plus an
+ * hour, at most 23:59. An implied next day goes back to the start's day once
+ * the end is later than the start again; a longer event keeps its end day.
+ * Null when nothing changes.
  */
-export function correctedEnd(form: EventForm): { endHour: number; endMinute: number } | null {
-  if (form.allDay || form.endDayOffset > 0) return null;
-  const start = form.startHour * 60 + form.startMinute;
-  if (start < form.endHour * 60 + form.endMinute) return null;
-  const end = Math.min(start + 60, LAST_MINUTE);
-  return { endHour: Math.floor(end / 60), endMinute: end % 60 };
+export function correctedEnd(form: EventForm, context: EndContext = {}): EndCorrection | null {
+  if (form.allDay) return null;
+  const { start, end } = formMinutes(form);
+  if (form.endDayOffset === 1 && context.impliedNextDay) {
+    if (end > start) return { endDayOffset: 0 };
+    if (end === start) return { endDayOffset: 0, ...startPlusHour(start) };
+    return null;
+  }
+  if (form.endDayOffset > 0) return null;
+  if (end < start && context.endChanged) return { endDayOffset: 1 };
+  if (end <= start) return startPlusHour(start);
+  return null;
+}
+
+function startPlusHour(start: number): EndCorrection {
+  const fixed = Math.min(start + 60, LAST_MINUTE);
+  return { endHour: Math.floor(fixed / 60), endMinute: fixed % 60 };
 }
 
 /** The values a save writes (everything but the id). */
@@ -209,7 +245,9 @@ export function formToEventValues(form: EventForm, fallbackDay: DateKey | null, 
     endTime = new Date(y, m, d + form.endDayOffset, 23, 59, 59);
   } else {
     startTime = new Date(y, m, d, form.startHour, form.startMinute);
-    endTime = new Date(y, m, d + form.endDayOffset, form.endHour, form.endMinute);
+    // An end earlier than the start of a same-day form is on the next day.
+    const endDays = form.endDayOffset === 0 && form.endHour * 60 + form.endMinute < form.startHour * 60 + form.startMinute ? 1 : form.endDayOffset;
+    endTime = new Date(y, m, d + endDays, form.endHour, form.endMinute);
     // The Date constructor rolls hour 24 into the next day.
     if (endTime <= startTime) endTime = new Date(y, m, d, form.startHour + 1, form.endMinute);
   }
@@ -219,7 +257,8 @@ export function formToEventValues(form: EventForm, fallbackDay: DateKey | null, 
     recurrence = toRRule({
       freq: form.repeatFreq,
       interval: form.repeatInterval,
-      byDay: form.repeatFreq === "WEEKLY" && form.repeatByDay.length > 0 ? [...form.repeatByDay] : undefined,
+      byDay: form.repeatFreq === "WEEKLY" && form.repeatByDay.length > 0 ? inWeekdayOrder(form.repeatByDay) : undefined,
+      wkst: form.repeatFreq === "WEEKLY" && form.repeatInterval > 1 ? form.repeatWeekStart : undefined,
       count: form.repeatEnds === "count" ? form.repeatCount : undefined,
       until: until ?? undefined,
     });
@@ -237,6 +276,13 @@ export function formToEventValues(form: EventForm, fallbackDay: DateKey | null, 
     recurrence,
     timezone: form.timezone || null,
   };
+}
+
+const WEEKDAY_ORDER: readonly string[] = WEEKDAY_BUTTONS.map((b) => b.code);
+
+/** The picked days in weekday order, Monday first, whatever order they were clicked in. */
+function inWeekdayOrder(days: readonly WeekdayCode[]): WeekdayCode[] {
+  return [...new Set(days)].sort((a, b) => WEEKDAY_ORDER.indexOf(a) - WEEKDAY_ORDER.indexOf(b));
 }
 
 /** `createEvent`'s input: empty or absent fields left to the provider's defaults. */
@@ -270,12 +316,46 @@ function moveByDays(date: Date, days: number, timeOf: Date): Date {
 
 /**
  * The patch that a save of a later occurrence writes to its series: every
- * field as the form says, and the series' start and end moved by as much as
- * the occurrence's day and time were moved.
+ * field as the form says, and the whole series moved by as much as the
+ * occurrence's day and time were moved. A weekly rule's days (and, with an
+ * interval, the day its weeks start on) move by the same number of days, and
+ * so does an end date the form left as it was, so every occurrence, the first
+ * included, lands where the moved one did relative to it.
  */
 export function seriesPatchFromOccurrence(values: EventValues, occurrence: EventOccurrence, series: CalendarEvent): EventPatch {
   const startDays = dayNumber(values.startTime) - dayNumber(occurrence.startTime);
   const startTime = moveByDays(series.startTime, startDays, values.startTime);
   const endTime = moveByDays(startTime, dayNumber(values.endTime) - dayNumber(values.startTime), values.endTime);
-  return { ...values, startTime, endTime };
+  const recurrence = startDays !== 0 && values.recurrence ? shiftedRule(values.recurrence, series.recurrence, startDays) : values.recurrence;
+  return { ...values, startTime, endTime, recurrence };
+}
+
+const CODES_BY_INDEX: readonly WeekdayCode[] = ["SU", "MO", "TU", "WE", "TH", "FR", "SA"];
+
+function shiftWeekday(code: string, days: number): string {
+  const index = weekdayIndex(code);
+  return index === undefined ? code : CODES_BY_INDEX[(((index + days) % 7) + 7) % 7];
+}
+
+function sameSet(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((code) => b.includes(code));
+}
+
+/** `text` with its weekdays, week start and (unchanged) end day moved by `days`. */
+function shiftedRule(text: string, seriesText: string | null, days: number): string {
+  const rule = parseRRule(text);
+  const before = seriesText ? parseRRule(seriesText) : null;
+  // Days the user picked anew in the same save are taken as picked.
+  const sameDays = before?.byDay != null && rule.byDay != null && sameSet(before.byDay, rule.byDay);
+  if (rule.freq === "WEEKLY" && rule.byDay && rule.byDay.length > 0 && sameDays) {
+    const moved = rule.byDay.map((code) => shiftWeekday(code, days));
+    rule.byDay = WEEKDAY_ORDER.filter((code) => moved.includes(code)).concat(moved.filter((code) => !WEEKDAY_ORDER.includes(code)));
+    // Without its own week start, a day moved over Sunday night would land in a week the interval skips.
+    if (rule.interval > 1) rule.wkst = shiftWeekday(rule.wkst ?? "MO", days);
+    else delete rule.wkst;
+  }
+  if (rule.until && before?.until && toDateKey(rule.until) === toDateKey(before.until)) {
+    rule.until = new Date(rule.until.getFullYear(), rule.until.getMonth(), rule.until.getDate() + days);
+  }
+  return toRRule(rule);
 }

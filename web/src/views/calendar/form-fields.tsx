@@ -375,7 +375,8 @@ export const FormMessages: Component = () => {
     <>
       <Show when={core.editingEvent()?.recurrence}>
         <p class="text-[11px] text-qm-fg-muted" data-testid="series-notice">
-          Changes apply to every occurrence of this repeating event.
+          Changes apply to every occurrence of this repeating event. A new day or time moves the whole series, its
+          weekdays with it, by as much.
         </p>
       </Show>
       <Show when={core.formError()}>

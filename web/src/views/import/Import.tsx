@@ -1,6 +1,6 @@
 // The Import view of the route /import: choose a source, set two options, pick files or a
 // folder, and see what came in.
-import { createSignal, For, Show, type Component, type JSX } from "solid-js";
+import { createSignal, For, onCleanup, Show, type Component, type JSX } from "solid-js";
 import { useNavigate } from "@solidjs/router";
 import FileText from "lucide-solid/icons/file-text";
 import PenTool from "lucide-solid/icons/pen-tool";
@@ -8,6 +8,7 @@ import Gem from "lucide-solid/icons/gem";
 import Apple from "lucide-solid/icons/apple";
 import { useStore } from "../../core/store-context";
 import { sendEvent } from "../../core/events";
+import { onFolderPick, releasePickedFolder, type FolderPickOutcome } from "../../host/folder-pick";
 import { IMPORT_SOURCES, parseImport, type ImportSource } from "./formats/parsers";
 import type { ImportResult } from "./formats/import-types";
 import { ImportStoreError, storeImport, type ImportCounts } from "./run-import";
@@ -36,7 +37,18 @@ const Import: Component = () => {
   const [running, setRunning] = createSignal(false);
   const [result, setResult] = createSignal<ImportResult | null>(null);
   const [stopped, setStopped] = createSignal<StoppedRun | null>(null);
+  // What the desktop host said about the last folder pick: why it refused it, or what it skipped.
+  const [hostPick, setHostPick] = createSignal<FolderPickOutcome | null>(null);
   let input: HTMLInputElement | undefined;
+  onCleanup(onFolderPick(setHostPick));
+  const refusedPick = () => {
+    const pick = hostPick();
+    return pick?.kind === "refused" ? pick.reason : null;
+  };
+  const unreadByHost = () => {
+    const pick = hostPick();
+    return pick?.kind === "copied" ? pick.skipped : 0;
+  };
 
   const source = () => IMPORT_SOURCES.find((s) => s.id === sourceId()) ?? null;
 
@@ -49,6 +61,7 @@ const Import: Component = () => {
   const openPicker = () => {
     const chosen = source();
     if (!chosen || !input || running()) return;
+    setHostPick(null);
     input.accept = chosen.accept;
     input.webkitdirectory = chosen.directory;
     input.multiple = true;
@@ -79,11 +92,14 @@ const Import: Component = () => {
     } finally {
       setRunning(false);
       if (input) input.value = "";
+      // The files are read by now: the host's copy of a picked folder can go.
+      if (chosen.directory) releasePickedFolder();
     }
   };
 
   const importMore = () => {
     setResult(null);
+    setHostPick(null);
     setSourceId(null);
   };
 
@@ -159,6 +175,15 @@ const Import: Component = () => {
               )}
             </Show>
 
+            <Show when={refusedPick()}>
+              {(reason) => (
+                <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-refused">
+                  <h2 class="font-semibold text-red-600 dark:text-red-400">Folder not imported</h2>
+                  <p class="mt-1 text-qm-fg-secondary">{reason()}</p>
+                </section>
+              )}
+            </Show>
+
             <Show when={stopped()}>{(s) => <StoppedPanel stopped={s()} />}</Show>
           </>
         }
@@ -169,6 +194,11 @@ const Import: Component = () => {
             <p class="mt-2 text-sm">✓ {done().notes.length} notes imported</p>
             <Show when={done().skippedFiles > 0}>
               <p class="mt-1 text-sm text-qm-fg-secondary">⏭ {done().skippedFiles} files skipped (unsupported format)</p>
+            </Show>
+            <Show when={unreadByHost() > 0}>
+              <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-unread">
+                ⏭ {unreadByHost()} {unreadByHost() === 1 ? "file" : "files"} skipped (could not be read)
+              </p>
             </Show>
             <Show when={done().errors.length > 0}>
               <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>

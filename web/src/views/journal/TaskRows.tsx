@@ -1,4 +1,5 @@
 // The rows of Today's two task lists.
+import { isRepeatClick } from "../../core/single-flight";
 import Circle from "lucide-solid/icons/circle";
 import CircleCheck from "lucide-solid/icons/circle-check";
 import Clock from "lucide-solid/icons/clock";
@@ -50,7 +51,9 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
       class={checkClass}
       aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
       aria-pressed={props.task.completed}
-      onClick={() => props.onToggle()}
+      onClick={(e) => {
+        if (!isRepeatClick(e)) props.onToggle();
+      }}
     >
       <Show when={props.task.completed} fallback={<Circle size={18} />}>
         <span class="text-qm-accent">

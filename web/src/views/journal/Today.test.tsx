@@ -8,6 +8,7 @@ import { memoryStorage } from "../../timer/timer-test-kit";
 import { getPersonalTag } from "../../core/system-tags";
 import { STORAGE_KEY_SETTINGS } from "../../core/settings";
 import { AFTER_SAVE_DELAY_MS, renderToday, sleep, typeInto, type RenderedToday } from "./journal-test-kit";
+import { setUserName } from "../../app/onboarding/onboarding-answers";
 import Today from "./Today";
 import { endOfDay, selectDay } from "./today-date";
 
@@ -122,6 +123,16 @@ describe("Today's journal", () => {
     await waitFor(() => expect(mounted!.history.get()).toBe("/today"));
     await waitFor(() => expect(screen.getByTestId("today-date").textContent).toBe(selectDay(undefined).longForm));
     expect(screen.getByTestId("greeting").textContent).toMatch(/^Good (morning|afternoon|evening), Ana!$/);
+  });
+
+  it("greets by a name stored while it is open, and without one once it is removed", async () => {
+    mounted = await renderToday("/today");
+    const greetingText = () => screen.getByTestId("greeting").textContent;
+    expect(greetingText()).toMatch(/^Good (morning|afternoon|evening)!$/);
+    setUserName("  Ana ");
+    expect(greetingText()).toMatch(/^Good (morning|afternoon|evening), Ana!$/);
+    setUserName("   ");
+    expect(greetingText()).toMatch(/^Good (morning|afternoon|evening)!$/);
   });
 });
 

@@ -17,6 +17,7 @@ import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
+import { ConflictNotice } from "../../components/conflict-notice/ConflictNotice";
 import { SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { TASK_ROW_PX, TaskRow } from "./TaskRows";
@@ -25,18 +26,7 @@ import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
 import { reportFailure } from "../../core/report-failure";
-
-/** Local-storage key of the name the user gave during onboarding. */
-const USER_NAME_KEY = "qm_user_name";
-
-function storedUserName(): string | null {
-  try {
-    return localStorage.getItem(USER_NAME_KEY);
-  } catch {
-    // Storage refused (a locked-down browser): the greeting goes without a name.
-    return null;
-  }
-}
+import { readUserName } from "../../core/user-name";
 
 /** The Today view of the routes `/` and `/today` (`?date=YYYY-MM-DD` picks another day). */
 const Today: Component = () => {
@@ -53,7 +43,9 @@ const Today: Component = () => {
   const dayKey = createMemo(() => day().key);
 
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
-  const greetingText = greeting(new Date().getHours(), storedUserName());
+  // The hour is fixed when the view is made; the name follows the welcome as soon as it stores one.
+  const hour = new Date().getHours();
+  const greetingText = createMemo(() => greeting(hour, readUserName()));
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [dueOpen, setDueOpen] = createSignal(true);
   const [unassignedOpen, setUnassignedOpen] = createSignal(false);
@@ -65,7 +57,11 @@ const Today: Component = () => {
   let container!: HTMLDivElement;
   let page!: HTMLDivElement;
 
-  const journal = createJournal({ provider: store.provider, onSaved: (id, words) => logger.logJournal(id, words) });
+  const journal = createJournal({
+    provider: store.provider,
+    onSaved: (id, words) => logger.logJournal(id, words),
+    proseMode: () => settings().proseMode,
+  });
   const tasks = createDayTasks({ provider: store.provider, onCompleted: (id) => logger.logTask(id) });
 
   // The templates and the system tag must be in place before a journal note is made.
@@ -131,6 +127,7 @@ const Today: Component = () => {
   onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
+    journal.setProseMode(next.proseMode);
   });
 
   onMount(() => {
@@ -167,7 +164,7 @@ const Today: Component = () => {
       <div class="mx-auto flex min-h-full w-full max-w-[960px] flex-col px-4 py-4 md:max-w-[min(75%,960px)]">
         <Show when={day().isToday}>
           <p class="text-[15px] font-medium text-qm-fg-secondary" data-testid="greeting">
-            {greetingText}
+            {greetingText()}
           </p>
         </Show>
 
@@ -261,6 +258,7 @@ const Today: Component = () => {
         </TaskSection>
 
         <SaveError error={journal.saveError()} />
+        <ConflictNotice conflict={journal.conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => journal.dismissConflict()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div
             ref={container}

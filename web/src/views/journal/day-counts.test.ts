@@ -30,7 +30,7 @@ describe("loadDayCounts", () => {
     await put("focus_complete", "2025-06-15T09:00:00.000Z", 1500);
     await put("focus_complete", "2025-06-15T10:00:00.000Z");
     await put("focus_complete", "2025-06-14T09:00:00.000Z", 3000);
-    const counts = await loadDayCounts(provider, NOW);
+    const counts = await loadDayCounts(provider, NOW, "UTC");
     expect(counts).toMatchObject({ tasksCompleted: 2, focusSeconds: 3000 });
     expect(focusMinutes(counts!.focusSeconds)).toBe(50);
   });
@@ -49,11 +49,12 @@ describe("loadDayCounts", () => {
 });
 
 describe("activityDayRange and focusMinutes", () => {
-  it("spans the current UTC day", () => {
-    expect(activityDayRange(new Date("2025-01-01T23:30:00.000Z"))).toEqual({
-      since: "2025-01-01T00:00:00.000Z",
-      until: "2025-01-01T23:59:59.999Z",
-    });
+  it.each([
+    ["UTC", "2025-01-01T23:30:00.000Z", "2025-01-01T00:00:00.000Z", "2025-01-01T23:59:59.999Z"],
+    ["America/Los_Angeles", "2025-01-02T07:30:00.000Z", "2025-01-01T08:00:00.000Z", "2025-01-02T07:59:59.999Z"],
+    ["Asia/Tokyo", "2025-01-01T00:30:00.000Z", "2024-12-31T15:00:00.000Z", "2025-01-01T14:59:59.999Z"],
+  ])("spans the current local day in %s", (zone, now, since, until) => {
+    expect(activityDayRange(new Date(now), zone)).toEqual({ since, until });
   });
 
   it.each([

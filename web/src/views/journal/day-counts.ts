@@ -1,7 +1,9 @@
 // The counts of Today's bar: the streak, the tasks completed and the time
 // focused on the current day.
 import type { DataProvider } from "../../core/provider";
+import { dayKeyInZone, dayRangeInZone } from "../../core/local-day";
 import type { ActivityFilter } from "../../core/records";
+import { userTimeZone } from "../../core/settings";
 
 /** What the counts bar shows. */
 export interface DayCounts {
@@ -11,10 +13,9 @@ export interface DayCounts {
   focusSeconds: number;
 }
 
-/** The activity window of the current day, as the activity log keeps its days (UTC). */
-export function activityDayRange(now: Date = new Date()): Required<Pick<ActivityFilter, "since" | "until">> {
-  const d = now.toISOString().slice(0, 10);
-  return { since: `${d}T00:00:00.000Z`, until: `${d}T23:59:59.999Z` };
+/** The activity window of the current local day in `timeZone` (the platform's when none). */
+export function activityDayRange(now: Date = new Date(), timeZone?: string): Required<Pick<ActivityFilter, "since" | "until">> {
+  return dayRangeInZone(dayKeyInZone(now, timeZone), timeZone);
 }
 
 /** Whole minutes of a number of focused seconds. */
@@ -26,10 +27,10 @@ export function focusMinutes(seconds: number): number {
  * Reads the day's counts. Null when the stats cannot be read (the bar is then not shown); a
  * failed activity read counts 0.
  */
-export async function loadDayCounts(provider: DataProvider, now: Date = new Date()): Promise<DayCounts | null> {
-  const range = activityDayRange(now);
+export async function loadDayCounts(provider: DataProvider, now: Date = new Date(), timeZone = userTimeZone()): Promise<DayCounts | null> {
+  const range = activityDayRange(now, timeZone);
   const [stats, completed, focused] = await Promise.allSettled([
-    provider.getStats(),
+    provider.getStats(timeZone),
     provider.getActivityEvents({ type: "task_complete", ...range }),
     provider.getActivityEvents({ type: "focus_complete", ...range }),
   ]);

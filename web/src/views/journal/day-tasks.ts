@@ -1,5 +1,6 @@
 // Today's two task lists: open tasks due by the end of the day (overdue ones
 // included) and open tasks without a due date; completion and quick add.
+import { createSingleFlight } from "../../core/single-flight";
 import { createSignal, onCleanup, type Accessor } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
@@ -39,6 +40,7 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
   const [unassigned, setUnassigned] = createSignal<Task[]>([]);
   const setters = { due: setDue, unassigned: setUnassigned };
   const timers = new Set<ReturnType<typeof setTimeout>>();
+  const toggling = createSingleFlight();
   onCleanup(() => timers.forEach(clearTimeout));
   let loadSeq = 0;
 
@@ -54,17 +56,20 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       setDue(dueTasks);
       setUnassigned(undated);
     },
-    async toggle(section, task) {
-      const updated = await options.provider().updateTask(task.id, { completed: !task.completed });
-      const set = setters[section];
-      set((list) => list.map((t) => (t.id === updated.id ? updated : t)));
-      if (!updated.completed) return;
-      options.onCompleted(updated.id);
-      const timer = setTimeout(() => {
-        timers.delete(timer);
-        set((list) => list.filter((t) => t.id !== updated.id));
-      }, COMPLETED_ROW_LINGER_MS);
-      timers.add(timer);
+    toggle(section, task) {
+      // Clicks that come while the row's change is written do nothing.
+      return toggling.run(task.id, async () => {
+        const updated = await options.provider().updateTask(task.id, { completed: !task.completed });
+        const set = setters[section];
+        set((list) => list.map((t) => (t.id === updated.id ? updated : t)));
+        if (!updated.completed) return;
+        options.onCompleted(updated.id);
+        const timer = setTimeout(() => {
+          timers.delete(timer);
+          set((list) => list.filter((t) => t.id !== updated.id));
+        }, COMPLETED_ROW_LINGER_MS);
+        timers.add(timer);
+      });
     },
     async quickAdd(section, text, day) {
       const parsed = parseQuickAdd(text, TODAY_QUICK_ADD);

@@ -2,26 +2,32 @@
 // stored note into the editor is not an edit (nothing is saved, no activity);
 // a pending save is written, never dropped, when the day changes or the view goes.
 import type { Extension } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import { EditorView } from "@codemirror/view";
 import { createSignal, type Accessor } from "solid-js";
 import { guardUnsavedWork } from "../../host/close-guard";
 import type { DataProvider } from "../../core/provider";
 import { type Note } from "../../core/records";
 import { countWords } from "../../core/text-measures";
 import { createEditor, isDocumentLoad, loadDocument } from "../../editor/create-editor";
+import { wordCountDelta } from "../../editor/word-count";
 import { openExternalUrl } from "../../host/links";
 import { autoLinks } from "../../editor/links";
-import { livePreview } from "../../editor/live-preview";
+import { livePreview, setProseMode } from "../../editor/live-preview";
 import { markdownStyling } from "../../editor/markdown-styling";
 import { imagePasteDrop } from "../../editor/image-insert";
 import { selectionFormatBar } from "../../editor/selection-bar";
 import { tableEditing } from "../../editor/tables";
 import { smartTypography } from "../../editor/typography";
 import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
-import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
+import { hasDraft, settleDraft, stashDraft } from "../../editor/unsaved-drafts";
+import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
+import { followText } from "../../editor/follow-text";
+import { onConflictCopy } from "../../core/conflict-copies";
+import { reportFailure } from "../../core/report-failure";
+import type { ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 
 /** The journal editor's extensions in their order. */
-export function journalExtensions(): Extension[] {
+export function journalExtensions(proseMode = true): Extension[] {
   return [
     markdownStyling(),
     selectionFormatBar,
@@ -29,7 +35,7 @@ export function journalExtensions(): Extension[] {
     autoLinks(),
     imagePasteDrop(),
     tableEditing(),
-    livePreview(),
+    livePreview(proseMode),
   ];
 }
 
@@ -39,6 +45,8 @@ export interface JournalOptions {
   /** Called after each written save with the saved note's id and word count. */
   onSaved: (noteId: string, wordCount: number) => void;
   delayMs?: number;
+  /** The settings' prose mode, read when the editor is made and each time a note is put into it. */
+  proseMode?: () => boolean;
 }
 
 /** The journal state and its operations; must be created inside a component. */
@@ -48,6 +56,10 @@ export interface Journal {
   hasFocus: Accessor<boolean>;
   /** The error of the last refused save, or null once a save is written again. */
   saveError: Accessor<unknown>;
+  /** The conflicted copy made of this day's entry while it is shown, or null. */
+  conflict: Accessor<ShownConflict | null>;
+  /** Hides the conflict notice. */
+  dismissConflict(): void;
   /** Creates the editor in `parent`; call once, when the container exists. */
   mount(parent: HTMLElement): void;
   /** Writes what is pending for the note being left, then shows none until `show`. */
@@ -56,6 +68,8 @@ export interface Journal {
   show(note: Note | null): void;
   /** Writes what is pending and destroys the editor. */
   dispose(): void;
+  /** Shows the open editor's Markdown marks hidden away from the caret (true) or as plain source. */
+  setProseMode(on: boolean): void;
 }
 
 /** Creates the journal of a Today view. */
@@ -64,12 +78,14 @@ export function createJournal(options: JournalOptions): Journal {
   const [wordCount, setWordCount] = createSignal(0);
   const [hasFocus, setHasFocus] = createSignal(false);
   const [saveError, setSaveError] = createSignal<unknown>(null);
+  const [conflict, setConflict] = createSignal<ShownConflict | null>(null);
   let view: EditorView | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
     if (!current) return null;
-    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content };
+    const basedOn = versions.baseOf(current.id)?.updatedAt.getTime();
+    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content, basedOn };
   };
 
   const saver = createNoteSaver({
@@ -77,12 +93,35 @@ export function createJournal(options: JournalOptions): Journal {
     delayMs: options.delayMs,
     onSaveError: setSaveError,
     write: async (snap) => {
-      const saved = await options.provider().updateNote(snap.noteId, { content: snap.content });
+      const saved = await versions.write(snap);
       settleDraft(snap);
       if (note()?.id === saved.id) setNote(saved);
       options.onSaved(saved.id, saved.wordCount);
     },
   });
+  // The entry's title is the day's and is never written here; its copy is an ordinary note.
+  const versions = createNoteVersions(
+    options.provider,
+    {
+      shownId: () => note()?.id ?? null,
+      text: () => view?.state.doc.toString() ?? note()?.content ?? "",
+      title: () => note()?.title ?? "",
+      hasUnwritten: () => saver.hasUnwritten(),
+      show: (stored, text) => {
+        setNote(stored);
+        if (view) followText(view, text);
+        setWordCount(countWords(text));
+      },
+      changed: () => saver.changed(),
+      keptAsCopy: (copy) => setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true }),
+    },
+    false,
+  );
+  // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
+  const stopConflicts = onConflictCopy((c) => {
+    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
+  });
+  let showSeq = 0;
 
   guardUnsavedWork(() => {
     if (saver.hasUnwritten()) {
@@ -93,8 +132,12 @@ export function createJournal(options: JournalOptions): Journal {
     return saver.idle();
   });
 
+  const proseMode = () => options.proseMode?.() ?? true;
   const setText = (text: string) => {
-    if (view) loadDocument(view, text);
+    if (!view) return;
+    loadDocument(view, text);
+    // A loaded document starts from the editor's first configuration.
+    setProseMode(view, proseMode());
   };
 
   return {
@@ -102,46 +145,70 @@ export function createJournal(options: JournalOptions): Journal {
     wordCount,
     hasFocus,
     saveError,
+    conflict,
+    dismissConflict: () => setConflict(null),
     mount(parent) {
       view = createEditor({
         parent,
         content: note()?.content ?? "",
-        extensions: journalExtensions(),
+        // Counted from the lines each change touched: a long journal is not read whole per keystroke.
+        extensions: [
+          ...journalExtensions(proseMode()),
+          EditorView.updateListener.of((update) => {
+            if (!update.docChanged) return;
+            setWordCount((n) => n + wordCountDelta(update));
+            if (!isDocumentLoad(update)) saver.changed();
+          }),
+        ],
         openLink: openExternalUrl,
-        onChange: (text, update) => {
-          setWordCount(countWords(text));
-          if (!isDocumentLoad(update)) saver.changed();
-        },
       });
       view.contentDOM.addEventListener("focus", () => setHasFocus(true));
       view.contentDOM.addEventListener("blur", () => setHasFocus(false));
     },
+    setProseMode(on) {
+      if (view) setProseMode(view, on);
+    },
     leave() {
       // The snapshot is taken now, while the note and text are still the day's being left.
       void saver.flush();
+      showSeq++;
+      setConflict(null);
       setNote(null);
       setWordCount(0);
       setText("");
     },
     show(next) {
       void saver.flush();
+      const seq = ++showSeq;
+      setConflict(null);
       if (!next) {
         setNote(null);
         setWordCount(0);
         setText("");
         return;
       }
-      // Text a closed page could not write is put back, and written now.
-      const draft = takeDraft(next);
-      const content = draft ? draft.content : next.content;
-      setNote(next);
-      setWordCount(draft ? countWords(content) : next.wordCount);
-      setText(content);
-      if (draft) void saver.saveNow();
+      const put = ({ draft, copy }: RestoredDraft) => {
+        if (seq !== showSeq) return;
+        const content = draft ? draft.content : next.content;
+        versions.remember(next);
+        if (copy) setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true });
+        setNote(next);
+        setWordCount(draft ? countWords(content) : next.wordCount);
+        setText(content);
+        if (draft) void saver.saveNow();
+      };
+      // Text a closed page could not write is put back and written now, or kept apart when the entry moved on.
+      if (!hasDraft(next.id)) return put({ draft: null, copy: null });
+      restoreDraft(options.provider(), next).then(put, (error: unknown) => {
+        reportFailure("Keeping the unsaved text of the journal", error);
+        put({ draft: null, copy: null });
+      });
     },
     dispose() {
       void saver.flush();
       saver.dispose();
+      versions.dispose();
+      stopConflicts();
       view?.destroy();
       view = undefined;
     },

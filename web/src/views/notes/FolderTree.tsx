@@ -202,11 +202,11 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                   </Show>
                   <FolderIcon size={14} class="shrink-0" />
                   <span class="min-w-0 flex-1 truncate">{f.name}</span>
-                  <span class="hidden shrink-0 items-center gap-0.5 group-hover:flex">
+                  <span class="flex shrink-0 items-center gap-0.5 pointer-fine:hidden pointer-fine:group-hover:flex pointer-fine:group-focus-within:flex">
                     <button
                       type="button"
                       title="New subfolder"
-                      class="rounded-sm px-1 text-qm-fg-muted hover:text-qm-fg-primary"
+                      class="rounded-sm px-1 text-qm-fg-muted hover:text-qm-fg-primary pointer-coarse:-my-3 pointer-coarse:size-10"
                       onClick={(e) => {
                         e.stopPropagation();
                         openNewField(f.id);
@@ -217,7 +217,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                     <button
                       type="button"
                       title="Delete folder"
-                      class="rounded-sm px-1 text-qm-fg-muted hover:text-red-500"
+                      class="rounded-sm px-1 text-qm-fg-muted hover:text-red-500 pointer-coarse:-my-3 pointer-coarse:size-10"
                       onClick={(e) => {
                         e.stopPropagation();
                         void remove(f);

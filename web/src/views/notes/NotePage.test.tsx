@@ -4,6 +4,7 @@ import { MemoryRouter, Route } from "@solidjs/router";
 import { fireEvent } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { DataProvider } from "../../core/provider";
+import { loadSettings, saveSettings } from "../../core/settings";
 import { renderOverMemoryStore, type MemoryHistory } from "../../test-kit/memory-store-render";
 import NotePage from "./NotePage";
 
@@ -62,6 +63,36 @@ describe("note page", () => {
     expect(page.view().state.doc.toString()).toBe("# Hello there");
     expect((await page.provider.getNote(id))!.updatedAt.getTime()).toBe(before);
     expect(page.container.querySelector("[data-testid=note-counts]")!.textContent).toBe("3 words · ~1 min");
+    page.unmount();
+  });
+
+  it("Settings' word count and prose mode switches act at once in the open note, and after another note is loaded", async () => {
+    let second = "";
+    const page = await openPage(async (p) => {
+      second = (await p.createNote({ title: "Other", content: "- [ ] ~~old~~" })).id;
+      return (await p.createNote({ title: "Plan", content: "Some **bold** and *soft* words\n\n- [ ] a task" })).id;
+    });
+    await vi.waitFor(() => expect(page.view().state.doc.length).toBeGreaterThan(0));
+    const counts = () => page.container.querySelector("[data-testid=note-counts]");
+    const hidden = () => page.container.querySelectorAll(".cm-syntax-hidden").length;
+    const boxes = () => page.container.querySelectorAll(".cm-content input[type=checkbox]").length;
+    expect(counts()).not.toBeNull();
+    await vi.waitFor(() => expect(hidden()).toBeGreaterThan(0));
+    expect(boxes()).toBe(1);
+
+    saveSettings({ ...loadSettings(), showWordCount: false });
+    expect(counts()).toBeNull();
+    saveSettings({ ...loadSettings(), proseMode: false });
+    await vi.waitFor(() => expect([hidden(), boxes()]).toEqual([0, 0]));
+    expect(page.container.querySelector(".cm-content")!.textContent).toContain("**bold**");
+
+    page.history.set({ value: `/notes/${second}` });
+    await vi.waitFor(() => expect(page.view().state.doc.toString()).toBe("- [ ] ~~old~~"));
+    expect([hidden(), boxes(), counts()]).toEqual([0, 0, null]);
+
+    saveSettings({ ...loadSettings(), proseMode: true, showWordCount: true });
+    await vi.waitFor(() => expect(hidden()).toBeGreaterThan(0));
+    expect([boxes(), counts()?.textContent]).toEqual([1, "4 words · ~1 min"]);
     page.unmount();
   });
 

@@ -14,9 +14,10 @@ import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
 import { loadSettings, onSettingsChanged, type AppSettings } from "../../core/settings";
 import { useStore } from "../../core/store-context";
-import { loadDocument } from "../../editor/create-editor";
+import { isDocumentLoad, loadDocument } from "../../editor/create-editor";
 import { applyEditorSettings } from "../../editor/editor-fonts";
 import { typewriterCompartment, typewriterScrolling } from "../../editor/typewriter";
+import { setProseMode } from "../../editor/live-preview";
 import { BacklinksPanel } from "./note-page/BacklinksPanel";
 import { FormatBar } from "./note-page/FormatBar";
 import { syncLinks } from "./note-page/link-sync";
@@ -25,7 +26,11 @@ import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta, type Backlink } from "./note-page/note-text";
 import { countWords } from "../../core/text-measures";
 import { TemplatePopover } from "./note-page/TemplatePopover";
-import { settleDraft, stashDraft, takeDraft } from "../../editor/unsaved-drafts";
+import { settleDraft, stashDraft } from "../../editor/unsaved-drafts";
+import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
+import { followText } from "../../editor/follow-text";
+import { onConflictCopy } from "../../core/conflict-copies";
+import { ConflictNotice, type ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 import { reportFailure } from "../../core/report-failure";
 
 /** How many recently updated notes are read for the backlinks. */
@@ -57,20 +62,45 @@ const NotePage: Component = () => {
     const current = note();
     if (!current) return null;
     const v = view();
-    return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content };
+    const basedOn = versions.baseOf(current.id)?.updatedAt.getTime();
+    return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content, basedOn };
   };
 
   const [saveError, setSaveError] = createSignal<unknown>(null);
+  const [conflict, setConflict] = createSignal<ShownConflict | null>(null);
   const saver = createNoteSaver({
     snapshot,
     onSaveError: setSaveError,
     write: async (snap) => {
-      const provider = store.provider();
-      const saved = await provider.updateNote(snap.noteId, { title: snap.title, content: snap.content });
+      const saved = await versions.write(snap);
       settleDraft(snap);
       if (note()?.id === saved.id) setNote(saved);
-      await syncLinks(provider, snap.noteId, snap.content);
+      await syncLinks(store.provider(), snap.noteId, saved.content);
     },
+  });
+  // Saves name the version they were typed on; another page's save of the note is followed.
+  const versions = createNoteVersions(
+    () => store.provider(),
+    {
+      shownId: () => note()?.id ?? null,
+      text: () => view()?.state.doc.toString() ?? note()?.content ?? "",
+      title,
+      hasUnwritten: () => saver.hasUnwritten(),
+      show: (stored, text, shownTitle) => {
+        setNote(stored);
+        setTitle(shownTitle);
+        const v = view();
+        if (v) followText(v, text);
+        setWordCount(countWords(text));
+      },
+      changed: () => saver.changed(),
+      keptAsCopy: (copy) => setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true }),
+    },
+    true,
+  );
+  // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
+  const stopConflicts = onConflictCopy((c) => {
+    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
   });
 
   // Loading: when the store is ready and whenever the route names another note.
@@ -95,8 +125,18 @@ const NotePage: Component = () => {
           return;
         }
         void saver.flush();
-        const draft = takeDraft(found);
+        let restored: RestoredDraft;
+        try {
+          restored = await restoreDraft(store.provider(), found);
+        } catch (error) {
+          reportFailure("Keeping the unsaved text of the note", error);
+          return;
+        }
+        if (seq !== loadSeq) return;
+        const { draft, copy } = restored;
         const content = draft ? draft.content : found.content;
+        versions.remember(found);
+        setConflict(copy ? { copyId: copy.id, copyTitle: copy.title, mine: true } : null);
         setNote(found);
         setTitle(draft ? draft.title : found.title);
         setWordCount(draft ? countWords(content) : found.wordCount);
@@ -105,6 +145,7 @@ const NotePage: Component = () => {
           loadDocument(v, content);
           // The fresh state starts with typewriter scrolling off.
           if (typewriter()) v.dispatch({ effects: typewriterCompartment.reconfigure(typewriterScrolling()) });
+          setProseMode(v, settings().proseMode);
         }
         // Text a closed page could not write is written now.
         if (draft) void saver.saveNow();
@@ -198,6 +239,8 @@ const NotePage: Component = () => {
   onSettingsChanged((next) => {
     setSettings(next);
     applyEditorSettings(container, next);
+    const v = view();
+    if (v) setProseMode(v, next.proseMode);
   });
 
   onMount(() => {
@@ -210,10 +253,11 @@ const NotePage: Component = () => {
       // Loading a note gives the editor a fresh state and sends no change: only edits arrive here.
       onDocChange: (update) => {
         setWordCount((n) => n + wordCountDelta(update));
-        saver.changed();
+        if (!isDocumentLoad(update)) saver.changed();
       },
       onLinkClick: (t) => void openWikiLink(t),
       onInTableChange: setInTable,
+      proseMode: settings().proseMode,
     });
     setView(editor);
   });
@@ -223,6 +267,8 @@ const NotePage: Component = () => {
     // A pending save is written, not dropped; the text is taken before the editor goes.
     void saver.flush();
     saver.dispose();
+    versions.dispose();
+    stopConflicts();
     view()?.destroy();
     if (focusMode()) sendEvent("qm:focus-mode", { active: false });
   });
@@ -241,9 +287,11 @@ const NotePage: Component = () => {
           <span class="min-w-0 truncate text-sm text-qm-fg-muted">{title() || "Untitled"}</span>
         </Show>
         <span class="flex-1" />
-        <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="note-counts">
-          {countsLabel(wordCount())}
-        </span>
+        <Show when={settings().showWordCount}>
+          <span class="whitespace-nowrap text-xs text-qm-fg-muted" data-testid="note-counts">
+            {countsLabel(wordCount())}
+          </span>
+        </Show>
         <button
           type="button"
           class={headerButton}
@@ -281,6 +329,7 @@ const NotePage: Component = () => {
         </button>
       </header>
       <SaveError error={saveError()} />
+      <ConflictNotice conflict={conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => setConflict(null)} />
 
       <div class="editor-title-area px-6 pt-6">
         {/* The text column's own box: the same width and inner padding as the editor's lines. */}

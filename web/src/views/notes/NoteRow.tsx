@@ -1,6 +1,7 @@
 // One note of the notes list: title, age, excerpt and word count.
 import { createSignal, Show, type Component } from "solid-js";
 import Pin from "lucide-solid/icons/pin";
+import { isCoarsePointer } from "../../app/layout";
 import type { Note } from "../../core/records";
 import { markdownExcerpt } from "../../components/text/excerpt";
 import { relativeTime } from "../../components/text/relative-time";
@@ -18,6 +19,7 @@ export interface NoteRowProps {
 export const NoteRow: Component<NoteRowProps> = (props) => {
   const open = () => props.onOpen(props.note.id);
   // An unpinned row's pin shows only under the pointer or the focus: draw it only then.
+  // A finger has no hover, so there it is always drawn.
   const [hot, setHot] = createSignal(false);
   return (
     <div
@@ -44,14 +46,14 @@ export const NoteRow: Component<NoteRowProps> = (props) => {
         <button
           type="button"
           title={props.note.pinned ? "Unpin" : "Pin to top"}
-          class="flex size-4 shrink-0 items-center justify-center rounded-sm text-qm-accent"
-          classList={{ "invisible group-hover:visible group-focus-within:visible": !props.note.pinned }}
+          class="flex size-4 shrink-0 items-center justify-center rounded-sm text-qm-accent pointer-coarse:-m-3 pointer-coarse:size-10"
+          classList={{ "pointer-fine:invisible pointer-fine:group-hover:visible pointer-fine:group-focus-within:visible": !props.note.pinned }}
           onClick={(e) => {
             e.stopPropagation();
             props.onTogglePin(props.note);
           }}
         >
-          <Show when={props.note.pinned || hot()}>
+          <Show when={props.note.pinned || hot() || isCoarsePointer()}>
             <Pin size={12} />
           </Show>
         </button>

@@ -16,6 +16,7 @@ import { NewFromTemplateModal } from "../../components/new-from-template/NewFrom
 import { applyTemplateChoice } from "../../components/new-from-template/apply-template-choice";
 import type { TemplateChoice } from "../../components/new-from-template/template-choice";
 import { TagBar } from "../../components/tags/TagBar";
+import { createFocusLayer } from "../../components/focus-layer/focus-layer";
 import { FolderTree } from "./FolderTree";
 import { NoteRow } from "./NoteRow";
 import { reportFailure } from "../../core/report-failure";
@@ -39,7 +40,11 @@ const Notes: Component = () => {
   const narrow = createNarrowWindow();
   // In a narrow window the panel is a drawer over the list, closed on each visit.
   const [organizeOverlay, setOrganizeOverlay] = createSignal(false);
+  const [organizePanel, setOrganizePanel] = createSignal<HTMLElement>();
+  const [organizeBackdrop, setOrganizeBackdrop] = createSignal<HTMLDivElement>();
   const showPanel = () => (narrow() ? organizeOverlay() : state.showOrganize);
+  // Over a narrow window the folder and tag panel holds the keyboard until it closes.
+  createFocusLayer(() => (narrow() && organizeOverlay() ? organizePanel() : undefined), () => [organizeBackdrop()]);
   const toggleOrganize = () => (narrow() ? setOrganizeOverlay(!organizeOverlay()) : setNotes({ showOrganize: !state.showOrganize }));
   createEffect(on(narrow, () => setOrganizeOverlay(false), { defer: true }));
 
@@ -132,10 +137,11 @@ const Notes: Component = () => {
   return (
     <div class="flex h-full min-h-0" data-testid="notes-view">
       <Show when={narrow() && organizeOverlay()}>
-        <div class="fixed inset-0 z-40 bg-black/30" data-testid="organize-backdrop" onClick={() => setOrganizeOverlay(false)} />
+        <div ref={setOrganizeBackdrop} class="fixed inset-0 z-40 bg-black/30" data-testid="organize-backdrop" onClick={() => setOrganizeOverlay(false)} />
       </Show>
       <Show when={showPanel()}>
         <aside
+          ref={setOrganizePanel}
           class="flex w-52 shrink-0 flex-col gap-4 overflow-y-auto border-r border-qm-border bg-qm-bg-secondary py-3"
           classList={{ "fixed inset-y-0 left-0 z-50 shadow-2xl": narrow() }}
           data-testid="organize-panel"

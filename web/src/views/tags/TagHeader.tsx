@@ -23,14 +23,19 @@ export const TAG_VIEW_PALETTE: readonly string[] = Object.freeze([
 /** The rename field takes the focus this long after opening, once it is drawn. */
 const RENAME_FOCUS_DELAY_MS = 10;
 
+/** Why a rename was refused, in words for the field. */
+export interface RenameRefusal {
+  refused: string;
+}
+
 /** Properties of `TagHeader`. */
 export interface TagHeaderProps {
   path: string;
   /** The tag named exactly `path`, or undefined for a level no tag names. */
   tag: Tag | undefined;
   countsLine: string;
-  /** Resolves true when the name was stored. */
-  onRename: (name: string) => Promise<boolean>;
+  /** Resolves true when the name was stored, or with the reason the name is refused (shown in the field). */
+  onRename: (name: string) => Promise<true | RenameRefusal | false>;
   /** Resolves true when the colour was stored. */
   onColor: (color: string | null) => Promise<boolean>;
 }
@@ -39,6 +44,7 @@ export interface TagHeaderProps {
 export function TagHeader(props: TagHeaderProps): JSX.Element {
   const [renaming, setRenaming] = createSignal(false);
   const [draft, setDraft] = createSignal("");
+  const [refusal, setRefusal] = createSignal<string | null>(null);
   const [popoverOpen, setPopoverOpen] = createSignal(false);
   let field: HTMLInputElement | undefined;
 
@@ -46,6 +52,7 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
   const startRename = () => {
     if (!renamable()) return;
     setDraft(props.tag!.name);
+    setRefusal(null);
     setRenaming(true);
     setTimeout(() => {
       field?.focus();
@@ -59,7 +66,13 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
   const save = async () => {
     const name = draft().trim();
     if (name === "" || !props.tag) return;
-    if (name !== props.tag.name && !(await props.onRename(name))) return;
+    if (name !== props.tag.name) {
+      const result = await props.onRename(name);
+      if (result !== true) {
+        if (result) setRefusal(result.refused);
+        return;
+      }
+    }
     closeAll();
   };
   const pick = async (color: string | null) => {
@@ -114,13 +127,26 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
           ref={field}
           class="min-w-0 flex-1 rounded-md border border-qm-accent bg-qm-bg-primary px-2 py-1 text-sm outline-none"
           aria-label="Tag name"
+          aria-invalid={refusal() !== null}
+          aria-describedby={refusal() !== null ? "tag-rename-refusal" : undefined}
+          classList={{ "border-red-500": refusal() !== null }}
           value={draft()}
-          onInput={(e) => setDraft(e.currentTarget.value)}
+          onInput={(e) => {
+            setDraft(e.currentTarget.value);
+            setRefusal(null);
+          }}
           onKeyDown={(e) => {
             if (e.key === "Enter") void save();
             else if (e.key === "Escape") closeAll();
           }}
         />
+        <Show when={refusal()}>
+          {(text) => (
+            <p id="tag-rename-refusal" role="alert" class="absolute top-11 left-10 z-10 rounded-md border border-red-500/40 bg-qm-bg-elevated px-2 py-1 text-xs text-qm-fg-primary shadow">
+              {text()}
+            </p>
+          )}
+        </Show>
         <button type="button" title="Save" class="rounded-md bg-qm-accent px-2 py-1 text-xs text-qm-on-accent" onClick={() => void save()}>
           Save
         </button>

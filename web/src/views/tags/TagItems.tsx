@@ -1,5 +1,6 @@
 // The body of the tag page: sub-tag chips, then the notes, events and tasks
 // under the selected path, each section only when it has entries.
+import { isRepeatClick } from "../../core/single-flight";
 import Check from "lucide-solid/icons/check";
 import FileText from "lucide-solid/icons/file-text";
 import Flag from "lucide-solid/icons/flag";
@@ -150,7 +151,9 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                   aria-pressed={task.completed}
                   class="flex h-4 w-4 shrink-0 items-center justify-center rounded-full border"
                   classList={{ "border-qm-accent bg-qm-accent text-qm-on-accent": task.completed, "border-qm-fg-muted": !task.completed }}
-                  onClick={() => props.onToggleTask(task)}
+                  onClick={(e) => {
+                    if (!isRepeatClick(e)) props.onToggleTask(task);
+                  }}
                 >
                   <Show when={task.completed}>
                     <Check size={10} />

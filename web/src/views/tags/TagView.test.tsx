@@ -143,6 +143,29 @@ describe("TagView: rename and colour", () => {
     stop();
   });
 
+  it.each([
+    ["another tag's name in other letter case", "WORK/Meetings", 'A tag named "work/meetings" already exists. Choose another name.'],
+    ["the system tag's name", "Personal", 'A tag named "personal" already exists. Choose another name.'],
+  ])("refuses a rename onto %s with a message in the field, writing nothing", async (_name, typed, message) => {
+    const { provider, history, changes, stop } = await renderTags("/tags/work", seedWork);
+    const before = await provider.getTags();
+    const update = vi.spyOn(provider, "updateTag");
+    fireEvent.click(await screen.findByRole("button", { name: "Rename tag" }));
+    const field = screen.getByRole<HTMLInputElement>("textbox", { name: "Tag name" });
+    fireEvent.input(field, { target: { value: typed } });
+    fireEvent.keyDown(field, { key: "Enter" });
+    expect((await screen.findByRole("alert")).textContent).toBe(message);
+    expect(field.getAttribute("aria-invalid")).toBe("true");
+    expect([update.mock.calls.length, changes.mock.calls.length, history.get()]).toEqual([0, 0, "/tags/work"]);
+    expect(await provider.getTags()).toEqual(before);
+    // Its own name in other letters is no clash.
+    fireEvent.input(field, { target: { value: "Work" } });
+    expect(screen.queryByRole("alert")).toBeNull();
+    fireEvent.keyDown(field, { key: "Enter" });
+    await waitFor(() => expect(history.get()).toBe("/tags/Work"));
+    stop();
+  });
+
   it("the system tag has no rename but its colour changes, and Remove color stores none", async () => {
     const { provider, changes, stop } = await renderTags("/tags/personal", async () => {});
     await screen.findByTestId("tag-color-button");

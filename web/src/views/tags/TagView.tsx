@@ -1,5 +1,7 @@
 // The tag page of the route /tags/:name: the tag tree with rolled-up counts,
 // and for the selected path its notes, events and tasks, rename and colour.
+import { findTagByName } from "../../core/quick-add";
+import { createSingleFlight } from "../../core/single-flight";
 import { useNavigate, useParams } from "@solidjs/router";
 import Inbox from "lucide-solid/icons/inbox";
 import Plus from "lucide-solid/icons/plus";
@@ -13,7 +15,7 @@ import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN } from "../../core/provider";
 import { reportFailure } from "../../core/report-failure";
 import { useStore } from "../../core/store-context";
 import { whenIdle } from "../../core/when-idle";
-import { TagHeader } from "./TagHeader";
+import { TagHeader, type RenameRefusal } from "./TagHeader";
 import { TagItems } from "./TagItems";
 import { createTaggedNote, createTaggedTask, ensureTag } from "./tag-records";
 import { selectionCountsLine, selectTagItems } from "./tag-selection";
@@ -92,12 +94,16 @@ const TagView: Component = () => {
     setFailure(message);
   };
 
-  const rename = async (name: string): Promise<boolean> => {
+  const rename = async (name: string): Promise<true | RenameRefusal | false> => {
     const tag = selectedTag();
     if (!tag) return false;
     setFailure(null);
     try {
-      replaceTag(await store.provider().updateTag(tag.id, { name }));
+      // Names compare as everywhere else, without regard to case; the stored tags count, not only those loaded here.
+      const provider = store.provider();
+      const holder = findTagByName(await provider.getTags(), name);
+      if (holder && holder.id !== tag.id) return { refused: `A tag named "${holder.name}" already exists. Choose another name.` };
+      replaceTag(await provider.updateTag(tag.id, { name }));
     } catch (error) {
       fail("The tag could not be renamed.", error);
       return false;
@@ -121,16 +127,19 @@ const TagView: Component = () => {
     return true;
   };
 
-  const toggleTask = async (task: Task) => {
-    try {
-      taskWrites++;
-      const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
-      setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
-      if (updated.completed) logger.logTask(updated.id);
-    } catch (error) {
-      fail("The task could not be changed.", error);
-    }
-  };
+  // Clicks that come while the row's change is written do nothing.
+  const toggling = createSingleFlight();
+  const toggleTask = (task: Task) =>
+    toggling.run(task.id, async () => {
+      try {
+        taskWrites++;
+        const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
+        setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
+        if (updated.completed) logger.logTask(updated.id);
+      } catch (error) {
+        fail("The task could not be changed.", error);
+      }
+    });
 
   const taggedWithPath = async (path: string) => {
     const { tag, created } = await ensureTag(store.provider(), path, tags());

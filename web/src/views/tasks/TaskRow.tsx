@@ -1,5 +1,6 @@
 // One row of the task list: check box, title with chips and due label, flag,
 // timer and delete buttons; a click on the title area opens the inline editor.
+import { isRepeatClick } from "../../core/single-flight";
 import Check from "lucide-solid/icons/check";
 import Clock from "lucide-solid/icons/clock";
 import Flag from "lucide-solid/icons/flag";
@@ -63,7 +64,9 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           role="checkbox"
           aria-checked={props.task.completed}
           aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
-          onClick={() => props.onToggle()}
+          onClick={(e) => {
+            if (!isRepeatClick(e)) props.onToggle();
+          }}
         >
           <Show when={props.task.completed}>
             <Check size={14} stroke-width={3} />

@@ -1,6 +1,7 @@
 // The task list's records and the writes it makes: every task and tag of the
 // store, loaded again after each of its own writes, and before the first whole
 // load the first rows of a tab from a bounded read.
+import { createSingleFlight } from "../../core/single-flight";
 import { batch, createMemo, createSignal, type Accessor } from "solid-js";
 import { sendEvent } from "../../core/events";
 import { TAG_PALETTE } from "../../components/tags/tag-colors";
@@ -67,6 +68,7 @@ export function createTaskList(options: TaskListOptions): TaskList {
   const [complete, setComplete] = createSignal(false);
   const [firstScreens, setFirstScreens] = createSignal<ReadonlyMap<string, FirstTasks>>(new Map());
   const asked = new Set<string>();
+  const toggling = createSingleFlight();
   const byId = createMemo(() => {
     if (complete()) return new Map(records().map((t) => [t.id, t]));
     const first = new Map<string, Task>();
@@ -158,11 +160,14 @@ export function createTaskList(options: TaskListOptions): TaskList {
       await loadTasks();
       return true;
     },
-    async toggle(task) {
-      const { id, completed } = task;
-      await provider().updateTask(id, { completed: !completed });
-      if (!completed) options.onCompleted(id);
-      await loadTasks();
+    toggle(task) {
+      // Clicks that come while the row's change is written and the list read again do nothing.
+      return toggling.run(task.id, async () => {
+        const { id, completed } = task;
+        await provider().updateTask(id, { completed: !completed });
+        if (!completed) options.onCompleted(id);
+        await loadTasks();
+      });
     },
     async update(id, patch) {
       await provider().updateTask(id, patch);

@@ -2,20 +2,23 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
+#include "core/page/dropped_files.h"
+#include "core/plugin/worker_pool.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/page_notice.h"
 
 namespace qm::gtk {
 namespace {
-
-// A dropped file larger than this is not handed over: the page would refuse it anyway (its
-// largest image is 5 MiB) and reading it would stall the window.
-constexpr gsize kMaxDroppedFileBytes = gsize{64} * 1024 * 1024;
 
 struct DropState {
   // The local files of the drag now over the view, from the data WebKit asked for while hovering.
@@ -46,56 +49,69 @@ void on_data_received(GtkWidget* view, GdkDragContext* context, gint, gint, GtkS
   g_strfreev(uris);
 }
 
-// The page script that delivers the files as a drop at (x, y) of the view.
-std::string drop_script(const nlohmann::json& files, gint x, gint y) {
-  return "(() => {"
-         "  const dt = new DataTransfer();"
-         "  for (const f of " +
-         files.dump() +
-         ") {"
-         "    const bytes = Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0));"
-         "    dt.items.add(new File([bytes], f.name, { type: f.type }));"
-         "  }"
-         "  const x = " +
-         std::to_string(x) + ", y = " + std::to_string(y) +
-         ";"
-         "  const target = document.elementFromPoint(x, y) || document.body;"
-         "  target.dispatchEvent(new DragEvent('drop', { bubbles: true, cancelable: true, composed: true,"
-         "    clientX: x, clientY: y, dataTransfer: dt }));"
-         "})();";
+using SharedView = std::shared_ptr<GObjectPtr<WebKitWebView>>;
+
+// What a drop hands the page: its scripts, run in order, and a line for each refused file.
+struct DropDelivery {
+  std::vector<std::string> scripts;
+  std::vector<std::string> refusals;
+};
+
+std::string media_type(const std::string& path, const std::string& bytes) {
+  const GCharPtr content_type(g_content_type_guess(
+      path.c_str(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), nullptr));
+  const GCharPtr mime(content_type ? g_content_type_get_mime_type(content_type.get()) : nullptr);
+  return mime ? mime.get() : "";
 }
 
-nlohmann::json read_files(const std::vector<std::string>& paths) {
-  nlohmann::json files = nlohmann::json::array();
+// Reads at most `limit` + 1 bytes: a file that grew past the limit since it was listed is refused too.
+bool read_bounded(const std::string& path, std::uintmax_t limit, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.resize(static_cast<std::size_t>(limit) + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return false;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes.size() <= limit;
+}
+
+// Runs on a worker: nothing is read before its size is known to fit, and the reading and encoding
+// of up to a whole drop's bytes never hold up the window.
+DropDelivery prepare_drop(const std::vector<std::string>& paths, gint x, gint y, std::uint64_t id) {
+  std::vector<std::string> files;
+  std::vector<DropCandidate> candidates;
   for (const auto& path : paths) {
-    if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
-    gchar* contents = nullptr;
-    gsize length = 0;
-    GError* error = nullptr;
-    GObjectPtr<GFile> file = GObjectPtr<GFile>::adopt(g_file_new_for_path(path.c_str()));
-    GObjectPtr<GFileInfo> info = GObjectPtr<GFileInfo>::adopt(g_file_query_info(
-        file.get(), G_FILE_ATTRIBUTE_STANDARD_SIZE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
-    if (info && static_cast<gsize>(g_file_info_get_size(info.get())) > kMaxDroppedFileBytes) {
-      std::fprintf(stderr, "quillmoor: dropped file too large to hand to the page: %s\n", path.c_str());
-      continue;
-    }
-    if (!g_file_get_contents(path.c_str(), &contents, &length, &error)) {
-      std::fprintf(stderr, "quillmoor: cannot read dropped file %s: %s\n", path.c_str(), error->message);
-      g_error_free(error);
-      continue;
-    }
-    gchar* content_type =
-        g_content_type_guess(path.c_str(), reinterpret_cast<const guchar*>(contents), length, nullptr);
-    gchar* mime = content_type ? g_content_type_get_mime_type(content_type) : nullptr;
-    gchar* base64 = g_base64_encode(reinterpret_cast<const guchar*>(contents), length);
-    GCharPtr name(g_path_get_basename(path.c_str()));
-    files.push_back({{"name", name.get()}, {"type", mime ? mime : ""}, {"data", base64}});
-    g_free(base64);
-    g_free(mime);
-    g_free(content_type);
-    g_free(contents);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) continue;
+    files.push_back(path);
+    candidates.push_back({std::filesystem::path(path).filename().string(), size});
   }
-  return files;
+  const DropPlan plan = plan_drop(candidates);
+  DropDelivery delivery{{}, plan.refusals};
+  std::vector<DroppedFile> read;
+  for (const std::size_t index : plan.accepted) {
+    DroppedFile file{candidates[index].name, "", {}};
+    if (!read_bounded(files[index], kMaxDroppedFileBytes, file.bytes)) {
+      std::cerr << "quillmoor: cannot read dropped file " << files[index] << "\n";
+      delivery.refusals.push_back(file.name + " could not be read.");
+      continue;
+    }
+    file.type = media_type(files[index], file.bytes);
+    read.push_back(std::move(file));
+  }
+  if (!read.empty()) delivery.scripts = drop_scripts(read, x, y, id);
+  return delivery;
+}
+
+void run_scripts_from(SharedView view, std::shared_ptr<const std::vector<std::string>> scripts,
+                      std::size_t next) {
+  if (next >= scripts->size() || !*view) return;
+  WebKitWebView* target = view->get();
+  run_page_script(target, (*scripts)[next], [view = std::move(view), scripts, next]() mutable {
+    run_scripts_from(std::move(view), std::move(scripts), next + 1);
+  });
 }
 
 gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint time, gpointer state_ptr) {
@@ -106,12 +122,19 @@ gboolean on_drop(GtkWidget* view, GdkDragContext* context, gint x, gint y, guint
   state->context.reset();
   if (!ours) return FALSE;  // WebKit's drop
   gtk_drag_finish(context, TRUE, FALSE, time);
-  const nlohmann::json files = read_files(paths);
-  if (!files.empty()) {
-    const std::string script = drop_script(files, x, y);
-    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-  }
+  static std::atomic<std::uint64_t> drops{0};
+  const std::uint64_t id = ++drops;
+  auto target =
+      std::make_shared<GObjectPtr<WebKitWebView>>(GObjectPtr<WebKitWebView>::retain(WEBKIT_WEB_VIEW(view)));
+  WorkerPool::shared().submit([target = std::move(target), paths, x, y, id]() mutable {
+    auto delivery = std::make_shared<DropDelivery>(prepare_drop(paths, x, y, id));
+    // Back on the UI thread, where the view lives; the view's last reference is dropped there too.
+    invoke_on_main_thread([target = std::move(target), delivery]() mutable {
+      for (const auto& refusal : delivery->refusals) show_page_notice(target->get(), refusal);
+      auto scripts = std::make_shared<const std::vector<std::string>>(std::move(delivery->scripts));
+      run_scripts_from(std::move(target), std::move(scripts), 0);
+    });
+  });
   return TRUE;
 }
 

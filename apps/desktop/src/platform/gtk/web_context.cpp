@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "core/page/download_name.h"
 #include "core/page/download_watch.h"
 #include "platform/gtk/folder_pick.h"
+#include "platform/gtk/page_notice.h"
 #include "platform/posix/profile_move.h"
 
 namespace qm::gtk {
@@ -60,12 +62,27 @@ std::string download_uri(WebKitDownload* download) {
   return uri != nullptr ? uri : "";
 }
 
+// "Cannot save into <folder>: <reason>", the text a failed save answers the page.
+std::string cannot_save(const std::string& folder, const std::string& reason) {
+  return "Cannot save into " + folder + ": " + reason;
+}
+
+// The Downloads folder, made when missing; fails with the reason when it is no usable folder.
+Result<std::string> usable_downloads_folder() {
+  std::string folder = downloads_folder();
+  if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return fail(cannot_save(folder, g_strerror(errno)));
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+    return fail(cannot_save(folder, "it is not a folder"));
+  return folder;
+}
+
 gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
-  const std::string folder = downloads_folder();
-  g_mkdir_with_parents(folder.c_str(), 0700);
-  const auto path = unique_download_path(folder, suggested ? suggested : "", [](const std::string& p) {
-    return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-  });
+  const auto folder = usable_downloads_folder();
+  const auto path = folder.is_ok() ? unique_download_path(folder.value(), suggested ? suggested : "",
+                                                          [](const std::string& p) {
+                                                            return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+                                                          })
+                                   : Result<std::string>(fail(folder.error_message()));
   if (!path.is_ok()) {
     // Nothing may escape a signal handler: the download ends with the reason instead.
     std::cerr << "quillmoor: download cancelled: " << path.error_message() << "\n";
@@ -85,8 +102,12 @@ void on_download_failed(WebKitDownload* download, GError* error, gpointer) {
   if (g_object_get_data(G_OBJECT(download), kDownloadFailedKey) != nullptr) return;
   // "finished" follows a failure too; the mark keeps it from being told as a success.
   g_object_set_data(G_OBJECT(download), kDownloadFailedKey, GINT_TO_POINTER(1));
-  DownloadWatch::shared().failed(download_uri(download),
-                                 error != nullptr ? error->message : "the download failed");
+  // WebKit's own text ("Load request cancelled") does not say where the file was to go.
+  const char* destination = webkit_download_get_destination(download);
+  GCharPtr folder(g_path_get_dirname(destination != nullptr ? destination : downloads_folder().c_str()));
+  DownloadWatch::shared().failed(
+      download_uri(download),
+      cannot_save(folder.get(), error != nullptr ? error->message : "the download failed"));
 }
 
 void on_download_finished(WebKitDownload* download, gpointer) {
@@ -112,13 +133,15 @@ ProfileFolders profile_folders(const std::string& identifier) {
 GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   const ProfileFolders folders = profile_folders(manifest.identifier);
   // Once, before the web view opens it: a profile of an earlier build moves to its own folder.
-  const std::string data = move_web_profile(folders.former_data, folders.data);
+  const ProfileMove profile = move_web_profile(folders.former_data, folders.data);
+  const std::string& data = profile.folder;
   auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
   auto context = GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(data_manager.get()));
   WebKitWebContext* ctx = context.get();
+  if (!profile.notice.empty()) set_start_notice(ctx, profile.notice);
 
   // The page is served locally and changes only with the program: keep the caches small.
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

@@ -9,6 +9,7 @@
 #include "core/page/openable_address.h"
 #include "platform/gtk/file_drop.h"
 #include "platform/gtk/folder_pick.h"
+#include "platform/gtk/page_notice.h"
 
 namespace qm::gtk {
 namespace {
@@ -43,6 +44,14 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
       content_(GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
       cancellable_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())) {
   install_scripts(content_.get(), wiring);
+  // Told on every page load: the user may reload before reading it.
+  if (const std::string notice = start_notice(context); !notice.empty()) {
+    const std::string script = page_notice_script(notice);
+    const GOwned<WebKitUserScript, webkit_user_script_unref> user_script(
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnPages, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), user_script.get());
+  }
 
   const auto settings_owner = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   WebKitSettings* settings = settings_owner.get();

@@ -213,6 +213,23 @@ TEST(CatalogueContent, EveryPageBuildFileIsServedByteIdentical) {
   EXPECT_TRUE(on_disk.contains("/index.html"));
 }
 
+TEST(CatalogueContent, TheProductMarksAreServedAsImagesNotAsTheHostPage) {
+  const AppManifest manifest = build_manifest(generated::compiled_data());
+  for (const char* path :
+       {"/images/icons/icon-primary.svg", "/images/icons/quillmoor-icon-primary.svg",
+        "/images/icons/quillmoor-icon-primary-transparent.svg", "/images/icons/quillmoor-icon-white.svg",
+        "/images/icons/quillmoor-icon-white-transparent.svg",
+        "/images/wordmarks/quillmoor-wordmark-primary.svg",
+        "/images/wordmarks/quillmoor-wordmark-white.svg"}) {
+    const auto answer = manifest.catalogue->serve(path);
+    ASSERT_TRUE(answer.has_value()) << path;
+    EXPECT_EQ(answer->key, path);
+    EXPECT_EQ(answer->content_type, "image/svg+xml") << path;
+    const std::string body(answer->body.begin(), answer->body.end());
+    EXPECT_TRUE(body.starts_with("<svg ")) << path;
+  }
+}
+
 TEST(CatalogueContent, CorruptStreamIsRefused) {
   const std::string text = "not brotli at all";
   const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(text.data()),

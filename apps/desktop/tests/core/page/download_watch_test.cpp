@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "core/bridge/dispatcher.h"
 
@@ -54,16 +56,47 @@ TEST(DownloadWatch, AnswersAWaitWhicheverArrivesFirst) {
   }
 }
 
-TEST(DownloadWatch, KeepsEachOutcomeForOneWaitOfItsOwnAddress) {
+TEST(DownloadWatch, EveryWaitOnOneAddressGetsTheSameAnswerAndOtherAddressesNone) {
   DownloadWatch watch;
-  Answer other, first, again;
+  Answer other, before, first, again;
   watch.wait("blob:quillmoor://app/other", other.sink());
-  watch.saved("blob:quillmoor://app/1", "/d/b.json");
-  EXPECT_FALSE(other.result);
+  watch.wait("blob:quillmoor://app/1", before.sink());
   watch.wait("blob:quillmoor://app/1", first.sink());
+  watch.saved("blob:quillmoor://app/1", "/d/b.json");
   watch.wait("blob:quillmoor://app/1", again.sink());
-  EXPECT_TRUE(first.result);
-  EXPECT_FALSE(again.result);  // the outcome was used up
+  EXPECT_FALSE(other.result);
+  for (const Answer* a : {&before, &first, &again}) {
+    ASSERT_TRUE(a->result);
+    EXPECT_EQ(a->result->value(), "/d/b.json");
+  }
+}
+
+TEST(DownloadWatch, WaitsAreBoundedInNumberAndExpireWithThePagesTimeOut) {
+  auto now = std::chrono::steady_clock::time_point{};
+  DownloadWatch watch([&] { return now; });
+  std::vector<Answer> answers(DownloadWatch::kMaxWaits + 1);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    watch.wait("blob:" + std::to_string(i), answers[i].sink());
+    now += std::chrono::seconds(1);
+  }
+  // The seventeenth wait pushed out the oldest, which is answered rather than left hanging.
+  ASSERT_TRUE(answers[0].result);
+  EXPECT_EQ(answers[0].result->error_message(), "Too many downloads are waited for at once.");
+  for (std::size_t i = 1; i < answers.size(); ++i) EXPECT_FALSE(answers[i].result) << i;
+
+  // Past the page's time-out the waits that never saw a download are answered and dropped; the
+  // newest, a second short of it, stays.
+  now += DownloadWatch::kWaitLifetime - std::chrono::seconds(2);
+  Answer fresh;
+  watch.wait("blob:fresh", fresh.sink());
+  for (std::size_t i = 1; i < answers.size(); ++i) {
+    const bool expired = i + 1 < answers.size();
+    ASSERT_EQ(answers[i].result.has_value(), expired) << i;
+    if (expired) EXPECT_EQ(answers[i].result->error_message(), "The download was not reported in time.") << i;
+  }
+  watch.saved("blob:fresh", "/d/fresh.json");
+  ASSERT_TRUE(fresh.result);
+  EXPECT_EQ(fresh.result->value(), "/d/fresh.json");
 }
 
 TEST(DownloadWatch, ForgetsTheOldestUnclaimedOutcomeBeyondItsLimit) {

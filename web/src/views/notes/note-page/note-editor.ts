@@ -23,6 +23,8 @@ export interface NoteEditorOptions {
   onDocChange: (update: ViewUpdate) => void;
   onLinkClick: (title: string) => void;
   onInTableChange: (inTable: boolean) => void;
+  /** Markdown marks hidden away from the caret (true) or shown as plain source. */
+  proseMode?: boolean;
 }
 
 /** The full editor of the note page. */
@@ -40,7 +42,7 @@ export function createNoteEditor(options: NoteEditorOptions): EditorView {
       imagePasteDrop(),
       imagePreviews(),
       tableEditing(),
-      livePreview(),
+      livePreview(options.proseMode ?? true),
       typewriterCompartment.of([]),
       EditorView.updateListener.of((u) => {
         if (u.docChanged) options.onDocChange(u);

@@ -1,0 +1,96 @@
+import { EditorState } from "@codemirror/state";
+import type { DecorationSet } from "@codemirror/view";
+import { describe, expect, it } from "vitest";
+import { seededRandom } from "../test-kit/seeded-random";
+import { buildHighlightDecorations } from "./highlight-marks";
+import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
+import { buildTaskBoxes } from "./live-preview";
+import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
+import { updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
+
+/** Every decoration as text: its range, its class and attributes, or its widget's fields. */
+function describeSet(set: DecorationSet): string[] {
+  const out: string[] = [];
+  set.between(0, 1e9, (from, to, deco) => {
+    const { widget, class: cls, attributes } = deco.spec as { widget?: object; class?: string; attributes?: object };
+    const what = widget ? `${widget.constructor.name}${JSON.stringify(widget)}` : `${cls ?? ""}${attributes ? JSON.stringify(attributes) : ""}`;
+    out.push(`${from}-${to} ${what}`);
+  });
+  return out;
+}
+
+/** The image previews as range, alt text, address and width. */
+function imageList(state: EditorState): string[] {
+  const out: string[] = [];
+  state.field(imagePreviewField).between(0, state.doc.length, (from, to, deco) => {
+    const w = deco.spec.widget as ImagePreviewWidget;
+    out.push(`${from}-${to}:${w.alt}|${w.src}|${w.initialWidth ?? ""}`);
+  });
+  return out;
+}
+
+const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, MappedOptions][] = [
+  ["highlight marks", (s, r) => buildHighlightDecorations(s.doc, r), {}],
+  ["task boxes", buildTaskBoxes, {}],
+  ["table lines", buildLineDecorations, tableMapping],
+  ["table cells", buildCellDecorations, tableMapping],
+];
+
+const START = [
+  "# Notes",
+  "a ==marked== word and ==more==",
+  "- [ ] open task",
+  "  - [x] done task",
+  "| a | b |",
+  "| --- | :-: |",
+  "| 1 | 2 |",
+  "| 3 | 4 |",
+  "",
+  "![pic](data:image/png;base64,AAAA =300)",
+  "text after",
+  "| x | y | z |",
+  "| - | - | - |",
+  "- [ ] last",
+].join("\n");
+
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word "];
+
+/** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
+function randomEdit(random: () => number, len: number) {
+  const from = Math.floor(random() * (len + 1));
+  const to = random() < 0.4 ? Math.min(len, from + Math.floor(random() * 12)) : from;
+  const insert = to > from && random() < 0.5 ? "" : PIECES[Math.floor(random() * PIECES.length)];
+  return { from, to, insert };
+}
+
+/** One or two visible ranges somewhere in the text, as a scrolled view gives them. */
+function randomVisible(random: () => number, len: number): DocRanges {
+  const a = Math.floor(random() * (len + 1));
+  const b = Math.min(len, a + Math.floor(random() * 120));
+  if (random() < 0.7) return [{ from: a, to: b }];
+  const c = Math.min(len, b + 1 + Math.floor(random() * 40));
+  const d = Math.min(len, c + Math.floor(random() * 60));
+  return c > b ? [{ from: a, to: b }, { from: c, to: d }] : [{ from: a, to: b }];
+}
+
+describe("decorations kept through edits equal a build from scratch", () => {
+  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits with tables, tasks, highlights and images", (seed) => {
+    const random = seededRandom(seed);
+    let state = EditorState.create({ doc: START, extensions: imagePreviews() });
+    let visible: DocRanges = [{ from: 0, to: state.doc.length }];
+    let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
+    for (let step = 0; step < 300; step++) {
+      const tr = state.update({ changes: randomEdit(random, state.doc.length) });
+      state = tr.state;
+      // Mostly typing in place; now and then the view scrolls elsewhere.
+      if (random() < 0.25) visible = randomVisible(random, state.doc.length);
+      else visible = wholeLines(state.doc, visible.map((r) => ({ from: tr.changes.mapPos(r.from, -1), to: tr.changes.mapPos(r.to, 1) })));
+      kept = kept.map((k, i) => updateMappedDecorations(k, tr, visible, builders[i][1], builders[i][2]));
+      builders.forEach(([name, build], i) => {
+        expect(describeSet(kept[i].set), `${name}, seed ${seed}, step ${step}`).toEqual(describeSet(build(state, wholeLines(state.doc, visible))));
+      });
+      const fresh = EditorState.create({ doc: state.doc, extensions: imagePreviews() });
+      expect(imageList(state), `images, seed ${seed}, step ${step}`).toEqual(imageList(fresh));
+    }
+  });
+});

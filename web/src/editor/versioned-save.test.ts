@@ -1,0 +1,150 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { onConflictCopy } from "../core/conflict-copies";
+import { MemoryProvider } from "../core/memory-provider";
+import type { Note } from "../core/records";
+import { WRITE_CHANNEL } from "../core/store-writes";
+import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
+import { hasDraft, stashDraft } from "./unsaved-drafts";
+
+async function store() {
+  const p = new MemoryProvider();
+  await p.init();
+  return p;
+}
+
+const lines = (...l: string[]) => l.join("\n");
+
+afterEach(() => vi.useRealTimers());
+
+describe("saveVersioned", () => {
+  it("writes over its own version, and merges lines another page changed meanwhile", async () => {
+    const p = await store();
+    const base = await p.createNote({ title: "Plan", content: lines("a", "b", "c") });
+    const other = await p.updateNote(base.id, { content: lines("a", "b", "c by the other") });
+    const { stored, copy } = await saveVersioned(p, base, { noteId: base.id, title: "Plan", content: lines("a by me", "b", "c") }, true);
+    expect(copy).toBeNull();
+    expect(stored.content).toBe(lines("a by me", "b", "c by the other"));
+    expect(stored.updatedAt.getTime()).toBeGreaterThan(other.updatedAt.getTime());
+    expect(await p.getNote(base.id)).toEqual(stored);
+  });
+
+  it("keeps the stored note and saves its own text as a conflicted copy in the same folder with the same tags", async () => {
+    vi.useFakeTimers({ toFake: ["Date"], now: new Date(2026, 11, 17, 9, 5) });
+    const p = await store();
+    const tag = await p.createTag("idea");
+    const base = await p.createNote({ title: "Plan", content: "one", folderId: "work", tagIds: [tag.id], dailyDate: "2026-12-17" });
+    const theirs = await p.updateNote(base.id, { content: "one, theirs" });
+    const heard: unknown[] = [];
+    const stop = onConflictCopy((c) => heard.push(c));
+    const { stored, copy } = await saveVersioned(p, base, { noteId: base.id, title: "Plan", content: "one, mine" }, false);
+    expect(stored).toEqual(theirs);
+    expect(await p.getNote(base.id)).toEqual(theirs);
+    expect(copy).toMatchObject({ title: "Plan (conflicted copy 2026-12-17 09:05)", content: "one, mine", folderId: "work", tagIds: [tag.id], dailyDate: null });
+    expect((await p.getDailyNote("2026-12-17"))!.id).toBe(base.id);
+    // Other pages hear of it on the channel (this page's own listener does too in one process).
+    await vi.waitFor(() => expect(heard).toEqual([{ noteId: base.id, copyId: copy!.id, copyTitle: copy!.title }]));
+    stop();
+  });
+
+  it("merges the title like a line and refuses two different titles", async () => {
+    const p = await store();
+    const base = await p.createNote({ title: "Plan", content: "x" });
+    await p.updateNote(base.id, { title: "Their plan" });
+    expect((await saveVersioned(p, base, { noteId: base.id, title: "Plan", content: "y" }, true)).stored).toMatchObject({ title: "Their plan", content: "y" });
+    const next = (await p.getNote(base.id))!;
+    await p.updateNote(base.id, { title: "A" });
+    expect((await saveVersioned(p, next, { noteId: base.id, title: "B", content: "y" }, true)).copy?.title).toMatch(/^B \(conflicted copy /);
+  });
+});
+
+/** A view over a plain string, as the pages' editors are. */
+function plainView(shown: Note) {
+  const state = { note: shown, text: shown.content, title: shown.title, unwritten: false, changed: 0, copies: [] as Note[] };
+  const view: VersionedView = {
+    shownId: () => state.note.id,
+    text: () => state.text,
+    title: () => state.title,
+    hasUnwritten: () => state.unwritten,
+    show: (stored, text, title) => Object.assign(state, { note: stored, text, title }),
+    changed: () => state.changed++,
+    keptAsCopy: (copy) => state.copies.push(copy),
+  };
+  return { state, view };
+}
+
+describe("createNoteVersions", () => {
+  it("chains saves on the version each returned, so its own saves never conflict", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: "" });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    for (const text of ["a", "a b", "a b c"]) {
+      state.text = text;
+      await versions.write({ noteId: note.id, title: "N", content: text });
+    }
+    expect(state.copies).toEqual([]);
+    expect((await p.getNote(note.id))!.content).toBe("a b c");
+    versions.dispose();
+  });
+
+  it("takes text typed during a save that came back with a conflicted copy into the copy when it cannot merge", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b") });
+    await p.updateNote(note.id, { content: lines("a theirs", "b") });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    state.text = lines("a mine", "b");
+    const saving = versions.write({ noteId: note.id, title: "N", content: state.text });
+    state.text = lines("a mine, more", "b");
+    await saving;
+    expect(state.copies).toHaveLength(1);
+    expect((await p.getNote(state.copies[0].id))!.content).toBe(lines("a mine, more", "b"));
+    expect(state.text).toBe(lines("a theirs", "b"));
+    versions.dispose();
+  });
+
+  it("follows another page's save of the shown note unless its own change is unwritten", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: "old" });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    const otherPage = new BroadcastChannel(WRITE_CHANNEL);
+    state.unwritten = true;
+    await p.updateNote(note.id, { content: "from the other page", title: "M" });
+    otherPage.postMessage({ store: "notes", id: note.id, from: "another page" });
+    await new Promise((r) => setTimeout(r, 50));
+    expect(state.text).toBe("old");
+    // Once its own change is written, the view looks again.
+    state.unwritten = false;
+    await vi.waitFor(() => expect([state.text, state.title]).toEqual(["from the other page", "M"]));
+    // A write announced for another note is not followed.
+    await p.updateNote(note.id, { content: "quiet" });
+    otherPage.postMessage({ store: "notes", id: "another note", from: "another page" });
+    await new Promise((r) => setTimeout(r, 50));
+    expect(state.text).toBe("from the other page");
+    otherPage.close();
+    versions.dispose();
+  });
+});
+
+describe("restoreDraft", () => {
+  afterEach(() => localStorage.clear());
+
+  it.each([
+    ["made from the loaded version: put back", 0, true],
+    ["made from an older version: kept as a conflicted copy", -1, false],
+  ])("a copy left by a closed page %s", async (_name, versionShift, putBack) => {
+    const p = await store();
+    const note = await p.createNote({ title: "Plan", content: "stored", folderId: "f" });
+    stashDraft({ noteId: note.id, title: "Plan", content: "typed before closing", basedOn: note.updatedAt.getTime() + versionShift });
+    const { draft, copy } = await restoreDraft(p, note);
+    expect(draft?.content ?? null).toBe(putBack ? "typed before closing" : null);
+    expect(copy ? { content: copy.content, folderId: copy.folderId } : null).toEqual(putBack ? null : { content: "typed before closing", folderId: "f" });
+    expect((await p.getNote(note.id))!.content).toBe("stored");
+    // A copy put back stays until its text is saved; one kept apart is used up.
+    expect(hasDraft(note.id)).toBe(putBack);
+  });
+});

@@ -1,0 +1,180 @@
+// Saving an editing view's text against the version it was edited from. When another
+// page stored the note meanwhile, the two texts are merged line by line; where both
+// changed the same lines, the stored note stays and this page's text becomes a
+// conflicted copy. Nothing typed in either page is dropped.
+import { saveConflictCopy } from "../core/conflict-copies";
+import { onOtherPageWrite } from "../core/store-writes";
+import { StaleNoteError, type DataProvider } from "../core/provider";
+import type { Note } from "../core/records";
+import { mergeLines } from "../core/text-merge";
+import { reportFailure } from "../core/report-failure";
+import type { SaveSnapshot } from "./note-saver";
+import { settleDraft, takeDraft } from "./unsaved-drafts";
+
+/** How soon a view busy with its own changes looks again at a note another page stored. */
+const FOLLOW_RETRY_MS = 250;
+
+/** How often a save merges with a newer stored version before it gives up for this try. */
+const MERGE_ROUNDS = 5;
+
+/** What a versioned save left: the note as stored, and the copy holding this page's text when it could not be merged. */
+export interface VersionedSaveResult {
+  stored: Note;
+  copy: Note | null;
+}
+
+/**
+ * Writes `snap` (title too when `writeTitle`) over the note, based on `base`. A newer stored
+ * version is merged with it; an unmergeable one is left as stored and the snapshot's text is
+ * saved as a conflicted copy.
+ */
+export async function saveVersioned(provider: DataProvider, base: Note, snap: SaveSnapshot, writeTitle: boolean): Promise<VersionedSaveResult> {
+  let basis = base;
+  let title = snap.title;
+  let content = snap.content;
+  for (let round = 0; ; round++) {
+    try {
+      const patch = writeTitle ? { title, content } : { content };
+      return { stored: await provider.updateNote(base.id, patch, { basedOn: basis.updatedAt }), copy: null };
+    } catch (error) {
+      if (!(error instanceof StaleNoteError) || round >= MERGE_ROUNDS) throw error;
+      const stored = error.stored;
+      const text = mergeLines(basis.content, content, stored.content);
+      const name = writeTitle ? mergeLines(basis.title, title, stored.title) : ({ clean: true, text: stored.title } as const);
+      if (!text.clean || !name.clean) return { stored, copy: await saveConflictCopy(provider, stored, snap.title, snap.content) };
+      if (text.text === stored.content && name.text === stored.title) return { stored, copy: null };
+      basis = stored;
+      content = text.text;
+      title = name.text;
+    }
+  }
+}
+
+/** The editing view a `NoteVersions` works for. */
+export interface VersionedView {
+  /** The id of the note shown, or null. */
+  shownId(): string | null;
+  /** The text and title the view shows now. */
+  text(): string;
+  title(): string;
+  /** True while the view holds a change that no save has finished writing. */
+  hasUnwritten(): boolean;
+  /** Puts the stored note in: `text` and `title` are what the view must now show (no edit). */
+  show(stored: Note, text: string, title: string): void;
+  /** Another change was made in the view that must be saved (a merge of text typed during a save). */
+  changed(): void;
+  /** This page's text of the note was kept as `copy`. */
+  keptAsCopy(copy: Note): void;
+}
+
+/** The versions one editing view knows of and the saves and follow-ups based on them. */
+export interface NoteVersions {
+  /** Records the stored version the view's text of that note now starts from. */
+  remember(note: Note): void;
+  /** The version the view's text of note `id` was edited from. */
+  baseOf(id: string): Note | undefined;
+  /** Writes one snapshot against its note's version and settles the view; resolves with the stored note. */
+  write(snap: SaveSnapshot): Promise<Note>;
+  /** Stops following other pages' writes. */
+  dispose(): void;
+}
+
+/** Creates the version keeping of one editing view; it follows the notes other pages store. */
+export function createNoteVersions(provider: () => DataProvider, view: VersionedView, writeTitle: boolean): NoteVersions {
+  const versions = new Map<string, Note>();
+  const remember = (note: Note) => void versions.set(note.id, note);
+
+  const write = async (snap: SaveSnapshot): Promise<Note> => {
+    const base = versions.get(snap.noteId);
+    if (!base) throw new RangeError(`No stored version of note ${snap.noteId} is known to this view`);
+    const { stored, copy } = await saveVersioned(provider(), base, snap, writeTitle);
+    if (view.shownId() !== snap.noteId) {
+      remember(stored);
+      return stored;
+    }
+    if (copy) view.keptAsCopy(copy);
+    const text = view.text();
+    const title = view.title();
+    const untouched = text === snap.content && title === snap.title;
+    if (untouched) {
+      remember(stored);
+      view.show(stored, stored.content, writeTitle ? stored.title : title);
+      return stored;
+    }
+    // Typed while the save was under way.
+    if (!copy) {
+      // The view's text is built on what it saved: the stored note is its version unless the
+      // save took in another page's lines, which the next save merges from the old version.
+      if (stored.content === snap.content && (!writeTitle || stored.title === snap.title)) remember(stored);
+      return stored;
+    }
+    const extra = mergeLines(snap.content, text, stored.content);
+    remember(stored);
+    if (extra.clean) {
+      view.show(stored, extra.text, title);
+      view.changed();
+    } else {
+      // The copy takes everything typed here; the note stays as stored.
+      await provider().updateNote(copy.id, { content: text });
+      view.show(stored, stored.content, writeTitle ? stored.title : title);
+    }
+    return stored;
+  };
+
+  // Another page stored the note: a view without unsaved changes takes it at once. One with
+  // unsaved changes looks again once they are written (its save merges what it can).
+  let followSeq = 0;
+  let retry: ReturnType<typeof setTimeout> | undefined;
+  const follow = () => {
+    retry = undefined;
+    const shown = view.shownId();
+    if (!shown) return;
+    if (view.hasUnwritten()) {
+      retry ??= setTimeout(follow, FOLLOW_RETRY_MS);
+      return;
+    }
+    const seq = ++followSeq;
+    provider()
+      .getNote(shown)
+      .then((stored) => {
+        if (seq !== followSeq || !stored || view.shownId() !== shown) return;
+        if (view.hasUnwritten()) return follow();
+        const known = versions.get(shown);
+        if (known && known.updatedAt.getTime() === stored.updatedAt.getTime()) return;
+        remember(stored);
+        view.show(stored, stored.content, writeTitle ? stored.title : view.title());
+      })
+      .catch((error: unknown) => reportFailure("Reading the note another page saved", error, { notice: false }));
+  };
+  const stop = onOtherPageWrite("notes", (id) => {
+    if (id === undefined || id === view.shownId()) follow();
+  });
+  const dispose = () => {
+    stop();
+    clearTimeout(retry);
+    followSeq++;
+  };
+
+  return { remember, baseOf: (id) => versions.get(id), write, dispose };
+}
+
+/** What `restoreDraft` found for a note just loaded. */
+export interface RestoredDraft {
+  /** Text and title to put into the view and save: a copy made from the loaded version. */
+  draft: { title: string; content: string } | null;
+  /** A copy made from an older version, saved as a conflicted copy instead. */
+  copy: Note | null;
+}
+
+/**
+ * The unsaved copy a closed page left of `found`: put back when it was made from the stored
+ * version, else kept as a conflicted copy so that neither text is lost.
+ */
+export async function restoreDraft(provider: DataProvider, found: Note): Promise<RestoredDraft> {
+  const draft = takeDraft(found);
+  if (!draft) return { draft: null, copy: null };
+  if (draft.basedOn === undefined || draft.basedOn === found.updatedAt.getTime()) return { draft, copy: null };
+  const copy = await saveConflictCopy(provider, found, draft.title, draft.content);
+  settleDraft({ noteId: found.id, title: draft.title, content: draft.content });
+  return { draft: null, copy };
+}
