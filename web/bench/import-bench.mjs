@@ -1,34 +1,75 @@
-// On-demand benchmark of importing a generated vault in Chromium.
-//   cd web && node bench/import-bench.mjs [noteCounts...]   (default 1000 10000)
-// Prints parse and store milliseconds and the store calls made (each one transaction);
-// goal: a 10,000-note vault in under 10 s.
-import { writeFileSync } from "node:fs";
+// On-demand benchmark of importing a generated vault folder in Chromium, the way a user does:
+// the folder is written to disk and picked through the Import view's own file chooser.
+//   cd web && npx vite build && node bench/import-bench.mjs [noteCounts...]   (default 1000 10000)
+// Times, per size, from handing the picked folder to the page until the result panel shows:
+// reading the files, parsing, and storing tags, folders, notes and links. Goal: 10,000 notes under 10 s.
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { createServer } from "vite";
-import { launchChromium } from "../e2e/harness.mjs";
+import { launchChromium, startPreview } from "../e2e/harness.mjs";
 
-const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const sizes = process.argv.slice(2).map(Number).filter((n) => n > 0);
 const noteCounts = sizes.length ? sizes : [1000, 10000];
+const NOTE_BYTES = 2048;
+const TAGS = 200;
+const FOLDERS = 100;
 
-const server = await createServer({ root: webDir, configFile: path.join(webDir, "vite.config.ts"), server: { port: 0, host: "127.0.0.1", strictPort: false }, logLevel: "error" });
-await server.listen();
-const url = server.resolvedUrls.local[0].replace(/\/$/, "") + "/bench/import-bench.html";
+/** Park–Miller: the same vault every run. */
+function seeded(seed) {
+  let s = seed;
+  return () => (s = (s * 16807) % 2147483647) / 2147483647;
+}
+
+/** Writes a vault of `count` notes of about 2 KB over 100 folders, each with two of 200 tags and a link. */
+function writeVault(count) {
+  const root = mkdtempSync(path.join(tmpdir(), "qm-import-bench-"));
+  const r = seeded(11);
+  const folders = Array.from({ length: FOLDERS }, (_, i) => (i < 10 ? `Area ${i}` : `Area ${i % 10}/Topic ${i}`));
+  for (const f of folders) mkdirSync(path.join(root, "Vault", f), { recursive: true });
+  for (let i = 0; i < count; i++) {
+    const words = [`# Note ${i}`, `Links to [[note-${Math.floor(r() * count)}]].`, `#tag${Math.floor(r() * TAGS)} #tag${Math.floor(r() * TAGS)}`];
+    while (words.join(" ").length < NOTE_BYTES) words.push(`word${Math.floor(r() * 5000)}`);
+    writeFileSync(path.join(root, "Vault", folders[i % FOLDERS], `note-${i}.md`), `${words.slice(0, 3).join("\n")}\n${words.slice(3).join(" ")}`);
+  }
+  return root;
+}
+
+const preview = await startPreview();
 const browser = await launchChromium();
 try {
   const rows = [];
   for (const notes of noteCounts) {
-    const ctx = await browser.newContext();
+    const root = writeVault(notes);
+    const ctx = await browser.newContext({ baseURL: preview.baseURL });
+    await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
     const page = await ctx.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => typeof window.runImportBench === "function");
-    rows.push({ notes, ...(await page.evaluate((n) => window.runImportBench(n), notes)) });
+    await page.goto("/import");
+    await page.click('[data-testid="import-source-obsidian"]');
+    const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click('[data-testid="import-pick"]')]);
+    // The clock starts in the page when the input reports its files, and stops when the panel shows.
+    await page.evaluate(() => {
+      window.__importTimes = new Promise((resolve) => {
+        const input = document.querySelector('[data-testid="import-input"]');
+        input.addEventListener("change", () => {
+          const start = performance.now();
+          new MutationObserver((_, observer) => {
+            if (!document.querySelector('[data-testid="import-result"]')) return;
+            observer.disconnect();
+            resolve(performance.now() - start);
+          }).observe(document.body, { childList: true, subtree: true });
+        }, { once: true });
+      });
+    });
+    await chooser.setFiles(path.join(root, "Vault"));
+    const totalMs = await page.evaluate(() => window.__importTimes);
+    const shown = await page.locator('[data-testid="import-result"]').innerText();
+    rows.push({ notes, totalMs: Math.round(totalMs), imported: Number(/✓ (\d+) notes imported/.exec(shown)?.[1] ?? 0) });
     await ctx.close();
+    rmSync(root, { recursive: true, force: true });
   }
   console.table(rows);
   if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   await browser.close();
-  await server.close();
+  await preview.stop();
 }

@@ -164,10 +164,10 @@ if (imported) {
   const perNote = (r) => r.totalMs / r.notes;
   section(
     "Import of a generated vault",
-    "Milliseconds in Chromium: parsing the picked files, then storing tags, folders, notes and links. Goal: 10,000 notes under 10 s.",
-    ["notes", `ratio ms per note to ${rows[0].notes.toLocaleString("en")} notes`, "parse ms", "store ms", "total ms", "store calls"],
-    rows.map((r) => [r.notes.toLocaleString("en"), num(perNote(r) / perNote(rows[0]), 2), num(r.parseMs, 0), num(r.storeMs, 0), num(r.totalMs, 0), r.storeCalls]),
-    [{ title: "import time", x: "notes", unit: "ms", series: Object.fromEntries(["parseMs", "storeMs", "totalMs"].map((k) => [k, rows.map((r) => [r.notes, r[k]])])) }],
+    "Milliseconds in Chromium from picking the vault folder in the Import view until its result panel shows: reading, parsing and storing. Goal: 10,000 notes under 10 s.",
+    ["notes", `ratio ms per note to ${rows[0].notes.toLocaleString("en")} notes`, "total ms", "notes imported"],
+    rows.map((r) => [r.notes.toLocaleString("en"), num(perNote(r) / perNote(rows[0]), 2), num(r.totalMs, 0), r.imported]),
+    [{ title: "import time", x: "notes", unit: "ms", series: { totalMs: rows.map((r) => [r.notes, r.totalMs]) } }],
   );
 }
 

@@ -1,7 +1,7 @@
-// Import and export in Chromium against the built page: a vault folder with its folders, the
-// options, a storage failure, paced downloads, file names, every note exportable, the archive,
-// and an export imported again.
-import { mkdtempSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+// Import and export in Chromium against the built page: a vault folder with its folders and
+// pictures, the options, a storage failure, hostile HTML, several files as one archive, every
+// note exportable, the full backup, and an export imported again, twice round.
+import { mkdtempSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { strFromU8, unzipSync } from "fflate";
@@ -30,16 +30,27 @@ function writeTree(root, files) {
   }
 }
 
-function makeVault() {
+const PNG_1PX = Buffer.from("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=", "base64");
+
+function makeVault({ pictures = false } = {}) {
   const root = mkdtempSync(path.join(tmpdir(), "qm-vault-"));
   const vault = path.join(root, "Vault");
   writeTree(vault, {
-    "a.md": "# a\nSee [[b]] #alpha",
+    "a.md": `# a\nSee [[b]] #alpha${pictures ? "\n![[pic.png]]\n![[gone.png]]" : ""}`,
     "Projects/b.md": "# b\n==key== #beta",
     "Projects/2024/c.md": "# c",
   });
+  if (pictures) writeFileSync(path.join(vault, "Projects", "pic.png"), PNG_1PX);
   return vault;
 }
+
+/** Records every text the element of `testId` shows from now on, in `window.__texts`. */
+const recordTexts = (page, testId) =>
+  page.evaluate((id) => {
+    window.__texts = [];
+    const el = document.querySelector(`[data-testid="${id}"]`);
+    new MutationObserver(() => window.__texts.push(el.textContent)).observe(el, { childList: true, subtree: true, characterData: true });
+  }, testId);
 
 /** Chooses a source card and picks `files` (paths, or one folder) through the page's own picker. */
 async function pick(page, sourceId, files) {
@@ -63,16 +74,24 @@ const placesByTitle = (page) =>
     return Object.fromEntries(Object.entries(out).sort());
   });
 
-test("a vault folder comes in with its folders, twice as two trees", async ({ newContext }) => {
+test("a vault folder comes in with its folders and pictures, twice as two trees", async ({ newContext }) => {
   const page = await openPage(newContext, "/import?devapi");
-  const vault = makeVault();
+  const vault = makeVault({ pictures: true });
+  await page.click('[data-testid="import-source-obsidian"]');
+  await recordTexts(page, "import-pick");
   await pick(page, "obsidian", vault);
   await page.waitForSelector('[data-testid="import-result"]');
-  assert((await importedText(page)).includes("✓ 3 notes imported"), await importedText(page));
+  const result = await importedText(page);
+  assert(result.includes("✓ 3 notes imported") && !result.includes("skipped"), result);
+  assert(result.includes("1 image kept as links") && result.includes("a.md: gone.png (not among the picked files)"), result);
+  const shown = await page.evaluate(() => window.__texts);
+  assert(shown.some((t) => /^Importing… \d of 3 files$/.test(t)), `progress on the button: ${shown}`);
   assertEqual(await placesByTitle(page), { a: "", b: "/Projects", c: "/Projects/2024" }, "note places");
+  const a = await inStore(page, async (store) => (await store.getNotes()).find((n) => n.title === "a").content);
+  assert(/^# a\nSee \[\[b\]\] #alpha\n!\[pic\]\(data:image\/png;base64,[A-Za-z0-9+/=]+\)\n\[gone\.png\]\(gone\.png\)$/.test(a), a);
 
   await page.click("text=Import More");
-  await pick(page, "obsidian", vault);
+  await pick(page, "obsidian", makeVault());
   await page.waitForSelector('[data-testid="import-result"]');
   const names = await inStore(page, async (store) => (await store.getFolders()).map((f) => f.name).sort());
   assertEqual(names, ["2024", "2024", "Projects", "Projects"], "folders after two imports");
@@ -107,6 +126,9 @@ test("with tag extraction off no tag is made; a storage failure says what was cr
 /** Collects `count` downloads started by `action`, with the export button's texts meanwhile. */
 async function downloadsOf(page, count, action) {
   const files = [];
+  page.removeAllListeners("download");
+  await page.evaluate(() => (window.__downloads = window.__downloads ?? 0));
+  page.on("download", () => page.evaluate(() => window.__downloads++).catch(() => {}));
   const done = new Promise((resolve) => {
     page.on("download", async (d) => {
       files.push({ name: d.suggestedFilename(), text: readFileSync(await d.path(), "utf8"), path: await d.path() });
@@ -123,18 +145,25 @@ async function downloadsOf(page, count, action) {
   return files;
 }
 
-test("three notes give three paced downloads named from their titles", async ({ newContext }) => {
+test("30 notes in each format arrive as one archive holding every file", async ({ newContext }) => {
   const page = await openPage(newContext, "/export?devapi");
   await inStore(page, async (store) => {
-    for (const title of ["Plans: Q3/Q4?", "Second", "Third"]) await store.createNote({ title, content: `Body of ${title}` });
+    for (let i = 0; i < 30; i++) await store.createNote({ title: i === 0 ? "Plans: Q3/Q4?" : `Note ${((i - 1) % 28) + 1}`, content: `Body ${i}` });
   });
   await page.reload();
-  await page.waitForFunction(() => document.querySelector('[data-testid="export-count"]')?.textContent.includes("3 of 3"));
-  const files = await downloadsOf(page, 3, () => page.click('[data-testid="export-button"]'));
-  assertEqual(files.map((f) => f.name).sort(), ["Plans- Q3-Q4-.md", "Second.md", "Third.md"], "file names");
-  const texts = await page.evaluate(() => window.__buttonTexts.filter((t) => t.includes("/3")));
-  for (const step of ["(1/3)", "(2/3)", "(3/3)"]) assert(texts.some((t) => t.includes(step)), `button showed ${step}: ${texts}`);
-  await page.waitForFunction(() => document.querySelector('[data-testid="export-button"]').textContent === "Export 3 notes");
+  await page.waitForFunction(() => document.querySelector('[data-testid="export-count"]')?.textContent.includes("30 of 30"));
+  for (const [format, ext] of [["markdown", ".md"], ["html", ".html"], ["plaintext", ".txt"]]) {
+    await page.click(`[data-testid="export-format-${format}"]`);
+    const files = await downloadsOf(page, 1, () => page.click('[data-testid="export-button"]'));
+    assert(/^quillmoor-export-\d{4}-\d{2}-\d{2}\.zip$/.test(files[0].name), files[0].name);
+    const names = Object.keys(unzipSync(readFileSync(files[0].path)));
+    assertEqual(names.length, 30, `${format} files in the archive`);
+    assert(names.every((n) => n.endsWith(ext)) && names.includes(`Plans- Q3-Q4-${ext}`) && names.includes(`Note 1 (2)${ext}`), names.join(", "));
+    await page.waitForFunction(() => document.querySelector('[data-testid="export-button"]').textContent === "Export 30 notes");
+  }
+  // Nothing more arrives later: the browser was handed three archives, not ninety files.
+  await page.waitForTimeout(500);
+  assertEqual(await page.evaluate(() => window.__downloads), 3, "downloads handed to the browser");
 });
 
 test("every one of 1,200 notes can be exported", async ({ newContext }) => {
@@ -191,5 +220,83 @@ test("an exported note imported again keeps its title, text and tags", async ({ 
     return notes.map((n) => ({ content: n.content, tags: n.tagIds.map((id) => tags.find((t) => t.id === id)?.name) }));
   });
   const imported = copies.find((c) => c.tags.length > 0);
-  assertEqual(imported, { content: "\nHello #travel\n\nSecond line", tags: ["travel"] }, "imported copy");
+  assertEqual(imported, { content: "Hello #travel\n\nSecond line", tags: ["travel"] }, "imported copy");
+});
+
+/** Every note of a page: title, text, tag names and the titles its links point at, by title. */
+const notesOf = (page) =>
+  inStore(page, async (store) => {
+    const tags = new Map((await store.getTags()).map((t) => [t.id, t.name]));
+    const notes = await store.getNotes();
+    const titles = new Map(notes.map((n) => [n.id, n.title]));
+    const out = [];
+    for (const n of notes) {
+      const links = (await store.getLinks("note", n.id)).map((l) => titles.get(l.targetId)).sort();
+      out.push({ title: n.title, content: n.content, tags: n.tagIds.map((id) => tags.get(id)).sort(), links });
+    }
+    return out.sort((x, y) => x.title.localeCompare(y.title));
+  });
+
+/** Exports every note of `page` as Markdown, unpacked into a new folder: the folder and each file's text without its date line. */
+async function exportAll(page) {
+  await page.goto("/export?devapi");
+  await page.waitForFunction(() => /\((\d+) of \1 selected\)/.test(document.querySelector('[data-testid="export-count"]')?.textContent ?? ""));
+  const [archive] = await downloadsOf(page, 1, () => page.click('[data-testid="export-button"]'));
+  const folder = mkdtempSync(path.join(tmpdir(), "qm-round-"));
+  const texts = {};
+  for (const [name, data] of Object.entries(unzipSync(readFileSync(archive.path)))) {
+    writeFileSync(path.join(folder, name), data);
+    texts[name] = strFromU8(data).replace(/^date: .*\n/m, "");
+  }
+  return { folder, texts: Object.fromEntries(Object.entries(texts).sort(([a], [b]) => a.localeCompare(b))) };
+}
+
+/** A fresh profile with the files of `folder` imported as Markdown files. */
+async function importInto(newContext, folder) {
+  const page = await openPage(newContext, "/import?devapi");
+  await pick(page, "markdown", readdirSync(folder).map((n) => path.join(folder, n)));
+  await page.waitForSelector('[data-testid="import-result"]');
+  return page;
+}
+
+test("export, import into an empty profile, export again: the same notes and the same files, twice round", async ({ newContext }) => {
+  const first = await openPage(newContext, "/export?devapi");
+  await inStore(first, async (store) => {
+    const work = await store.createTag("work");
+    const nested = await store.createTag("area/home");
+    await store.createNote({ title: "Plan", content: "# Plan\nSteps for [[Ideas: open]] and [[Shopping]].", tagIds: [work.id, nested.id] });
+    await store.createNote({ title: "Ideas: open", content: "\nStarts with an empty line, links [[Plan]].\n\n```\n#define X\n```", tagIds: [work.id] });
+    await store.createNote({ title: "Shopping", content: "- [ ] milk\n- [x] bread", tagIds: [] });
+  });
+  const original = await notesOf(first);
+  const once = await exportAll(first);
+  const second = await importInto(newContext, once.folder);
+  const imported = await notesOf(second);
+  assertEqual(
+    imported.map(({ title, content, tags }) => ({ title, content, tags })),
+    original.map(({ title, content, tags }) => ({ title, content, tags })),
+    "titles, texts and tags after one round",
+  );
+  assertEqual(
+    imported.map((n) => [n.title, n.links]),
+    [["Ideas: open", ["Plan"]], ["Plan", ["Ideas: open", "Shopping"]], ["Shopping", []]],
+    "links after one round",
+  );
+  const twice = await exportAll(second);
+  assertEqual(twice.texts, once.texts, "files of the second export");
+  const third = await importInto(newContext, twice.folder);
+  assertEqual(await notesOf(third), imported, "notes after two rounds");
+});
+
+test("hostile Apple Notes HTML imports as one note each", async ({ newContext }) => {
+  const page = await openPage(newContext, "/import?devapi");
+  const folder = mkdtempSync(path.join(tmpdir(), "qm-html-"));
+  writeFileSync(path.join(folder, "deep.html"), "<div><ul><li>".repeat(200_000) + "deep");
+  writeFileSync(path.join(folder, "big.html"), "<li><b>a &amp; b</b></li><table><tr><td>x</td></tr></table>\n".repeat(100_000));
+  await pick(page, "apple-notes", [path.join(folder, "deep.html"), path.join(folder, "big.html")]);
+  await page.waitForSelector('[data-testid="import-result"]');
+  assert((await importedText(page)).includes("✓ 2 notes imported"), await importedText(page));
+  const contents = await inStore(page, async (store) => (await store.getNotes()).map((n) => n.content.slice(-40)));
+  assert(contents.some((c) => c.endsWith("deep")), contents.join(" | "));
+  assert(contents.some((c) => c.endsWith("| x |\n| --- |")), contents.join(" | "));
 });

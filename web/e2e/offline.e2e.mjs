@@ -131,7 +131,8 @@ test("a later build with a changed manifest reaches a page that had the old one,
     // Network first: the page under the old worker already sees the new manifest.
     assertEqual(await manifestName(page), "quillmoor next", "manifest under the old worker");
     await page.reload();
-    await waitForAsync(page, async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]), `quillmoor-${secondId}`);
+    // The new worker stores the whole build before it takes over: room for a loaded machine.
+    await waitForAsync(page, async (name) => JSON.stringify(await caches.keys()) === JSON.stringify([name]), `quillmoor-${secondId}`, { timeout: 120_000 });
     await ctx.setOffline(true);
     assertEqual(await manifestName(page), "quillmoor next", "manifest offline from the new cache");
     await ctx.setOffline(false);

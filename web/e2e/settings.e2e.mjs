@@ -169,6 +169,9 @@ test("a failed export shows Export failed for 3 s and leaves the last backup alo
   });
   const errors = [];
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  // Paused from here: the 3 s are counted by this test alone, not by how long a busy machine
+  // (or the offline worker storing the build on a first visit) takes between two steps.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   await page.getByTestId("export-button").click();
   await page.getByText("Export failed").waitFor();
   await page.clock.runFor(2900);

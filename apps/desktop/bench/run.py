@@ -23,7 +23,9 @@ IDLE_SECONDS = 4
 CONTENT_TOLERANCE = 0.005
 # Every SAMPLE_STEP-th pixel of every SAMPLE_STEP-th row is compared.
 SAMPLE_STEP = 4
-CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+# --test-type keeps away the bar that warns of --no-sandbox (needed as root): it comes seconds after
+# the page and would count as the content the window settles on.
+CHROMIUM_FLAGS = ['--test-type', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--no-first-run', '--no-default-browser-check', '--window-size=1200,800']
 
 

@@ -113,6 +113,9 @@ export const TimedBlock: Component<TimedBlockProps> = (props) => {
         "background-color": eventTint(props.entry.color, "20"),
         "border-left": `3px solid ${eventColor(props.entry.color)}`,
         "z-index": props.editing ? 20 : 5,
+        // Its place and size come from its style alone: a week of a thousand blocks then lays out
+        // only the blocks that changed, not every one whenever the grid around them does.
+        contain: "size layout style",
       }}
       onClick={(e) => {
         e.stopPropagation();

@@ -10,7 +10,8 @@ import Check from "lucide-solid/icons/check";
 import { useStore } from "../../core/store-context";
 import { backupFileName, backupToJSON, exportAllData } from "../../core/backup";
 import type { Note } from "../../core/records";
-import { buildBackupArchive, buildExportFile, EXPORT_FORMATS, type ExportFormat } from "./export-files";
+import { isDesktopMode } from "../../host/desktop-mode";
+import { buildBackupArchive, buildExportArchive, buildExportFile, EXPORT_FORMATS, type ExportFile, type ExportFormat, type TagNamesOf } from "./export-files";
 import { BETWEEN_FILES_MS, downloadFile, pause } from "./download";
 
 const FORMAT_ICONS: Record<ExportFormat["id"], (props: { size: number }) => JSX.Element> = {
@@ -23,6 +24,12 @@ const FORMAT_ICONS: Record<ExportFormat["id"], (props: { size: number }) => JSX.
 /** Rows drawn at first and added per "Show more": every note stays selectable and exported. */
 const ROWS_PER_PAGE = 200;
 
+/** A file the desktop window could not save, and why. */
+interface FailedFile {
+  name: string;
+  reason: string;
+}
+
 /** The Export view. */
 const Export: Component = () => {
   const store = useStore();
@@ -33,15 +40,17 @@ const Export: Component = () => {
   const [running, setRunning] = createSignal(false);
   const [handedOver, setHandedOver] = createSignal(0);
   const [shown, setShown] = createSignal(ROWS_PER_PAGE);
+  const [tagNames, setTagNames] = createSignal<ReadonlyMap<string, string>>(new Map());
+  const [failed, setFailed] = createSignal<FailedFile[]>([]);
 
   // Every note outside the Trash, newest first, read once when the store is ready.
   createEffect(
     on(store.ready, (ready) => {
       if (!ready) return;
-      store
-        .provider()
-        .getNotes()
-        .then((list) => {
+      const provider = store.provider();
+      Promise.all([provider.getNotes(), provider.getTags()])
+        .then(([list, tags]) => {
+          setTagNames(new Map(tags.map((t) => [t.id, t.name])));
           setNotes(list);
           setSelected(new Set(list.map((n) => n.id)));
         })
@@ -63,25 +72,45 @@ const Export: Component = () => {
     if (list.length === 0 || running()) return;
     setRunning(true);
     setHandedOver(0);
+    setFailed([]);
     const withFrontmatter = frontmatter();
     const id = format();
+    const names = tagNames();
+    const tagsOf: TagNamesOf = (note) => note.tagIds.flatMap((tagId) => names.get(tagId) ?? []);
+    let current = "";
+    const save = (file: ExportFile) => {
+      current = file.name;
+      return downloadFile(file);
+    };
     try {
       if (id === "zip") {
         const backup = backupToJSON(await exportAllData(store.provider()));
-        await downloadFile(buildBackupArchive(list, withFrontmatter, backupFileName(), backup));
+        await save(buildBackupArchive(list, withFrontmatter, backupFileName(), backup, new Date(), tagsOf));
         setHandedOver(list.length);
       } else if (list.length === 1) {
-        await downloadFile(buildExportFile(list[0], id, withFrontmatter));
+        await save(buildExportFile(list[0], id, withFrontmatter, tagsOf(list[0])));
         setHandedOver(1);
+      } else if (!isDesktopMode) {
+        // A browser drops some of many downloads started close together, and tells nobody.
+        await save(buildExportArchive(list, id, withFrontmatter, tagsOf));
+        setHandedOver(list.length);
       } else {
+        // The desktop host confirms each save; a file it could not save is reported, the rest still go.
         for (const note of list) {
-          await downloadFile(buildExportFile(note, id, withFrontmatter));
+          const file = buildExportFile(note, id, withFrontmatter, tagsOf(note));
+          try {
+            await downloadFile(file);
+          } catch (failure) {
+            console.error("Export failed:", failure);
+            setFailed((f) => [...f, { name: file.name, reason: failure instanceof Error ? failure.message : String(failure) }]);
+          }
           setHandedOver((n) => n + 1);
           await pause(BETWEEN_FILES_MS);
         }
       }
     } catch (failure) {
       console.error("Export failed:", failure);
+      if (current) setFailed([{ name: current, reason: failure instanceof Error ? failure.message : String(failure) }]);
     } finally {
       setRunning(false);
     }
@@ -191,6 +220,22 @@ const Export: Component = () => {
         <Download size={16} />
         {buttonText()}
       </button>
+      <Show when={failed().length > 0}>
+        <section role="alert" class="mt-3 rounded-lg border border-red-500 p-3 text-sm" data-testid="export-failed">
+          <p class="font-medium text-red-600 dark:text-red-400">
+            {failed().length === 1 ? "A file was" : `${failed().length} files were`} not saved:
+          </p>
+          <ul class="mt-1 text-xs text-qm-fg-secondary">
+            <For each={failed()}>
+              {(f) => (
+                <li class="break-words">
+                  · {f.name}: {f.reason}
+                </li>
+              )}
+            </For>
+          </ul>
+        </section>
+      </Show>
     </div>
   );
 };

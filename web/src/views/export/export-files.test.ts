@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { strFromU8, unzipSync } from "fflate";
 import { buildMemoryNote } from "./export-test-kit";
+import { frontMatterTitle, readFrontMatterTags, splitFrontMatter } from "../import/formats/front-matter";
 import {
   archiveFileName,
   buildBackupArchive,
+  buildExportArchive,
   buildHtmlPage,
   buildMarkdownFile,
   buildPlainTextFile,
@@ -29,6 +31,34 @@ describe("buildMarkdownFile", () => {
       "---\ntitle: Trip\ndate: 2026-12-14T16:45:07.123Z\n---\n\nHello",
     );
     expect(buildMarkdownFile({ title: "Trip", content: "Hello" }, false, at)).toBe("Hello");
+  });
+
+  it.each([
+    ["tags as one inline list", "Trip", ["travel", "work/plans"], "title: Trip\ndate: 2026-12-14T16:45:07.123Z\ntags: [travel, work/plans]"],
+    ["a title YAML would misread, quoted", "A: b #1", [], 'title: "A: b #1"\ndate: 2026-12-14T16:45:07.123Z'],
+    ["tag names YAML would misread, quoted", "T", ["true", "null"], 'title: T\ndate: 2026-12-14T16:45:07.123Z\ntags: ["true", "null"]'],
+  ])("writes %s, and the import reads back what was written", (_what, title, tags, block) => {
+    const at = new Date("2026-12-14T16:45:07.123Z");
+    const file = buildMarkdownFile({ title, content: "\nBody" }, true, at, tags);
+    expect(file).toBe(`---\n${block}\n---\n\n\nBody`);
+    const { metadata, content } = splitFrontMatter(file);
+    expect([frontMatterTitle(metadata), readFrontMatterTags(metadata), content]).toEqual([title, tags, "\nBody"]);
+  });
+});
+
+describe("buildExportArchive", () => {
+  it.each([
+    ["markdown", ".md"],
+    ["html", ".html"],
+    ["plaintext", ".txt"],
+  ] as const)("holds every %s file, repeated names numbered", (format, ext) => {
+    const notes = [buildMemoryNote("Plan", "one"), buildMemoryNote("Plan", "two"), buildMemoryNote("", "three")];
+    const at = new Date("2026-12-14T23:59:00.000Z");
+    const archive = buildExportArchive(notes, format, false, () => [], at);
+    expect(archive.name).toBe("quillmoor-export-2026-12-14.zip");
+    const entries = unzipSync(archive.data as Uint8Array);
+    expect(Object.keys(entries).sort()).toEqual([`Plan (2)${ext}`, `Plan${ext}`, `untitled${ext}`].sort());
+    expect(strFromU8(entries[`Plan (2)${ext}`])).toContain("two");
   });
 });
 

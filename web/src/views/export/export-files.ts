@@ -2,6 +2,7 @@
 import { marked } from "marked";
 import DOMPurify from "dompurify";
 import { strToU8, zipSync } from "fflate";
+import { Document, type YAMLSeq } from "yaml";
 import type { Note } from "../../core/records";
 
 /** An export format as the Export page shows it. */
@@ -35,10 +36,24 @@ export function safeFileName(title: string, ext: string): string {
   return (title || "untitled").replace(/[/\\?%*:|"<>]/g, "-").slice(0, TITLE_CUT) + ext;
 }
 
-/** The note as Markdown, with a front matter of its title and the moment of writing when asked. */
-export function buildMarkdownFile(note: Pick<Note, "title" | "content">, frontmatter: boolean, at: Date = new Date()): string {
+/**
+ * The note as Markdown, with a front matter of its title, the moment of writing and its tags
+ * (`tags: [a, b/c]`, left out when it has none) when asked. The front matter is written as YAML,
+ * so a title or tag that YAML would misread ("A: b", "#1", "true") is quoted and reads back as
+ * written. The import drops the one empty line after the block, so a round trip adds none.
+ */
+export function buildMarkdownFile(
+  note: Pick<Note, "title" | "content">,
+  frontmatter: boolean,
+  at: Date = new Date(),
+  tags: readonly string[] = [],
+): string {
   if (!frontmatter) return note.content;
-  return `---\ntitle: ${note.title}\ndate: ${at.toISOString()}\n---\n\n${note.content}`;
+  const fields: Record<string, unknown> = { title: note.title, date: at.toISOString() };
+  if (tags.length > 0) fields.tags = [...tags];
+  const doc = new Document(fields);
+  if (tags.length > 0) (doc.get("tags", true) as YAMLSeq).flow = true;
+  return `---\n${doc.toString({ lineWidth: 0, flowCollectionPadding: false })}---\n\n${note.content}`;
 }
 
 function escapeHtml(text: string): string {
@@ -93,11 +108,17 @@ export function buildPlainTextFile(note: Pick<Note, "title" | "content">): strin
   return `${note.title}\n${"=".repeat(note.title.length)}\n\n${body}`;
 }
 
-/** The one file of a note in a per-note format. */
-export function buildExportFile(note: Note, format: Exclude<ExportFormat["id"], "zip">, frontmatter: boolean): ExportFile {
+/** The one file of a note in a per-note format; `tags` are the names of the note's tags. */
+export function buildExportFile(
+  note: Note,
+  format: Exclude<ExportFormat["id"], "zip">,
+  frontmatter: boolean,
+  tags: readonly string[] = [],
+  at: Date = new Date(),
+): ExportFile {
   switch (format) {
     case "markdown":
-      return { name: safeFileName(note.title, ".md"), type: "text/markdown", data: buildMarkdownFile(note, frontmatter) };
+      return { name: safeFileName(note.title, ".md"), type: "text/markdown", data: buildMarkdownFile(note, frontmatter, at, tags) };
     case "html":
       return { name: safeFileName(note.title, ".html"), type: "text/html", data: buildHtmlPage(note) };
     case "plaintext":
@@ -123,12 +144,49 @@ export function archiveFileName(at: Date = new Date()): string {
   return `quillmoor-notes-${at.toISOString().slice(0, 10)}.zip`;
 }
 
+/** The names of a note's tags, given the tags by id; an id without a tag is left out. */
+export type TagNamesOf = (note: Note) => string[];
+
+export const NO_TAG_NAMES: TagNamesOf = () => [];
+
+/** The name of an archive of exported notes made at `at` (UTC date). */
+export function exportArchiveName(at: Date = new Date()): string {
+  return `quillmoor-export-${at.toISOString().slice(0, 10)}.zip`;
+}
+
+/**
+ * Several notes in one per-note format as one archive: a browser drops downloads started close
+ * together, one archive always arrives whole. Names repeated inside it get a number.
+ */
+export function buildExportArchive(
+  notes: readonly Note[],
+  format: Exclude<ExportFormat["id"], "zip">,
+  frontmatter: boolean,
+  tagNamesOf: TagNamesOf = NO_TAG_NAMES,
+  at: Date = new Date(),
+): ExportFile {
+  const files = notes.map((note) => buildExportFile(note, format, frontmatter, tagNamesOf(note), at));
+  const names = uniqueNames(files.map((f) => f.name));
+  const entries: Record<string, Uint8Array> = {};
+  files.forEach((file, i) => {
+    entries[names[i]] = typeof file.data === "string" ? strToU8(file.data) : file.data;
+  });
+  return { name: exportArchiveName(at), type: "application/zip", data: zipSync(entries, { level: 6 }) };
+}
+
 /** The full backup: each note as a Markdown file under notes/, and the JSON backup of all data. */
-export function buildBackupArchive(notes: readonly Note[], frontmatter: boolean, backupName: string, backupJson: string, at: Date = new Date()): ExportFile {
+export function buildBackupArchive(
+  notes: readonly Note[],
+  frontmatter: boolean,
+  backupName: string,
+  backupJson: string,
+  at: Date = new Date(),
+  tagNamesOf: TagNamesOf = NO_TAG_NAMES,
+): ExportFile {
   const names = uniqueNames(notes.map((n) => safeFileName(n.title, ".md")));
   const entries: Record<string, Uint8Array> = {};
   notes.forEach((note, i) => {
-    entries[`notes/${names[i]}`] = strToU8(buildMarkdownFile(note, frontmatter, at));
+    entries[`notes/${names[i]}`] = strToU8(buildMarkdownFile(note, frontmatter, at, tagNamesOf(note)));
   });
   entries[backupName] = strToU8(backupJson);
   return { name: archiveFileName(at), type: "application/zip", data: zipSync(entries, { level: 6 }) };

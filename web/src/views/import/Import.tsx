@@ -35,6 +35,7 @@ const Import: Component = () => {
   const [extractTags, setExtractTags] = createSignal(true);
   const [preserveFolders, setPreserveFolders] = createSignal(true);
   const [running, setRunning] = createSignal(false);
+  const [progress, setProgress] = createSignal<{ done: number; total: number } | null>(null);
   const [result, setResult] = createSignal<ImportResult | null>(null);
   const [stopped, setStopped] = createSignal<StoppedRun | null>(null);
   // What the desktop host said about the last folder pick: why it refused it, or what it skipped.
@@ -74,7 +75,10 @@ const Import: Component = () => {
     setRunning(true);
     setStopped(null);
     try {
-      const parsed = await parseImport(chosen.id, files, { extractTags: extractTags() });
+      const parsed = await parseImport(chosen.id, files, {
+        extractTags: extractTags(),
+        onProgress: (done, total) => setProgress({ done, total }),
+      });
       const counts = await storeImport(store.provider(), parsed, {
         extractTags: extractTags(),
         preserveFolders: preserveFolders(),
@@ -91,6 +95,7 @@ const Import: Component = () => {
       }
     } finally {
       setRunning(false);
+      setProgress(null);
       if (input) input.value = "";
       // The files are read by now: the host's copy of a picked folder can go.
       if (chosen.directory) releasePickedFolder();
@@ -168,7 +173,7 @@ const Import: Component = () => {
                       class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
                       onClick={openPicker}
                     >
-                      {running() ? "Importing..." : `Select ${chosen().directory ? "Folder" : "Files"}`}
+                      {running() ? importingText(progress()) : `Select ${chosen().directory ? "Folder" : "Files"}`}
                     </button>
                   </div>
                 </div>
@@ -204,6 +209,20 @@ const Import: Component = () => {
               <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>
               <ul class="mt-1 text-xs text-qm-fg-secondary">
                 <For each={done().errors}>{(e) => <li>· {e.file}: {e.error}</li>}</For>
+              </ul>
+            </Show>
+            <Show when={done().imageProblems.length > 0}>
+              <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-image-problems">
+                ⚠ {done().imageProblems.length} {done().imageProblems.length === 1 ? "image" : "images"} kept as links
+              </p>
+              <ul class="mt-1 text-xs text-qm-fg-secondary">
+                <For each={done().imageProblems}>
+                  {(p) => (
+                    <li class="break-words">
+                      · {p.file}: {p.image} ({p.reason})
+                    </li>
+                  )}
+                </For>
               </ul>
             </Show>
             <div class="mt-4 flex gap-2">
@@ -244,6 +263,11 @@ function StoppedPanel(props: { stopped: StoppedRun }) {
       </Show>
     </section>
   );
+}
+
+/** The pick button's text while a run reads its files. */
+function importingText(progress: { done: number; total: number } | null): string {
+  return progress && progress.total > 0 ? `Importing… ${progress.done} of ${progress.total} files` : "Importing...";
 }
 
 function describe(failure: unknown): string {

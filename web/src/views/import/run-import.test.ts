@@ -70,7 +70,8 @@ describe("storeImport", () => {
     const fromA = await provider.getLinks("note", byTitle.a);
     const fromB = await provider.getLinks("note", byTitle.b);
     expect(fromA.map((l) => [l.targetId, l.label])).toEqual([[byTitle.b, "b"]]);
-    expect(fromB.map((l) => [l.targetId, l.label])).toEqual([[byTitle.a, "A"]]);
+    // "[[A]]" named the file a.md: its text now names that note by its title.
+    expect(fromB.map((l) => [l.targetId, l.label])).toEqual([[byTitle.a, "a"]]);
   });
 
   it("reports what a storage failure left created and what not", async () => {

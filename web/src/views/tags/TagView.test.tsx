@@ -238,7 +238,7 @@ describe("TagView: tasks and new records", () => {
     const [task] = await provider.getTasks();
     expect(task.tagIds).toEqual([(await provider.getTags()).find((t) => t.name === "work")!.id]);
     expect(changes).not.toHaveBeenCalled();
-    expect(counts()).toBe("0 notes · 1 task · 0 events");
+    await waitFor(() => expect(counts()).toBe("0 notes · 1 task · 0 events"));
     stop();
   });
 });

@@ -33,8 +33,12 @@ const CASES: [string, () => string, { keeps?: string; error?: string }][] = [
   ["front-matter lists nested 200,000 deep", () => "---\ntags: " + "[".repeat(200_000) + "\n---\ndeep", { keeps: "deep" }],
 ];
 
+// Apple Notes HTML goes through the page's HTML parser, which the test DOM runs far slower than a
+// browser: the browser test imports a large HTML file through the Import page instead.
+const BROWSER_ONLY_HTML = new Set(["50 MB of every construct"]);
+
 describe.each(IMPORT_SOURCES.map((s) => s.id))("the %s parser", (source) => {
-  it.each(CASES)("reads %s as one note or one plain error", { timeout: HANG_GUARD_MS }, async (_what, make, expected) => {
+  it.each(CASES.filter(([what]) => source !== "apple-notes" || !BROWSER_ONLY_HTML.has(what)))("reads %s as one note or one plain error", { timeout: HANG_GUARD_MS }, async (_what, make, expected) => {
     const name = source === "apple-notes" ? "note.html" : "note.md";
     const result = await parseImport(source, [pickedFile(`Vault/${name}`, make())], { extractTags: true });
     if (expected.error) {

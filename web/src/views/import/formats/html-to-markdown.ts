@@ -1,186 +1,224 @@
-// Apple Notes' HTML export turned into Markdown by a fixed list of whole-text rewrites. Every
-// rewrite scans forward with remembered positions, so a file of any size full of unclosed tags
-// converts in time proportional to its length.
-import { asciiLower, forwardFinder } from "./text-scan";
+// Apple Notes' HTML export turned into Markdown. The page's own HTML parser reads the file, so
+// every character reference is decoded and elements nest as a browser nests them; the tree is
+// walked with a stack of its own, so a file of any depth converts without deep recursion.
 
-/** An element rewrite: an opening tag of one of `names`, the shortest stretch to the first of `closers`. */
-interface ElementRule {
-  names: string[];
-  closers: string[];
-  /** Whether this opening tag (as written, from "<" to ">") is one the rule takes. */
-  accepts?: (openTag: string) => boolean;
-  render: (content: string, openTag: string) => string;
+/** Marks that the final pass resolves; none can stand in a note's text (control characters are dropped). */
+const INDENT = "\u0001"; // one space of list indentation, kept by the line trim
+const PRE_SPACE = "\u0002"; // a space inside preformatted text
+const PRE_TAB = "\u0003"; // a tab inside preformatted text
+const BREAK = "\u0004"; // a line end, unless the text already stands at the start of a line
+
+const BREAKS = new RegExp(`[ \\t]*${BREAK}+`, "g");
+// Control characters (tab, line feed and carriage return aside), the final pass's marks among them.
+// eslint-disable-next-line no-control-regex -- matching them is the point
+const CONTROL = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/g;
+
+/** Elements whose content never reaches the note. */
+const DROPPED = new Set(["script", "style", "template", "head", "title", "noscript", "iframe", "object", "embed", "svg", "math"]);
+
+/**
+ * Elements nested deeper than this keep their text but lose their marks: each level rewrites its
+ * whole content, so a hostile depth would cost depth × size, and no real note nests this far.
+ */
+const MAX_MARKED_DEPTH = 32;
+
+interface Context {
+  /** Elements above this one. */
+  depth: number;
+  pre: boolean;
+  listDepth: number;
+  inTable: boolean;
 }
 
-const element = (name: string, render: ElementRule["render"]): ElementRule => ({
-  names: [name],
-  closers: [`</${name}>`],
-  render,
-});
+interface Frame {
+  next: Node | null;
+  parts: string[];
+  render: (content: string) => string;
+  ctx: Context;
+}
 
-const HREF = /href="([^"]*)"/i;
-const CLASS = /class="([^"]*)"/i;
-const SRC = /src="([^"]*)"/i;
-const ALT = /alt="([^"]*)"/i;
+/**
+ * Open elements beyond which a file is read as text alone: browsers parse very deep nesting in
+ * time that grows with depth × size (seconds at 20,000 levels, a crash at 200,000), and no note
+ * nests anywhere near this far.
+ */
+export const MAX_OPEN_ELEMENTS = 1000;
 
-/** Converts one HTML note to Markdown. */
+/** Elements with no end tag, and those whose end tag the parser implies (they never nest deeply). */
+const NOT_NESTING = new Set(["area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "source", "track", "wbr", "li", "p", "td", "th", "tr", "option", "dt", "dd"]);
+
+/** Whether more than `MAX_OPEN_ELEMENTS` elements would stand open at once: one pass over the tags. */
+export function nestsTooDeep(html: string): boolean {
+  let depth = 0;
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", at + 1)) {
+    const closing = html[at + 1] === "/";
+    const m = /^[A-Za-z][A-Za-z0-9-]*/.exec(html.slice(at + (closing ? 2 : 1), at + 34));
+    if (!m || NOT_NESTING.has(m[0].toLowerCase())) continue;
+    if (closing) depth = Math.max(0, depth - 1);
+    else if (++depth > MAX_OPEN_ELEMENTS) return true;
+  }
+  return false;
+}
+
+/** Converts one HTML note to Markdown; a file nested deeper than any note keeps its text alone. */
 export function htmlToMarkdown(html: string): string {
-  let text = removeFrom(html, "<!doctype", ">");
-  text = rewriteTags(text, "html", () => "");
-  text = replaceLiteral(text, "</html>", "");
-  text = rewriteElements(text, { ...element("head", () => ""), accepts: (tag) => tag.toLowerCase() === "<head>" });
-  text = rewriteTags(text, "body", () => "");
-  text = replaceLiteral(text, "</body>", "");
-  for (const [name, mark] of [["h1", "#"], ["h2", "##"], ["h3", "###"], ["h4", "####"]] as const) {
-    text = rewriteElements(text, element(name, (c) => `${mark} ${c}\n\n`));
-  }
-  text = rewriteElements(text, { names: ["b", "strong"], closers: ["</b>", "</strong>"], render: (c) => `**${c}**` });
-  text = rewriteElements(text, { names: ["i", "em"], closers: ["</i>", "</em>"], render: (c) => `*${c}*` });
-  text = rewriteElements(text, element("u", (c) => c));
-  text = rewriteElements(text, element("s", (c) => `~~${c}~~`));
-  text = rewriteElements(text, {
-    ...element("a", (c, tag) => `[${c}](${HREF.exec(tag)?.[1] ?? ""})`),
-    accepts: (tag) => HREF.test(tag),
-  });
-  for (const list of ["ul", "ol"]) {
-    text = rewriteTags(text, list, () => "\n");
-    text = replaceLiteral(text, `</${list}>`, "\n");
-  }
-  text = rewriteElements(text, {
-    ...element("li", (c) => `- [ ] ${c}\n`),
-    accepts: (tag) => (CLASS.exec(tag)?.[1] ?? "").includes("todo"),
-  });
-  text = rewriteElements(text, element("li", (c) => `- ${c}\n`));
-  text = rewriteTags(text, "br", () => "\n");
-  text = rewriteElements(text, element("p", (c) => `${c}\n\n`));
-  text = rewriteElements(text, element("div", (c) => `${c}\n`));
-  text = rewriteElements(text, element("code", (c) => `\`${c}\``));
-  text = rewriteElements(text, element("pre", (c) => "```\n" + c + "\n```\n"));
-  text = rewriteElements(text, element("blockquote", (c) => `> ${c}\n`));
-  text = rewriteTags(text, "img", (tag) => {
-    const src = SRC.exec(tag);
-    if (!src) return null;
-    const alt = ALT.exec(tag.slice(src.index + src[0].length));
-    return `![${alt ? alt[1] : ""}](${src[1]})`;
-  });
-  text = removeFrom(text, "<", ">");
-  text = text
-    .replace(/&(lt|gt|quot|#39|nbsp);/g, (_m, ref: string) => ENTITIES[ref])
-    .replace(/&amp;/g, "&")
-    .replace(/\n{3,}/g, "\n\n");
-  return text.trim();
+  if (nestsTooDeep(html)) return textOnly(html);
+  const doc = new DOMParser().parseFromString(html, "text/html");
+  return finish(convertChildren(doc.body, { depth: 0, pre: false, listDepth: 0, inTable: false }));
 }
 
-const ENTITIES: Record<string, string> = { lt: "<", gt: ">", quot: '"', "#39": "'", nbsp: " " };
-
-/** Finds opening tags `<name` followed by white space, "/" or ">", each with the index of its ">". */
-function openingTags(text: string, lower: string, names: string[]) {
-  const finders = names.map((n) => ({ name: n, find: forwardFinder(lower, `<${n}`) }));
-  const gts = forwardFinder(text, ">");
-  /** The next complete opening tag at or after `from`: [start, index of its ">"], or null when none can follow. */
-  return (from: number): [number, number] | null => {
-    let at = from;
-    for (;;) {
-      let best = -1;
-      let bestLen = 0;
-      for (const f of finders) {
-        const i = f.find(at);
-        if (i >= 0 && (best < 0 || i < best)) {
-          best = i;
-          bestLen = f.name.length;
-        }
-      }
-      if (best < 0) return null;
-      const next = text[best + 1 + bestLen];
-      if (next === undefined) return null;
-      if (next === ">" || next === "/" || /\s/.test(next)) {
-        const gt = gts(best + 1 + bestLen);
-        return gt < 0 ? null : [best, gt];
-      }
-      at = best + 1;
-    }
-  };
-}
-
-/** Replaces each matching element (opening tag, shortest content, first closer) by its rendering. */
-function rewriteElements(text: string, rule: ElementRule): string {
-  const lower = asciiLower(text);
-  const next = openingTags(text, lower, rule.names);
-  const closers = rule.closers.map((c) => ({ length: c.length, find: forwardFinder(lower, c) }));
+/** The words of an HTML text without its tags, scripts and styles; the parser then only decodes references. */
+function textOnly(html: string): string {
   const out: string[] = [];
   let pos = 0;
-  let from = 0;
-  for (;;) {
-    const tag = next(from);
-    if (!tag) break;
-    const [start, gt] = tag;
-    let close = -1;
-    let closeLength = 0;
-    for (const c of closers) {
-      const i = c.find(gt + 1);
-      if (i >= 0 && (close < 0 || i < close)) {
-        close = i;
-        closeLength = c.length;
-      }
+  const lower = html.toLowerCase();
+  for (let at = html.indexOf("<"); at >= 0; at = html.indexOf("<", pos)) {
+    out.push(html.slice(pos, at));
+    const dropped = /^<(script|style|template)[\s>]/.exec(lower.slice(at, at + 11));
+    const end = dropped ? lower.indexOf(`</${dropped[1]}`, at) : html.indexOf(">", at);
+    if (end < 0) {
+      pos = at; // a "<" that opens no tag is text
+      break;
     }
-    if (close < 0) break; // no closer ahead: no later opening tag can close either
-    const openTag = text.slice(start, gt + 1);
-    if (rule.accepts && !rule.accepts(openTag)) {
-      from = start + 1;
+    out.push(" ");
+    pos = html.indexOf(">", end) + 1 || html.length;
+  }
+  out.push(html.slice(pos));
+  const doc = new DOMParser().parseFromString(out.join("").replace(/</g, "&lt;"), "text/html");
+  return finish(textOf(doc.body.textContent ?? "", { depth: 0, pre: false, listDepth: 0, inTable: false }));
+}
+
+/** The Markdown of `root`'s children, before the final pass. */
+function convertChildren(root: Node, ctx: Context): string {
+  const stack: Frame[] = [{ next: root.firstChild, parts: [], render: (c) => c, ctx }];
+  for (;;) {
+    const top = stack[stack.length - 1];
+    const node = top.next;
+    if (node === null) {
+      stack.pop();
+      const out = top.render(top.parts.length === 1 ? top.parts[0] : top.parts.join(""));
+      if (stack.length === 0) return out;
+      stack[stack.length - 1].parts.push(out);
       continue;
     }
-    out.push(text.slice(pos, start), rule.render(text.slice(gt + 1, close), openTag));
-    pos = from = close + closeLength;
-  }
-  out.push(text.slice(pos));
-  return out.join("");
-}
-
-/** Replaces each opening tag of `name` by what `render` gives (null keeps the tag). */
-function rewriteTags(text: string, name: string, render: (tag: string) => string | null): string {
-  const next = openingTags(text, asciiLower(text), [name]);
-  const out: string[] = [];
-  let pos = 0;
-  let from = 0;
-  for (let tag = next(from); tag; tag = next(from)) {
-    const [start, gt] = tag;
-    const replacement = render(text.slice(start, gt + 1));
-    if (replacement !== null) {
-      out.push(text.slice(pos, start), replacement);
-      pos = gt + 1;
+    top.next = node.nextSibling;
+    if (node.nodeType === Node.TEXT_NODE) {
+      top.parts.push(textOf(node.nodeValue ?? "", top.ctx));
+      continue;
     }
-    from = gt + 1;
+    if (node.nodeType !== Node.ELEMENT_NODE) continue;
+    const element = node as Element;
+    const name = element.localName;
+    if (DROPPED.has(name)) continue;
+    const leaf = leafOf(element, name, top.ctx);
+    if (leaf !== null) {
+      top.parts.push(leaf);
+      continue;
+    }
+    const deeper = { ...top.ctx, depth: top.ctx.depth + 1 };
+    const [render, inner] = deeper.depth > MAX_MARKED_DEPTH ? [keep, deeper] : ruleOf(element, name, deeper);
+    stack.push({ next: element.firstChild, parts: [], render, ctx: inner });
   }
-  out.push(text.slice(pos));
-  return out.join("");
 }
 
-/** Replaces every occurrence of `literal` (any letter case) by `replacement`. */
-function replaceLiteral(text: string, literal: string, replacement: string): string {
-  const lower = asciiLower(text);
-  const out: string[] = [];
-  let pos = 0;
-  for (let i = lower.indexOf(literal); i >= 0; i = lower.indexOf(literal, pos)) {
-    out.push(text.slice(pos, i), replacement);
-    pos = i + literal.length;
-  }
-  out.push(text.slice(pos));
-  return out.join("");
+function textOf(text: string, ctx: Context): string {
+  const clean = text.replace(CONTROL, "");
+  if (ctx.pre) return clean.replace(/ /g, PRE_SPACE).replace(/\t/g, PRE_TAB).replace(/\r\n?/g, "\n");
+  // White space runs as a browser shows them; a no-break space is a plain space of its own.
+  return clean.replace(/[ \t\n\r\f]+/g, " ").replace(/\u00a0/g, " ");
 }
 
-/** Removes every stretch from `open` (any letter case) to the next `close`. */
-function removeFrom(text: string, open: string, close: string): string {
-  const lower = asciiLower(text);
-  const out: string[] = [];
-  let pos = 0;
-  for (;;) {
-    const i = lower.indexOf(open, pos);
-    if (i < 0) break;
-    const end = text.indexOf(close, i + open.length);
-    if (end < 0) break;
-    out.push(text.slice(pos, i));
-    pos = end + close.length;
+const keep = (content: string) => content;
+
+/** Elements converted whole, without walking their children; null for the others. */
+function leafOf(element: Element, name: string, ctx: Context): string | null {
+  switch (name) {
+    case "br":
+      return "\n";
+    case "img": {
+      const src = element.getAttribute("src");
+      if (!src) return "";
+      return `![${(element.getAttribute("alt") ?? "").replace(/[[\]\n]/g, "")}](${src.replace(/ /g, "%20")})`;
+    }
+    case "table":
+      // A table inside a table cell cannot be a Markdown table: its words stay.
+      return ctx.inTable ? textOf(element.textContent ?? "", ctx) : `${BREAK}\n${tableOf(element as HTMLTableElement, ctx)}\n\n`;
+    default:
+      return null;
   }
-  out.push(text.slice(pos));
-  return out.join("");
+}
+
+/** How an element's converted content is written, and the context its children are read in. */
+function ruleOf(element: Element, name: string, ctx: Context): [(content: string) => string, Context] {
+  const same = (render: (c: string) => string): [(c: string) => string, Context] => [render, ctx];
+  const heading = /^h([1-6])$/.exec(name);
+  if (heading) return same((c) => (c.trim() ? `${BREAK}${"#".repeat(Number(heading[1]))} ${oneLine(c)}\n\n` : ""));
+  switch (name) {
+    case "b":
+    case "strong":
+      return same((c) => wrap(c, "**"));
+    case "i":
+    case "em":
+      return same((c) => wrap(c, "*"));
+    case "s":
+    case "strike":
+    case "del":
+      return same((c) => wrap(c, "~~"));
+    case "a": {
+      const href = element.getAttribute("href");
+      return same((c) => (href && c.trim() ? `[${c.trim()}](${href.replace(/ /g, "%20")})` : c));
+    }
+    case "ul":
+    case "ol":
+      return [(c) => `${BREAK}${c}\n`, { ...ctx, listDepth: ctx.listDepth + 1 }];
+    case "li": {
+      const marker = (element.getAttribute("class") ?? "").includes("todo") ? "- [ ] " : "- ";
+      const indent = INDENT.repeat(2 * Math.max(0, ctx.listDepth - 1));
+      return same((c) => `${BREAK}${indent}${marker}${c.trim().replace(/\n\s*\n/g, "\n")}\n`);
+    }
+    case "p":
+      return same((c) => `${BREAK}${c}\n\n`);
+    case "div":
+      return same((c) => `${BREAK}${c}\n`);
+    case "code":
+      return same((c) => (ctx.pre || !c.trim() ? c : `\`${c}\``));
+    case "pre":
+      return [(c) => `${BREAK}\`\`\`\n${c.replace(/^\n|\n$/g, "")}\n\`\`\`\n`, { ...ctx, pre: true }];
+    case "blockquote":
+      return same((c) => `${BREAK}${finish(c).split("\n").map((line) => `> ${line}`).join("\n")}\n`);
+    default:
+      return same((c) => c);
+  }
+}
+
+/** An inline mark around content, outside its outer spaces ("** a **" is no emphasis). */
+function wrap(content: string, mark: string): string {
+  const start = content.length - content.trimStart().length;
+  const end = content.trimEnd().length;
+  return end > start ? `${content.slice(0, start)}${mark}${content.slice(start, end)}${mark}${content.slice(end)}` : content;
+}
+
+const oneLine = (text: string) => finish(text).replace(/\s*\n\s*/g, " ");
+
+/** A Markdown table of the element's rows: the first row is the header, short rows are padded. */
+function tableOf(table: HTMLTableElement, ctx: Context): string {
+  const rows = [...table.rows].map((row) =>
+    [...row.cells].map((cell) => oneLine(convertChildren(cell, { ...ctx, inTable: true })).replace(/\|/g, "\\|")),
+  );
+  if (rows.length === 0) return "";
+  const width = Math.max(1, ...rows.map((r) => r.length));
+  const line = (cells: string[]) => `| ${Array.from({ length: width }, (_, i) => cells[i] ?? "").join(" | ")} |`;
+  return [line(rows[0]), line(Array.from({ length: width }, () => "---")), ...rows.slice(1).map(line)].join("\n");
+}
+
+/** Resolves the marks, trims every line, and keeps at most one empty line in a row. */
+function finish(text: string): string {
+  return text
+    .replace(BREAKS, (_m, at: number, whole: string) => (at === 0 || whole[at - 1] === "\n" ? "" : "\n"))
+    .replace(/^[ \t]+|[ \t]+$/gm, "")
+    .replaceAll(INDENT, " ")
+    .replaceAll(PRE_SPACE, " ")
+    .replaceAll(PRE_TAB, "\t")
+    .replace(/\n{3,}/g, "\n\n")
+    .trim();
 }

@@ -1,10 +1,15 @@
 // What the import parsers hand to the page: plain values, nothing written yet.
+import type { ImageProblem } from "./vault-files";
+
+export type { ImageProblem };
 
 /** One picked file: its name, its path below a picked folder (empty when picked alone) and its text. */
 export interface ImportFile {
   readonly name: string;
   /** "/"-separated, beginning with the picked folder's own name; "" for a file picked by itself. */
   readonly webkitRelativePath: string;
+  /** Bytes, when known (a picked `File` knows them). */
+  readonly size?: number;
   text(): Promise<string>;
 }
 
@@ -32,9 +37,15 @@ export interface ImportResult {
   /** Files passed over: wrong extension or inside an excluded folder. */
   skippedFiles: number;
   errors: ImportError[];
+  /** Pictures that notes embed and that stayed links: missing from the picked files, too large or unreadable. */
+  imageProblems: ImageProblem[];
 }
 
 /** Parser options; only the Markdown-files parser consults `extractTags`. */
 export interface ImportOptions {
   extractTags: boolean;
+  /** How a picked picture becomes the data address a note holds; the editor's own fitting when not given. */
+  readImage?: (file: ImportFile) => Promise<string>;
+  /** Called as the picked files are read: how many of how many. */
+  onProgress?: (done: number, total: number) => void;
 }

@@ -1,15 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { readFrontMatterTags, splitFrontMatter } from "./front-matter";
+import { frontMatterTitle, readFrontMatterTags, splitFrontMatter } from "./front-matter";
 import { deriveTitle, extractBearTags, extractInlineTags } from "./note-text";
 
 describe("splitFrontMatter", () => {
   it.each([
     ["LF", "---\ntitle: Trip notes\ntags: [travel, Work]\n---\nHello #World and #work/plans"],
     ["CR LF", "---\r\ntitle: Trip notes\r\ntags: [travel, Work]\r\n---\r\nHello #World and #work/plans"],
+    ["the empty line the export writes", "---\ntitle: Trip notes\ntags: [travel, Work]\n---\n\nHello #World and #work/plans"],
   ])("reads %s front matter and leaves only the body", (_name, text) => {
     const { metadata, content } = splitFrontMatter(text);
     expect(metadata.title).toBe("Trip notes");
-    expect(metadata.tags).toBe("[travel, Work]");
+    expect(metadata.tags).toEqual(["travel", "Work"]);
     expect(content).toBe("Hello #World and #work/plans");
   });
 
@@ -17,25 +18,35 @@ describe("splitFrontMatter", () => {
     ["no opening fence", "title: x\n---\nbody"],
     ["no closing fence", "---\ntitle: x\nbody"],
     ["fence not at the start", "\n---\ntitle: x\n---\n"],
-  ])("has no front matter with %s", (_name, text) => {
+    ["an unclosed list", "---\ntags: [a, b\n---\nbody"],
+    ["a line that is no YAML", "---\ntitle: a: b: [\n---\nbody"],
+    ["a block that is a list", "---\n- a\n- b\n---\nbody"],
+    ["a block that is a sentence", "---\nJust words\n---\nbody"],
+  ])("keeps the whole text with %s", (_name, text) => {
     const { metadata, content } = splitFrontMatter(text);
     expect(Object.keys(metadata)).toEqual([]);
     expect(content).toBe(text);
   });
 
-  it("keeps quotes, ignores list items and lets a later key win", () => {
-    const { metadata } = splitFrontMatter('---\ntitle: "Quoted"\n- item\n  nested: no\nkey:\ntitle: Later\n__proto__: odd\n---\n');
-    expect(metadata.title).toBe("Later");
-    expect(metadata.key).toBeUndefined();
-    expect(metadata.nested).toBeUndefined();
-    expect(metadata.__proto__).toBe("odd");
-    expect(splitFrontMatter('---\ntitle: "Quoted"\n---\n').metadata.title).toBe('"Quoted"');
+  it("reads YAML values: quotes unwrapped, dates as text, own keys only, the block's one blank line dropped", () => {
+    const { metadata, content } = splitFrontMatter('---\ntitle: "A: b"\ndate: 2024-05-01\n__proto__: odd\n---\n\n\nbody');
+    expect(frontMatterTitle(metadata)).toBe("A: b");
+    expect(metadata.date).toBe("2024-05-01");
+    expect(Object.keys(metadata)).toEqual(["title", "date", "__proto__"]);
+    expect(content).toBe("\nbody");
+    expect(frontMatterTitle({ title: 2024 })).toBe("2024");
+    expect(frontMatterTitle({ title: ["x"] })).toBe("");
   });
 
-  it("reads front-matter tags from tags, else tag", () => {
-    expect(readFrontMatterTags({ tags: "[travel, Work]" })).toEqual(["travel", "work"]);
-    expect(readFrontMatterTags({ tags: "", tag: "#One two,,three" })).toEqual(["one", "two", "three"]);
-    expect(readFrontMatterTags({})).toEqual([]);
+  it.each([
+    ["a block list", { tags: ["project", "area/work"] }, ["project", "area/work"]],
+    ["an inline list with a quoted #", { tags: ["plan", "#Work"] }, ["plan", "work"]],
+    ["one text", { tags: "#One two,,three" }, ["one", "two", "three"]],
+    ["tag when tags is empty", { tags: "", tag: "solo" }, ["solo"]],
+    ["numbers and nothing else", { tags: [2024, null, { a: 1 }] }, ["2024"]],
+    ["no entry", {}, []],
+  ])("reads front-matter tags from %s", (_name, metadata, names) => {
+    expect(readFrontMatterTags(metadata)).toEqual(names);
   });
 });
 
@@ -66,6 +77,12 @@ describe("tags", () => {
     ["x#y #1x #éa #ok-now_2 #ok", ["ok-now_2", "ok"]],
     ["#café is #café", ["café"]],
     ["a #Work and #work", ["work"]],
+    ["```\n#define MAX 10\n```\n~~~~\n#tilde\n~~~~\n#after", ["after"]],
+    ["an unclosed fence\n```\n#inside", []],
+    ["text\n\n    #indented code\n\n\tx #tabbed\n#after", ["after"]],
+    ["- item\n\n    #nested list text", ["nested"]],
+    ["a `#span` and ``#two `x` #ticks`` and #real", ["real"]],
+    ["an unmatched ` #open tick", ["open"]],
   ])("inline tags of %j", (text, names) => {
     expect(extractInlineTags(text)).toEqual(names);
   });
@@ -74,6 +91,7 @@ describe("tags", () => {
     ["Notes #work/projects/alpha.", ["work/projects/alpha.", "work", "work/projects"]],
     ["# Title #x\n## Sub #y\nbody#inline", ["inline"]],
     ["#a #A #a/b", ["a", "a/b"]],
+    ["x\r\n```\r\n#define X\r\n```\r\n`#span` #kept", ["kept"]],
   ])("Bear tags of %j", (text, names) => {
     expect(extractBearTags(text)).toEqual(names);
   });

@@ -1,9 +1,13 @@
 // The four import sources and their parsers: picked files in, parsed notes out, nothing written.
-import { splitFrontMatter, readFrontMatterTags } from "./front-matter";
+import { MAX_IMAGE_BYTES, prepareImage } from "../../../editor/image-insert";
+import { stripMarkdown } from "../../../components/text/excerpt";
+import { frontMatterTitle, splitFrontMatter, readFrontMatterTags } from "./front-matter";
 import { convertObsidianSyntax } from "./obsidian";
 import { htmlToMarkdown } from "./html-to-markdown";
 import { deriveTitle, extractBearTags, extractInlineTags } from "./note-text";
-import type { ImportFile, ImportOptions, ImportResult, ImportedNote } from "./import-types";
+import { fileExtension } from "./file-names";
+import { embeddedPictureNames, ImageIndex, innerPath, isImageName, mapInOrder, NoteIndex, READS_AT_ONCE, type NoteLookup, rewriteMarkdownImages } from "./vault-files";
+import type { ImportFile, ImportOptions, ImportResult } from "./import-types";
 
 /** An import source as the Import page shows it. */
 export interface ImportSource {
@@ -25,60 +29,66 @@ export const IMPORT_SOURCES: readonly ImportSource[] = [
   { id: "apple-notes", name: "Apple Notes", desc: "Import exported Apple Notes (.html or .md)", accept: ".md,.html,.htm,.txt,.text", directory: false },
 ];
 
-/** The text after the last "." of a name, lower case; a name without "." is its own extension. */
-export function fileExtension(name: string): string {
-  const dot = name.lastIndexOf(".");
-  return (dot < 0 ? name : name.slice(dot + 1)).toLowerCase();
-}
+export { fileExtension };
 
-/** What one parser makes of one accepted file's text. */
-type ParseFile = (text: string, file: ImportFile, options: ImportOptions) => Omit<ImportedNote, "filename" | "relativePath">;
+/** What a parser reads from one accepted file before the vault is known: title, tags and the body to convert. */
+interface ReadFile {
+  title: string;
+  body: string;
+  extractedTags: string[];
+}
 
 interface ParserRule {
   accepts: (file: ImportFile) => boolean;
-  parse: ParseFile;
+  read: (text: string, file: ImportFile, options: ImportOptions) => ReadFile;
+  /** The note's text from its body, with the links and pictures of the vault looked up. */
+  convert: (body: string, lookup: NoteLookup) => string;
 }
 
-const markdownNote = (title: string, content: string, extractedTags: string[]) => ({
-  note: { title, content, format: "markdown" as const },
-  extractedTags,
-});
-
 const byExtension = (...exts: string[]) => (file: ImportFile) => exts.includes(fileExtension(file.name));
+
+const titleOf = (metadata: Record<string, unknown>, content: string, file: ImportFile) =>
+  frontMatterTitle(metadata) || deriveTitle(content, file.name);
 
 const RULES: Record<ImportSource["id"], ParserRule> = {
   markdown: {
     accepts: byExtension("md", "markdown", "txt", "text"),
-    parse: (text, file, options) => {
+    read: (text, file, options) => {
       const { metadata, content } = splitFrontMatter(text);
-      const title = metadata.title || deriveTitle(content, file.name);
-      return markdownNote(title, content, options.extractTags ? extractInlineTags(content) : []);
+      // Tags in front matter are read back too: the Markdown export writes a note's tags there.
+      const tags = options.extractTags ? new Set([...readFrontMatterTags(metadata), ...extractInlineTags(content)]) : [];
+      return { title: titleOf(metadata, content, file), body: content, extractedTags: [...tags] };
     },
+    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
   },
   bear: {
     accepts: byExtension("md", "markdown", "txt"),
-    parse: (text, file) => {
+    read: (text, file) => {
       const { metadata, content } = splitFrontMatter(text);
-      const title = metadata.title || deriveTitle(content, file.name);
-      return markdownNote(title, content.replace(/\r\n/g, "\n"), extractBearTags(content));
+      return { title: titleOf(metadata, content, file), body: content.replace(/\r\n/g, "\n"), extractedTags: extractBearTags(content) };
     },
+    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
   },
   obsidian: {
     accepts: byExtension("md", "markdown"),
-    parse: (text, file) => {
+    read: (text, file) => {
       const { metadata, content } = splitFrontMatter(text);
-      const title = metadata.title || deriveTitle(content, file.name);
       const tags = new Set([...readFrontMatterTags(metadata), ...extractInlineTags(content)]);
-      return markdownNote(title, convertObsidianSyntax(content), [...tags]);
+      return { title: titleOf(metadata, content, file), body: content, extractedTags: [...tags] };
     },
+    convert: (body, lookup) => rewriteMarkdownImages(convertObsidianSyntax(body, lookup), lookup),
   },
   "apple-notes": {
     accepts: byExtension("html", "htm", "md", "markdown", "txt", "text"),
-    parse: (text, file) => {
+    read: (text, file) => {
       const ext = fileExtension(file.name);
-      const content = ext === "html" || ext === "htm" ? htmlToMarkdown(text) : text;
-      return markdownNote(deriveTitle(content, file.name), content, []);
+      const html = ext === "html" || ext === "htm";
+      const content = html ? htmlToMarkdown(text) : text;
+      // A title is plain words: the bold or heading marks of the converted text stay in the note.
+      const title = html ? stripMarkdown(deriveTitle(content, file.name)) || deriveTitle(content, file.name) : deriveTitle(content, file.name);
+      return { title, body: content, extractedTags: [] };
     },
+    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
   },
 };
 
@@ -90,7 +100,8 @@ const OBSIDIAN_EXCLUDED = [".obsidian/", ".trash/"];
 
 /**
  * Parses the picked files for one source (an unknown source id parses as Markdown files). Files
- * are read one at a time; a file that cannot be read or parsed becomes one entry of `errors`.
+ * are read a few at a time, the notes kept in the order of the files; a file that cannot be read
+ * or parsed becomes one entry of `errors`.
  */
 export function parseImport(sourceId: string, files: readonly ImportFile[], options: ImportOptions): Promise<ImportResult> {
   const id = Object.hasOwn(RULES, sourceId) ? (sourceId as ImportSource["id"]) : "markdown";
@@ -102,25 +113,107 @@ export const ImportParsers = Object.fromEntries(
   IMPORT_SOURCES.map((s) => [s.id, (files: readonly ImportFile[], options: ImportOptions) => runParser(s.id, files, options)]),
 ) as Record<ImportSource["id"], (files: readonly ImportFile[], options: ImportOptions) => Promise<ImportResult>>;
 
+const defaultReadImage = (file: ImportFile): Promise<string> =>
+  file instanceof File ? prepareImage(file) : Promise.reject(new Error("The file could not be read"));
+
+type ReadOutcome = { file: ImportFile; read: ReadFile } | { file: ImportFile; error: string };
+
+const pathOf = (file: ImportFile) => file.webkitRelativePath || file.name;
+
 async function runParser(id: ImportSource["id"], files: readonly ImportFile[], options: ImportOptions): Promise<ImportResult> {
   const rule = RULES[id];
-  const result: ImportResult = { source: id, notes: [], totalFiles: files.length, skippedFiles: 0, errors: [] };
+  const result: ImportResult = { source: id, notes: [], totalFiles: files.length, skippedFiles: 0, errors: [], imageProblems: [] };
+  const accepted: ImportFile[] = [];
+  const images = new ImageIndex();
+  const passedOver: ImportFile[] = [];
   for (const file of files) {
     const relativePath = file.webkitRelativePath || file.name;
     const excluded = id === "obsidian" && OBSIDIAN_EXCLUDED.some((dir) => relativePath.includes(dir));
-    if (excluded || !rule.accepts(file)) {
-      result.skippedFiles++;
+    if (!excluded && rule.accepts(file)) {
+      accepted.push(file);
       continue;
     }
+    passedOver.push(file);
+    if (!excluded && isImageName(file.name)) images.add(file);
+  }
+
+  let done = 0;
+  options.onProgress?.(0, accepted.length);
+  const outcomes = await mapInOrder(accepted, READS_AT_ONCE, async (file): Promise<ReadOutcome> => {
     try {
       const text = await file.text();
       // No text format holds a NUL character; an image or archive with a text name does.
       if (text.includes("\u0000")) throw new Error(NOT_TEXT_MESSAGE);
-      const parsed = rule.parse(text, file, options);
-      result.notes.push({ ...parsed, filename: file.name, relativePath });
+      return { file, read: rule.read(text, file, options) };
     } catch (error) {
-      result.errors.push({ file: file.name, error: error instanceof Error ? error.message : String(error) });
+      return { file, error: error instanceof Error ? error.message : String(error) };
+    } finally {
+      options.onProgress?.(++done, accepted.length);
+    }
+  });
+
+  const notes = new NoteIndex();
+  const read: { file: ImportFile; read: ReadFile }[] = [];
+  for (const outcome of outcomes) {
+    if ("error" in outcome) {
+      result.errors.push({ file: outcome.file.name, error: outcome.error });
+      continue;
+    }
+    notes.add(outcome.file, outcome.read.title);
+    read.push(outcome);
+  }
+
+  // Pictures are read once every note has said which it shows; then each note is converted
+  // with the vault's titles and pictures in hand.
+  for (const { file, read: r } of read) {
+    for (const name of embeddedPictureNames(r.body)) {
+      const found = images.resolve(name, innerPath(file));
+      if (found) images.want(found);
     }
   }
+  await images.load(options.readImage ?? defaultReadImage, MAX_IMAGE_BYTES);
+
+  for (const { file, read: r } of read) {
+    const seen = new Map<string, string | null>();
+    const content = rule.convert(r.body, {
+      noteTitle: (target) => notes.titleOf(target),
+      image: (target) => {
+        const known = seen.get(target);
+        if (known !== undefined) return known;
+        const url = pictureFor(target, file);
+        seen.set(target, url);
+        return url;
+      },
+    });
+    result.notes.push({
+      note: { title: r.title, content, format: "markdown" },
+      extractedTags: r.extractedTags,
+      filename: file.name,
+      relativePath: pathOf(file),
+    });
+  }
+
+  /** A picture's data address, or null (and the note's problem listed) when it stays a link. */
+  function pictureFor(target: string, file: ImportFile): string | null {
+    if (!isImageName(target)) return null;
+    const found = images.resolve(target, innerPath(file));
+    if (found === undefined && !isLocalTarget(target)) return null;
+    const outcome = images.outcome(found);
+    if ("url" in outcome) {
+      if (found) images.use(found);
+      return outcome.url;
+    }
+    result.imageProblems.push({ file: file.name, image: target, reason: outcome.reason });
+    return null;
+  }
+
+  const storedImages = images.usedFiles();
+  result.skippedFiles = passedOver.filter((f) => !storedImages.has(f)).length;
   return result;
+}
+
+/** Whether a link target names a file (rather than an address with a scheme). */
+function isLocalTarget(target: string): boolean {
+  const path = target.trim().replace(/^<|>$/g, "");
+  return !/^[a-z][a-z0-9+.-]*:/i.test(path) && !path.startsWith("/") && !path.startsWith("#");
 }

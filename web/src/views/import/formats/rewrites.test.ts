@@ -5,7 +5,12 @@ import { seededRandom } from "../../../test-kit/seeded-random";
 
 describe("convertObsidianSyntax", () => {
   it.each([
-    ["an aliased link stays a wiki link", "See [[Plan|the plan]].", "See [[Plan]]."],
+    ["an aliased link keeps its words beside the link", "See [[Plan|the plan]].", "See the plan ([[Plan]])."],
+    ["a label naming the target is not repeated", "[[Plan|plan]]", "[[Plan]]"],
+    ["a heading suffix is dropped", "[[Plan#Steps|steps]] [[Plan#^b1]]", "steps ([[Plan]]) [[Plan]]"],
+    ["a link to a heading of the same note keeps its words", "[[#Steps]] [[#^b1|here]]", "Steps here"],
+    ["a bar written for a table", "| [[Plan\\|the plan]] |", "| the plan ([[Plan]]) |"],
+    ["an embedded note without a vault stays a plain link", "![[Plan]]", "[Plan](Plan)"],
     ["a plain link stays as it is", "See [[Ideas]]", "See [[Ideas]]"],
     ["an embed becomes a plain link", "![[map.png]]", "[map.png](map.png)"],
     ["a labelled embed keeps its label as alt text", "![[image.png|100]]", "![100](image.png)"],
@@ -33,12 +38,19 @@ describe("htmlToMarkdown", () => {
     ["a whole document", "<!DOCTYPE html><HTML><head><title>x</title></head><Body><p>Hi</p></body></html>", "Hi"],
     ["headings", "<h1>A</h1><h2 id=x>B</h2><h3>C</h3><h4>D</h4>", "# A\n\n## B\n\n### C\n\n#### D"],
     ["inline marks", "<strong>b</strong> <em>i</em> <u>u</u> <s>s</s> <code>c</code>", "**b** *i* u ~~s~~ `c`"],
-    ["b is not br or blockquote", "<blockquote>q<br/>r</blockquote>", "> q\nr"],
+    ["b is not br or blockquote", "<blockquote>q<br/>r</blockquote>", "> q\n> r"],
     ["p is not pre", "<pre>x = 1</pre><p>t</p>", "```\nx = 1\n```\nt"],
     ["links with and without href", '<a href="https://x.org">x</a> <a name="n">n</a>', "[x](https://x.org) n"],
     ["images with and without alt", '<img src="a.png" alt="A"><img src="b.png">', "![A](a.png)![](b.png)"],
     ["references decoded once", "&amp;lt; &lt;b&gt; &quot;q&quot; &#39;s&#39;&nbsp;x", '&lt; <b> "q" \'s\' x'],
-    ["unclosed tags left for the final sweep", "<b>open <i>too", "open too"],
+    ["unclosed tags closed as a browser closes them", "<b>open <i>too", "**open *too***"],
+    ["every kind of character reference", "&copy; &#8212; &#x2014; &hellip; &amp;amp; &lt;b&gt;", "© — — … &amp; <b>"],
+    ["script, style and template contents dropped", "a<script>x()</script><style>p{}</style><template>t</template>b", "ab"],
+    ["a table with a header row and a short row", "<table><tr><th>A</th><th>B</th></tr><tr><td>1</td></tr></table>", "| A | B |\n| --- | --- |\n| 1 |  |"],
+    ["lines of a source file", "<div>one</div>\n  <div>two</div>", "one\ntwo"],
+    ["nested lists indented", "<ul><li>a<ul><li>b</li></ul></li><li>c</li></ul>", "- a\n  - b\n- c"],
+    ["a file nested deeper than any note keeps its words", "<div>".repeat(1001) + "a &amp; <b>b</b><script>x()</script> < c", "a & b < c"],
+    ["preformatted text kept", "<pre>  x = 1\n\ty</pre>", "```\n  x = 1\n\ty\n```"],
     ["a lone < stays", "a < b", "a < b"],
     ["runs of line ends shrink", "<p>a</p><p></p><p></p><p>b</p>", "a\n\nb"],
   ])("%s", (_name, input, output) => {
@@ -46,14 +58,14 @@ describe("htmlToMarkdown", () => {
   });
 
   // A quadratic rewrite takes minutes on these; a linear one milliseconds. The generous
-  // time-out only stops a hang from blocking the run.
+  // time-out only stops a hang from blocking the run. (HTML is parsed by the page's own parser;
+  // the browser test imports deeply nested and large HTML files.)
   it.each([
-    ["unclosed bold tags", "<b>".repeat(300_000)],
     ["unclosed tag starts", "<".repeat(1_000_000)],
-    ["openers without a closer", "<li class='x'>a".repeat(100_000)],
     ["unclosed Obsidian links", "[[a|".repeat(200_000) + "]"],
+    ["openers without a closer", "[[".repeat(300_000) + "]]"],
+    ["embeds without a closer", "![[x.png|".repeat(200_000)],
   ])("stays linear on %s", (_name, input) => {
-    expect(typeof htmlToMarkdown(input)).toBe("string");
     expect(typeof convertObsidianSyntax(input)).toBe("string");
   }, 120_000);
 
