@@ -20,8 +20,15 @@ export function seed(n) {
       for (let i = 0; i < n; i++) {
         const at = new Date(base + i * STEP);
         const tagIds = i % 10 === 0 ? ["bench-tag"] : [];
-        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned: i % 500 === 0, archived: i % 100 === 1, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at });
-        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed: i % 3 === 0, completedAt: null, priority: 2, dueDate: i % 4 === 0 ? at : null, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at });
+        const pinned = i % 500 === 0;
+        const archived = i % 100 === 1;
+        const completed = i % 3 === 0;
+        const dueDate = i % 4 === 0 ? at : null;
+        // With the index keys the store writes beside the booleans on every save (src/core/index-keys.ts).
+        const noteKeys = archived ? { archivedAt: at.getTime() } : pinned ? { pinnedAt: at.getTime() } : {};
+        const taskKeys = completed ? { doneAt: at.getTime() } : dueDate ? { openDue: dueDate.getTime() } : { undatedOrder: i };
+        tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned, archived, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at, ...noteKeys });
+        tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed, completedAt: null, priority: 2, dueDate, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...taskKeys });
       }
       tx.oncomplete = () => (db.close(), resolve());
       tx.onabort = () => reject(tx.error);

@@ -34,10 +34,34 @@ export function test(name, fn) {
 }
 
 /**
+ * A note or task as the database holds it: with the index keys the store writes beside the
+ * booleans on every save (see `src/core/index-keys.ts`); any other record as it is.
+ */
+export function storedForm(store, record) {
+  const time = (value) => {
+    const t = value == null ? NaN : new Date(value).getTime();
+    return Number.isNaN(t) ? -Infinity : t;
+  };
+  const stored = { ...record };
+  if (store === "notes") {
+    if (record.archived === true) stored.archivedAt = time(record.updatedAt);
+    else if (record.pinned === true) stored.pinnedAt = time(record.updatedAt);
+  } else if (store === "tasks") {
+    if (record.completed === true) stored.doneAt = time(record.completedAt ?? record.updatedAt);
+    else {
+      if (!record.dueDate) stored.undatedOrder = Number.isNaN(Number(record.sortOrder)) ? Infinity : Number(record.sortOrder);
+      if (record.dueDate != null) stored.openDue = time(record.dueDate);
+    }
+  }
+  return stored;
+}
+
+/**
  * Writes `records` straight into the store `store` of the page's database (the page has made it),
  * in one transaction: thousands of records at once, as a long-used library holds them.
  */
 export function putRecords(page, store, records) {
+  records = records.map((record) => storedForm(store, record));
   return page.evaluate(
     ([name, list]) =>
       new Promise((resolve, reject) => {

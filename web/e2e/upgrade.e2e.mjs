@@ -22,9 +22,10 @@ const OLD_SCHEMAS = {
     ["_meta", []],
     ["_settings", []],
   ],
+  5: [["activity", ["type", "timestamp"]]],
 };
 
-/** Builds the database at `version` with one old note, in the page. */
+/** Builds the database at `version` with one old note and one in the Trash, in the page. */
 function buildOld({ version, schemas }) {
   return new Promise((resolve, reject) => {
     const request = indexedDB.open("quillmoor", version);
@@ -39,6 +40,10 @@ function buildOld({ version, schemas }) {
       request.transaction.objectStore("notes").put({
         id: "a00000000000400000001", title: "Old note", content: "kept words here", format: "markdown", folderId: null, tagIds: [],
         pinned: false, archived: false, wordCount: 3, dailyDate: null, createdAt: "2024-01-02T03:04:05.000Z", updatedAt: "2024-01-03T00:00:00.000Z",
+      });
+      request.transaction.objectStore("notes").put({
+        id: "a00000000000400000002", title: "Old trash", content: "", format: "markdown", folderId: null, tagIds: [],
+        pinned: true, archived: true, wordCount: 0, dailyDate: null, createdAt: "2024-01-02T03:04:05.000Z", updatedAt: "2024-01-04T00:00:00.000Z",
       });
     };
     request.onsuccess = () => {
@@ -67,9 +72,9 @@ function readMeta() {
 
 const PROFILES_PER_VERSION = 8;
 
-test("upgrades from versions 1, 3 and 4 start cleanly and keep their bookkeeping in every fresh profile", async ({ newContext }) => {
+test("upgrades from versions 1, 3, 4 and 5 start cleanly and keep their bookkeeping in every fresh profile", async ({ newContext }) => {
   const failures = [];
-  for (const version of [1, 3, 4]) {
+  for (const version of [1, 3, 4, 5]) {
     for (let run = 0; run < PROFILES_PER_VERSION; run++) {
       const ctx = await newContext();
       const page = await ctx.newPage();
@@ -83,9 +88,12 @@ test("upgrades from versions 1, 3 and 4 start cleanly and keep their bookkeeping
       else {
         const titles = await page.evaluate(async () => (await window.__qm.listNotes()).map((n) => n.title));
         assert(titles.includes("Old note"), `v${version} run ${run}: old note missing (${titles})`);
+        // The Trash reads through the index the upgrade filled.
+        const trash = await page.evaluate(async () => (await window.__qm_store.getArchivedNotes()).map((n) => n.title));
+        assertEqual(trash, ["Old trash"], `v${version} run ${run} Trash`);
         const meta = await page.evaluate(readMeta);
         const sorted = [...meta.meta].sort();
-        assertEqual({ version: meta.version, meta: sorted }, { version: 5, meta: [["migration_history", 1], ["schema_version", version]] }, `v${version} run ${run} bookkeeping`);
+        assertEqual({ version: meta.version, meta: sorted }, { version: 6, meta: [["migration_history", 1], ["schema_version", version]] }, `v${version} run ${run} bookkeeping`);
       }
       await ctx.close();
     }

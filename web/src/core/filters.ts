@@ -117,10 +117,20 @@ export function queryTasks(tasks: Task[], filter: TaskFilter = {}): Task[] {
  */
 export function tasksInQueryOrder(tasks: readonly Task[], query: FirstTasksQuery): Task[] {
   if (query.order === "sortOrder") return tasks.filter(query.keep);
+  if (query.order === "completed") {
+    const done = tasks.filter((t) => t.completed === true && query.keep(t));
+    sortByTime(done, completionTime, -1);
+    return done;
+  }
   const from = timeOf(query.dueFrom);
   const due = tasks.filter((t) => t.dueDate != null && timeOf(t.dueDate) >= from && query.keep(t));
   sortByTime(due, (t) => t.dueDate, 1);
   return due;
+}
+
+/** When a completed task was completed, for ordering: `completedAt`, else `updatedAt`. */
+export function completionTime(task: Task): Date | null {
+  return task.completedAt ?? task.updatedAt;
 }
 
 /** The answer of `getFirstTasks` from the query's tasks in order; `whole` when they are all of them. */

@@ -1,8 +1,9 @@
 import { IDBFactory } from "fake-indexeddb";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
-import { APP_VERSION } from "./version";
-import { buildOldDatabase, oldStoreNames } from "./__fixtures__/old-databases";
+import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
+import { toStored } from "./index-keys";
+import { buildOldDatabase, OLD_RECORDS, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
 import type { Task } from "./records";
@@ -43,7 +44,8 @@ async function putRaw(name: string, records: readonly object[]): Promise<void> {
   try {
     await new Promise<void>((resolve, reject) => {
       const tx = db.transaction(name, "readwrite");
-      for (const record of records) tx.objectStore(name).put(record);
+      // At the current version every stored note and task carries its index keys.
+      for (const record of records) tx.objectStore(name).put(toStored(name, record));
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error);
     });
@@ -83,16 +85,17 @@ const ALL_MIGRATION_LINES = [
   "[quillmoor] Running migration v3: Calendar: events",
   "[quillmoor] Running migration v4: Meta: schema version tracking + app settings store",
   "[quillmoor] Running migration v5: Activity: activity event log for karma/streaks",
+  "[quillmoor] Running migration v6: Index keys: Trash, pinned notes, open and completed tasks",
 ];
 
 describe("first start", () => {
   it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
     await provider().init();
-    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v5 (5 migrations)"]);
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v6 (6 migrations)"]);
     expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
 
     const db = await rawOpen();
-    expect(db.version).toBe(5);
+    expect(db.version).toBe(6);
     const shape = Object.fromEntries(
       Array.from(db.objectStoreNames).map((name) => {
         const os = db.transaction(name).objectStore(name);
@@ -102,8 +105,8 @@ describe("first start", () => {
     );
     const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
     expect(shape).toEqual({
-      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate") },
-      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder") },
+      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt") },
+      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt") },
       tags: { key: "id", indexes: [] },
       folders: { key: "id", indexes: plain("parentId", "sortOrder") },
       links: { key: "id", indexes: [["source", ["sourceType", "sourceId"], false], ["target", ["targetType", "targetId"], false]] },
@@ -116,8 +119,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 5, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 6, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 6, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -144,7 +147,7 @@ describe("first start", () => {
   });
 });
 
-describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
+describe.each([1, 2, 3, 4, 5])("upgrade from version %i", (from) => {
   it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
     await buildOldDatabase(factory, from);
     const p = provider();
@@ -152,15 +155,15 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
 
     const missing = ALL_MIGRATION_LINES.slice(from);
     expect(infoLines()).toEqual([
-      `[quillmoor] Schema upgrade needed: v${from} → v5`,
-      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v5, \\d+\\.\\dKB\\)$`)),
+      `[quillmoor] Schema upgrade needed: v${from} → v6`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v6, \\d+\\.\\dKB\\)$`)),
       ...missing,
-      `[quillmoor] Schema upgraded from v${from} to v5 (${missing.length} migrations)`,
+      `[quillmoor] Schema upgraded from v${from} to v6 (${missing.length} migrations)`,
     ]);
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 5, appVersion: APP_VERSION });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 6, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -169,8 +172,8 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
     expect(Array.from(db.objectStoreNames)).toHaveLength(12);
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
-    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 5, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 5, appVersion: APP_VERSION }] });
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 6, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 6, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -178,6 +181,93 @@ describe.each([1, 2, 3, 4])("upgrade from version %i", (from) => {
     expect(note.updatedAt).toEqual(new Date("2024-01-03T00:00:00.000Z"));
     const tasks = await p.getTasks();
     expect(tasks.map((t) => t.dueDate)).toEqual([new Date("2024-02-01T00:00:00.000Z"), ""]);
+  });
+});
+
+describe("upgrade from version 5: the index keys", () => {
+  const note = (id: string, flags: { pinned?: boolean; archived?: boolean }, updatedAt: Date | string) => ({
+    id, title: id, content: `${id} body`, format: "markdown", folderId: null, tagIds: [], pinned: flags.pinned ?? false, archived: flags.archived ?? false,
+    wordCount: 2, dailyDate: null, createdAt: "2024-01-01T00:00:00.000Z", updatedAt,
+  });
+  const task = (id: string, sortOrder: number, fields: { completed?: boolean; completedAt?: Date | null; dueDate?: Date | string | null; updatedAt?: Date | string }) => ({
+    id, title: id, description: "", completed: fields.completed ?? false, completedAt: fields.completedAt ?? null, priority: 2, dueDate: fields.dueDate ?? null,
+    recurrence: null, tagIds: [], parentId: null, sortOrder, createdAt: "2024-01-01T00:00:00.000Z", updatedAt: fields.updatedAt ?? "2024-01-01T00:00:00.000Z",
+  });
+  const notes = [
+    note("n-trash-text", { archived: true }, "2024-03-01T00:00:00.000Z"),
+    note("n-trash-date", { archived: true }, new Date("2024-03-02T00:00:00.000Z")),
+    note("n-pinned", { pinned: true }, new Date("2024-02-01T00:00:00.000Z")),
+    note("n-pinned-trash", { pinned: true, archived: true }, new Date("2024-01-15T00:00:00.000Z")),
+    note("n-plain", {}, new Date("2024-04-01T00:00:00.000Z")),
+  ];
+  const tasks = [
+    task("t-undated", 5, {}),
+    task("t-due-text", 2, { dueDate: "2024-02-01T00:00:00.000Z" }),
+    task("t-due-late", 3, { dueDate: new Date("2030-01-01T00:00:00.000Z") }),
+    task("t-blank-due", 4, { dueDate: "" }),
+    task("t-done", 6, { completed: true, completedAt: new Date("2024-05-01T00:00:00.000Z"), dueDate: new Date("2024-02-01T00:00:00.000Z") }),
+    task("t-done-no-time", 7, { completed: true, updatedAt: "2024-06-01T00:00:00.000Z" }),
+  ];
+  // Each record's stored keys after the upgrade; absent ones are not there at all.
+  const expectedKeys: Record<string, Record<string, number>> = {
+    "n-trash-text": { archivedAt: Date.parse("2024-03-01T00:00:00.000Z") },
+    "n-trash-date": { archivedAt: Date.parse("2024-03-02T00:00:00.000Z") },
+    "n-pinned": { pinnedAt: Date.parse("2024-02-01T00:00:00.000Z") },
+    "n-pinned-trash": { archivedAt: Date.parse("2024-01-15T00:00:00.000Z") },
+    "n-plain": {},
+    "t-undated": { undatedOrder: 5 },
+    "t-due-text": { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
+    "t-due-late": { openDue: Date.parse("2030-01-01T00:00:00.000Z") },
+    "t-blank-due": { undatedOrder: 4, openDue: -Infinity },
+    "t-done": { doneAt: Date.parse("2024-05-01T00:00:00.000Z") },
+    "t-done-no-time": { doneAt: Date.parse("2024-06-01T00:00:00.000Z") },
+    // The fixture's own records.
+    a00000000000400000001: {},
+    b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
+    b00000000000400000002: { undatedOrder: 1, openDue: -Infinity },
+  };
+  const KEY_FIELDS = ["archivedAt", "pinnedAt", "undatedOrder", "openDue", "doneAt"];
+  const split = (record: Record<string, unknown>) => {
+    const rest = { ...record };
+    const keys: Record<string, unknown> = {};
+    for (const k of KEY_FIELDS) {
+      if (!(k in rest)) continue;
+      keys[k] = rest[k];
+      delete rest[k];
+    }
+    return { rest, keys };
+  };
+
+  it("keeps every record as it was and gives each the keys of its group", async () => {
+    await buildOldDatabase(factory, 5, { notes, tasks });
+    await provider().init();
+    const db = await rawOpen();
+    const stored = [...(await readStore(db, "notes")), ...(await readStore(db, "tasks"))] as Record<string, unknown>[];
+    db.close();
+    const before = new Map(Object.entries(OLD_RECORDS).flatMap(([, records]) => records).concat(notes, tasks).map((r) => [r.id as string, r]));
+    expect(stored.map((r) => r.id).sort()).toEqual(Object.keys(expectedKeys).sort());
+    for (const record of stored) {
+      const { rest, keys } = split(record);
+      expect(rest, String(record.id)).toEqual(before.get(record.id as string));
+      expect(keys, String(record.id)).toEqual(expectedKeys[record.id as string]);
+    }
+  });
+
+  it("answers the Trash, the pinned group and the open tasks through the new indexes, without the keys", async () => {
+    await buildOldDatabase(factory, 5, { notes, tasks });
+    const p = provider();
+    await p.init();
+    const getAll = vi.spyOn(p, "getAllInSlices");
+    expect((await p.getArchivedNotes()).map((n) => n.id)).toEqual(["n-trash-date", "n-trash-text", "n-pinned-trash"]);
+    expect((await p.getArchivedNotes(2)).map((n) => n.id)).toEqual(["n-trash-date", "n-trash-text"]);
+    expect((await p.getPinnedNotes()).map((n) => n.id)).toEqual(["n-pinned"]);
+    expect((await p.getOpenTasksWithoutDueDate()).map((t) => t.id)).toEqual(["b00000000000400000002", "t-blank-due", "t-undated"]);
+    const dueBy = await p.getTasks({ completed: false, dueBy: new Date("2025-01-01T00:00:00.000Z") });
+    expect(dueBy.map((t) => t.id)).toEqual(["b00000000000400000001", "b00000000000400000002", "t-due-text", "t-blank-due"]);
+    expect(getAll).not.toHaveBeenCalled();
+    const read = [...(await p.getArchivedNotes()), ...(await p.getPinnedNotes()), ...dueBy];
+    for (const record of read) expect(Object.keys(record).filter((k) => KEY_FIELDS.includes(k)), record.id).toEqual([]);
+    expect((await p.getArchivedNotes())[1].updatedAt).toEqual(new Date("2024-03-01T00:00:00.000Z"));
   });
 });
 
@@ -191,7 +281,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 5, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
+      { from: 4, to: 6, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 
@@ -247,10 +337,10 @@ describe("the pre-upgrade snapshot", () => {
 
 describe("start-up failures", () => {
   it("a database written by a newer version fails init with a clear message and no snapshot", async () => {
-    const newer = await rawOpen(7);
+    const newer = await rawOpen(CURRENT_SCHEMA_VERSION + 1);
     newer.close();
-    await expect(provider().init()).rejects.toThrow(newerDatabaseMessage(7));
-    expect(newerDatabaseMessage(7)).toContain("newer version of quillmoor");
+    await expect(provider().init()).rejects.toThrow(newerDatabaseMessage(CURRENT_SCHEMA_VERSION + 1));
+    expect(newerDatabaseMessage(CURRENT_SCHEMA_VERSION + 1)).toContain("newer version of quillmoor");
     expect(storage.items.size).toBe(0);
   });
 
@@ -276,7 +366,7 @@ describe("start-up failures", () => {
     const onVersionChange = vi.fn();
     const p = provider({ onVersionChange });
     await p.init();
-    const newer = await rawOpen(6); // would block for ever if the provider held on
+    const newer = await rawOpen(CURRENT_SCHEMA_VERSION + 1); // would block for ever if the provider held on
     newer.close();
     expect(onVersionChange).toHaveBeenCalledWith(VERSION_CHANGE_MESSAGE);
     expect(p.db).toBeNull();
@@ -389,9 +479,9 @@ describe("the first screen of the notes list", () => {
     await new Promise<void>((resolve, reject) => {
       const tx = db.transaction("notes", "readwrite");
       const base = { ...kept, content: "", createdAt: "2020-01-01T00:00:00.000Z" };
-      tx.objectStore("notes").put({ ...base, id: "text-new", title: "text, newest of all", updatedAt: "2099-01-01T00:00:00.000Z" });
-      tx.objectStore("notes").put({ ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" });
-      tx.objectStore("notes").put({ ...base, id: "text-trash", title: "in the Trash", archived: true, updatedAt: "2098-01-01T00:00:00.000Z" });
+      tx.objectStore("notes").put(toStored("notes", { ...base, id: "text-new", title: "text, newest of all", updatedAt: "2099-01-01T00:00:00.000Z" }));
+      tx.objectStore("notes").put(toStored("notes", { ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" }));
+      tx.objectStore("notes").put(toStored("notes", { ...base, id: "text-trash", title: "in the Trash", archived: true, updatedAt: "2098-01-01T00:00:00.000Z" }));
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error);
     });
@@ -415,7 +505,7 @@ describe("the first screen of the Trash", () => {
     const putAll = (records: object[]) =>
       new Promise<void>((resolve, reject) => {
         const tx = db.transaction("notes", "readwrite");
-        for (const r of records) tx.objectStore("notes").put(r);
+        for (const r of records) tx.objectStore("notes").put(toStored("notes", r));
         tx.oncomplete = () => resolve();
         tx.onabort = () => reject(tx.error);
       });
@@ -448,6 +538,8 @@ describe("the first screen of the Trash", () => {
     expect((await p.getNewestNotes(100, inTrash)).complete).toBe(false);
     db.close();
     expect((await p.getArchivedNotes()).map((n) => n.id)).toContain("no-time");
+    // Once a whole read has filled the mirror, the mirror answers.
+    await p.getNotes();
     expect(await p.getNewestNotes(1, inTrash)).toMatchObject({ complete: true, notes: { length: 4 } });
   });
 });
@@ -468,7 +560,7 @@ describe("the first screen of a list, over many stores", () => {
         // Few distinct times, so that ties cross the point where a walk stops.
         const at = new Date(Date.UTC(2024, 0, 1 + Math.floor(random() * (count / 5))));
         const updatedAt = random() < 0.4 ? at.toISOString() : at;
-        tx.objectStore("notes").put({ ...template, id: `n${Math.floor(random() * 1e6)}-${i}`, archived: random() < 0.5, updatedAt });
+        tx.objectStore("notes").put(toStored("notes", { ...template, id: `n${Math.floor(random() * 1e6)}-${i}`, archived: random() < 0.5, updatedAt }));
       }
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error);
@@ -530,7 +622,7 @@ describe("reading a large store whole", () => {
       const tx = db.transaction(["tasks", "activity"], "readwrite");
       for (let i = 0; i < COUNT; i++) {
         const at = new Date(NOW.getTime() + i);
-        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: i % 2 === 0, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: COUNT - i, createdAt: at, updatedAt: at });
+        tx.objectStore("tasks").put(toStored("tasks", { id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: i % 2 === 0, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: COUNT - i, createdAt: at, updatedAt: at }));
         tx.objectStore("activity").put({ id: `a${String(i).padStart(5, "0")}`, type: "task_complete", points: 5, timestamp: at.toISOString() });
       }
       tx.oncomplete = () => resolve();
@@ -590,8 +682,8 @@ describe("the calendar's window", () => {
     const db = await rawOpen();
     await new Promise<void>((resolve, reject) => {
       const tx = db.transaction(["notes", "tasks"], "readwrite");
-      tx.objectStore("notes").put({ ...dated, id: "text-dated", title: "text-dated", createdAt: march(20).toISOString(), updatedAt: march(20).toISOString() });
-      tx.objectStore("tasks").put({ ...due, id: "text-due", title: "text-due", dueDate: march(21).toISOString() });
+      tx.objectStore("notes").put(toStored("notes", { ...dated, id: "text-dated", title: "text-dated", createdAt: march(20).toISOString(), updatedAt: march(20).toISOString() }));
+      tx.objectStore("tasks").put(toStored("tasks", { ...due, id: "text-due", title: "text-due", dueDate: march(21).toISOString() }));
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error);
     });
@@ -625,7 +717,7 @@ describe("the first screen of the task list", () => {
       const tx = db.transaction("tasks", "readwrite");
       for (let i = 0; i < count; i++) {
         const at = new Date(NOW.getTime() + i);
-        tx.objectStore("tasks").put({ id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...shape(i) });
+        tx.objectStore("tasks").put(toStored("tasks", { id: `t${String(i).padStart(5, "0")}`, title: `T${i}`, description: "", completed: false, completedAt: null, priority: 2, dueDate: null, recurrence: null, tagIds: [], parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...shape(i) }));
       }
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error);

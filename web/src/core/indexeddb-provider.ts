@@ -21,65 +21,29 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
-import { openExisting, readNewestFirst, requestResult, transactionDone } from "./idb";
+import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { openExisting, readNewestFirst, requestResult } from "./idb";
+import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
+import { firstByDueDate, firstByKey, firstBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
-import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
-import { DB_NAME, pendingMigrations, STORES } from "./schema";
-import { writeSchemaMeta } from "./schema-meta";
+import { CURRENT_SCHEMA_VERSION } from "./version";
+import { DB_NAME, STORES } from "./schema";
+import { toStored } from "./index-keys";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
 /** The failure of every operation while no connection is open. */
 export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
 
-/** Why `init` failed when another window holds the database open at an older version. */
-export const BLOCKED_MESSAGE =
-  "The database is open in another window of quillmoor that uses an older version. Close the other quillmoor windows and reload this page.";
-
-/** The database cannot be used by this page as it stands; the message tells the user what to do. */
-export class DatabaseUnavailableError extends Error {
-  override name = "DatabaseUnavailableError";
-}
-
-/** How long a blocked upgrade waits for the blocking connections to close before it gives up. */
-export const BLOCKED_GRACE_MS = 3000;
-
-/** Why the connection was dropped when another window asked for a newer version. */
-export const VERSION_CHANGE_MESSAGE =
-  "The database was closed because another window of quillmoor is upgrading it. Reload this page to go on.";
-
-/** Why `init` failed on a database written by a later version of the program. */
-export function newerDatabaseMessage(found: number): string {
-  return (
-    `The database was written by a newer version of quillmoor (schema version ${found}); ` +
-    `this version (${APP_VERSION}) reads schema version ${CURRENT_SCHEMA_VERSION}. Update quillmoor to open your data.`
-  );
-}
-
-/** The latest time a Date can hold: the top of the index's date range. */
-const MAX_DATE_MS = 8.64e15;
-
-/**
- * Tasks read at most for a list's first screen (a few milliseconds in Chromium): a list with
- * fewer of its tasks among them shows what they hold until the whole list has been read.
- */
-const FIRST_TASKS_SCAN = 400;
-
-/** Every number key, the range the `sortOrder` index orders like the whole list. */
-const NUMBER_KEYS = IDBKeyRange.bound(-Infinity, Infinity);
-
-/** Every text key: older records hold dates as ISO text, which an index sorts after every date. */
-const TEXT_KEYS = IDBKeyRange.bound("", [], false, true);
+export { BLOCKED_GRACE_MS, BLOCKED_MESSAGE, DatabaseUnavailableError, newerDatabaseMessage, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 
 /** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
 const READ_SLICE = 2000;
 
 export { WRITE_CHANNEL } from "./store-writes";
-
-const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startTime", "endTime"] as const;
 
 /** What the provider works on; the defaults are the page's own IndexedDB and local storage. */
 export interface IndexedDbProviderOptions {
@@ -124,7 +88,7 @@ export class IndexedDbProvider implements DataProvider {
         CURRENT_SCHEMA_VERSION,
       );
     }
-    const db = await this.openCurrent(found);
+    const db = await openAtCurrentVersion(this.factory, found, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
     db.onversionchange = () => {
       db.close();
       if (this.db === db) this.db = null;
@@ -138,56 +102,6 @@ export class IndexedDbProvider implements DataProvider {
       // Another page wrote: our mirror of that store may be stale.
       this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
     }
-  }
-
-  private openCurrent(found: number): Promise<IDBDatabase> {
-    return new Promise((resolve, reject) => {
-      let settled = false;
-      let blockedTimer: ReturnType<typeof setTimeout> | undefined;
-      const request = this.factory.open(DB_NAME, CURRENT_SCHEMA_VERSION);
-      request.onupgradeneeded = (event) => {
-        clearTimeout(blockedTimer);
-        const from = event.oldVersion || 0;
-        const db = request.result;
-        const tx = request.transaction!;
-        const steps = pendingMigrations(from, CURRENT_SCHEMA_VERSION);
-        for (const m of steps) {
-          console.info(`[quillmoor] Running migration v${m.version}: ${m.description}`);
-          m.migrate(db, tx);
-        }
-        writeSchemaMeta(tx, from, CURRENT_SCHEMA_VERSION, APP_VERSION);
-        console.info(`[quillmoor] Schema upgraded from v${from} to v${CURRENT_SCHEMA_VERSION} (${steps.length} migrations)`);
-      };
-      request.onsuccess = () => {
-        clearTimeout(blockedTimer);
-        if (settled) {
-          // init already failed as blocked; the late connection is not wanted.
-          request.result.close();
-          return;
-        }
-        settled = true;
-        resolve(request.result);
-      };
-      request.onerror = () => {
-        clearTimeout(blockedTimer);
-        if (settled) return;
-        settled = true;
-        const error = request.error;
-        if (error?.name === "VersionError") reject(new DatabaseUnavailableError(newerDatabaseMessage(found), { cause: error }));
-        else reject(error ?? new Error("The database could not be opened"));
-      };
-      // A connection that is closing (a read of this page finishing, a window
-      // letting go on `versionchange`) also reports `blocked`; only one that
-      // stays open past the grace is another window holding the database.
-      request.onblocked = () => {
-        if (settled || blockedTimer !== undefined) return;
-        blockedTimer = setTimeout(() => {
-          if (settled) return;
-          settled = true;
-          reject(new DatabaseUnavailableError(BLOCKED_MESSAGE));
-        }, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
-      };
-    });
   }
 
   /** The installed schema version, 0 when there is no database (none is created) or it cannot be opened. */
@@ -242,7 +156,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Every record of a store in key order, dates revived. */
   async getAll<T>(store: string): Promise<T[]> {
     const records = await requestResult(this.tx(store).objectStore(store).getAll());
-    return this.deserializeDates(records) as T[];
+    return revive(records) as T[];
   }
 
   /**
@@ -262,7 +176,7 @@ export class IndexedDbProvider implements DataProvider {
       if (records.length === 0) return out;
       // Every large store is keyed by one field of its records.
       after = records[records.length - 1][os.keyPath as string];
-      for (const record of this.deserializeDates(records)) out.push(record as T);
+      for (const record of revive(records)) out.push(record as T);
       if (records.length < READ_SLICE) return out;
     }
   }
@@ -270,7 +184,7 @@ export class IndexedDbProvider implements DataProvider {
   /** One record by key, dates revived, or null. */
   async getOne<T>(store: string, key: IDBValidKey): Promise<T | null> {
     const record: unknown = await requestResult(this.tx(store).objectStore(store).get(key));
-    return record === undefined ? null : (this.deserializeDates([record])[0] as T);
+    return record === undefined ? null : (revive([record])[0] as T);
   }
 
   /**
@@ -281,28 +195,10 @@ export class IndexedDbProvider implements DataProvider {
    */
   private write<R>(
     stores: string | string[],
-    work: (tx: IDBTransaction, finish: (result: R) => void, fail: (error: unknown) => void) => void,
+    work: WriteWork<R>,
     options?: IDBTransactionOptions,
   ): Promise<R> {
-    const running = (async () => {
-      const tx = this.getDb().transaction(stores, "readwrite", options);
-      const done = transactionDone(tx);
-      // Failures surface through the awaited promise below, not as unhandled ones.
-      done.catch(() => {});
-      const result = await new Promise<R>((resolve, reject) => {
-        const fail = (error: unknown) => {
-          abortQuietly(tx);
-          reject(error instanceof Error ? error : new Error("The write failed", { cause: error }));
-        };
-        try {
-          work(tx, resolve, fail);
-        } catch (error) {
-          fail(error);
-        }
-      });
-      await done;
-      return result;
-    })();
+    const running = (async () => runWrite(this.getDb(), stores, work, options))();
     this.writing.add(running);
     const forget = () => this.writing.delete(running);
     running.then(forget, forget);
@@ -324,7 +220,7 @@ export class IndexedDbProvider implements DataProvider {
       store,
       (tx, finish) => {
         const os = tx.objectStore(store);
-        for (const record of records) os.put(record);
+        for (const record of records) os.put(toStored(store, record));
         // A failed put aborts the transaction, which the answer waits for.
         finish();
       },
@@ -341,7 +237,7 @@ export class IndexedDbProvider implements DataProvider {
   /** Writes a record; resolves with it once the transaction has committed. */
   async put<T>(store: string, record: T): Promise<T> {
     await this.write<T>(store, (tx, finish, fail) => {
-      const request = tx.objectStore(store).put(record);
+      const request = tx.objectStore(store).put(toStored(store, record));
       request.onsuccess = () => finish(record);
       request.onerror = () => fail(request.error);
     });
@@ -361,15 +257,7 @@ export class IndexedDbProvider implements DataProvider {
 
   /** Turns non-empty text in the date fields into date values, in place. */
   deserializeDates<T>(records: T[]): T[] {
-    for (const record of records) {
-      if (!record || typeof record !== "object") continue;
-      const r = record as Record<string, unknown>;
-      for (const field of DATE_FIELDS) {
-        const value = r[field];
-        if (typeof value === "string" && value !== "") r[field] = new Date(value);
-      }
-    }
-    return records;
+    return reviveDates(records);
   }
 
   /**
@@ -383,8 +271,8 @@ export class IndexedDbProvider implements DataProvider {
       read.onsuccess = () => {
         if (read.result === undefined) return fail(notFound(kind, key));
         try {
-          const next = change(this.deserializeDates([read.result as T])[0]);
-          os.put(next);
+          const next = change(revive([read.result as T])[0]);
+          os.put(toStored(store, next));
           finish(next);
         } catch (error) {
           fail(error);
@@ -403,7 +291,7 @@ export class IndexedDbProvider implements DataProvider {
       const put = (sortOrder: number) => {
         try {
           const next = build(sortOrder);
-          os.put(next);
+          os.put(toStored(store, next));
           finish(next);
         } catch (error) {
           fail(error);
@@ -443,8 +331,31 @@ export class IndexedDbProvider implements DataProvider {
   async deleteNote(id: string): Promise<void> {
     return this.del(STORES.notes, id);
   }
-  async getArchivedNotes(): Promise<Note[]> {
-    return archivedNotes(await this.mirrored<Note>(STORES.notes)).map(copyRecord);
+  async getArchivedNotes(limit?: number): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, "archivedAt");
+    if (!read) return slice(archivedNotes(await this.mirrored<Note>(STORES.notes)), 0, limit).map(copyRecord);
+    if (limit === undefined) return archivedNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])));
+    // The key is the time the Trash sorts by: its newest `limit`, with every note of an equal time, are its first rows.
+    const { found } = await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity);
+    return slice(archivedNotes(revive(inIdOrder(found))), 0, limit);
+  }
+
+  async getPinnedNotes(): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, "pinnedAt");
+    if (!read) return newestNotes(await this.mirrored<Note>(STORES.notes), (n) => n.pinned === true && n.archived !== true).map(copyRecord);
+    return newestNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
+  }
+
+  /**
+   * The index over one of the stored keys of `store` for a read that need not fill the mirror, once
+   * every write begun has finished (a record saved a moment ago is read as saved); null when the
+   * mirror is filled, which answers at once, or the database has no such index.
+   */
+  private async keyedRead(store: string, key: string): Promise<IDBIndex | null> {
+    await this.writesSettled();
+    if (this.caches[store].filled) return null;
+    const os = this.tx(store).objectStore(store);
+    return os.indexNames.contains(key) ? os.index(key) : null;
   }
 
   async getRecentNotes(limit: number): Promise<Note[]> {
@@ -497,7 +408,7 @@ export class IndexedDbProvider implements DataProvider {
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
     const complete = frontier === -Infinity && dated.seen + texts.seen === total;
-    return { notes: this.deserializeDates(byId), complete, frontier };
+    return { notes: revive(byId), complete, frontier };
   }
 
   async hasNotesOrTasks(): Promise<boolean> {
@@ -516,61 +427,44 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
-    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
-    // A filled mirror answers at once; without it, only an index that orders as the list does.
-    const read =
-      this.caches[STORES.tasks].filled || !store.indexNames.contains(query.order)
-        ? null
-        : query.order === "sortOrder"
-          ? await this.firstBySortOrder(store)
-          : await this.firstByDueDate(store, query.dueFrom);
+    const read = await this.firstTasksRead(query);
     // Otherwise only the whole list places these records.
     if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks), query);
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
-    const candidates = queryTasks(inIdOrder(read.records));
+    const candidates = queryTasks(revive(inIdOrder(read.records)));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
   }
 
   /**
-   * The first tasks by `sortOrder`, in that order (equal ones by id, as the whole list has them);
-   * null when a task's `sortOrder` is not a number, which the index does not place as the list does.
+   * A bounded read that holds the first tasks of `query` (all of them when `whole`), raw as stored;
+   * null when a filled mirror answers at once or no index orders these tasks as the list does.
    */
-  private async firstBySortOrder(store: IDBObjectStore): Promise<{ records: Task[]; whole: boolean } | null> {
-    const index = store.index("sortOrder");
-    const [total, numbered, records] = await Promise.all([
-      requestResult(store.count()),
-      requestResult(index.count(NUMBER_KEYS)),
-      requestResult(index.getAll(NUMBER_KEYS, FIRST_TASKS_SCAN)) as Promise<Task[]>,
-    ]);
-    if (numbered !== total) return null;
-    return { records: this.deserializeDates(records), whole: records.length === total };
-  }
-
-  /**
-   * Every task due at or after `from` up to the last due time the read reached (all of them when
-   * `whole`), dated and text-dated alike; null when the text-dated ones are too many to read here.
-   */
-  private async firstByDueDate(store: IDBObjectStore, from: Date): Promise<{ records: Task[]; whole: boolean } | null> {
-    const index = store.index("dueDate");
-    const dates = IDBKeyRange.bound(from, new Date(MAX_DATE_MS));
-    const [allKeys, dateKeys, textKeys, dated, texts] = await Promise.all([
-      requestResult(index.count()),
-      requestResult(index.count(IDBKeyRange.bound(new Date(-MAX_DATE_MS), new Date(MAX_DATE_MS)))),
-      requestResult(index.count(TEXT_KEYS)),
-      requestResult(index.getAll(dates, FIRST_TASKS_SCAN)) as Promise<Task[]>,
-      requestResult(index.getAll(TEXT_KEYS, FIRST_TASKS_SCAN)) as Promise<Task[]>,
-    ]);
-    // Due dates of another kind (numbers) sort where the list would not put them.
-    if (dateKeys + textKeys !== allKeys || textKeys > FIRST_TASKS_SCAN) return null;
-    const whole = dated.length < FIRST_TASKS_SCAN;
-    // Past the last due time read, tasks may be missing (the rest of its equal dates among them).
-    const before = whole ? Infinity : timeOf(dated[dated.length - 1].dueDate);
-    const records = this.deserializeDates([...dated, ...texts]).filter((t) => timeOf(t.dueDate) < before);
-    return { records, whole };
+  private async firstTasksRead(query: FirstTasksQuery): Promise<{ records: Task[]; whole: boolean } | null> {
+    const key = firstTasksKey(query);
+    if (key) {
+      const index = await this.keyedRead(STORES.tasks, key);
+      if (index) return firstByKey(index, query);
+      if (this.caches[STORES.tasks].filled) return null;
+    }
+    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    // A filled mirror answers at once; without it, only an index that orders as the list does.
+    if (this.caches[STORES.tasks].filled || query.order === "completed" || !store.indexNames.contains(query.order)) return null;
+    const read = query.order === "sortOrder" ? await firstBySortOrder(store) : await firstByDueDate(store, query.dueFrom);
+    return read && { records: revive(read.records), whole: read.whole };
   }
 
   async getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]> {
+    if (filter?.completed === false && filter.dueBy) {
+      // Open tasks due by a time (Today's list) are a range of their own index.
+      const read = await this.keyedRead(STORES.tasks, "openDue");
+      if (read) return queryTasks(revive(inIdOrder((await requestResult(read.getAll(IDBKeyRange.upperBound(timeOf(filter.dueBy))))) as Task[])), filter);
+    }
     return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), filter).map(copyRecord);
+  }
+  async getOpenTasksWithoutDueDate(): Promise<Task[]> {
+    const read = await this.keyedRead(STORES.tasks, "undatedOrder");
+    if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
+    return queryTasks(revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
   }
   async getTask(id: string): Promise<Task | null> {
     return this.getOne<Task>(STORES.tasks, id);
@@ -611,7 +505,7 @@ export class IndexedDbProvider implements DataProvider {
       const all = os.getAll();
       all.onsuccess = () => {
         try {
-          const next = patchFolder(this.deserializeDates(all.result as Folder[]), id, patch);
+          const next = patchFolder(revive(all.result as Folder[]), id, patch);
           os.put(next);
           finish(next);
         } catch (error) {
@@ -632,9 +526,9 @@ export class IndexedDbProvider implements DataProvider {
     if (typeof sourceType === "string" && typeof sourceId === "string" && os.indexNames.contains("source")) {
       // Equal index keys come out in primary-key order: the same as scanning the store.
       const found = await requestResult(os.index("source").getAll([sourceType, sourceId]));
-      return this.deserializeDates(found as CrossLink[]);
+      return revive(found as CrossLink[]);
     }
-    const all = this.deserializeDates((await requestResult(os.getAll())) as CrossLink[]);
+    const all = revive((await requestResult(os.getAll())) as CrossLink[]);
     return all.filter((l) => l.sourceType === sourceType && l.sourceId === sourceId);
   }
   async createLink(input: LinkInput): Promise<CrossLink> {
@@ -658,9 +552,9 @@ export class IndexedDbProvider implements DataProvider {
     if (typeof date === "string" && os.indexNames.contains("dailyDate")) {
       // The index holds equal keys in primary-key order, so this is the first in storage order.
       const found: unknown = await requestResult(os.index("dailyDate").get(date));
-      return found === undefined ? null : this.deserializeDates([found as Note])[0];
+      return found === undefined ? null : revive([found as Note])[0];
     }
-    const notes = this.deserializeDates((await requestResult(os.getAll())) as Note[]);
+    const notes = revive((await requestResult(os.getAll())) as Note[]);
     return notes.find((n) => n.dailyDate === date) ?? null;
   }
 
@@ -728,7 +622,7 @@ export class IndexedDbProvider implements DataProvider {
       if (since && until && since > until) return [];
       const range = since && until ? IDBKeyRange.bound(since, until) : since ? IDBKeyRange.lowerBound(since) : IDBKeyRange.upperBound(until);
       const found = await requestResult(store.index("timestamp").getAll(range));
-      return queryActivity(this.deserializeDates(found) as ActivityEvent[], filter);
+      return queryActivity(revive(found) as ActivityEvent[], filter);
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
@@ -752,7 +646,7 @@ export class IndexedDbProvider implements DataProvider {
           const os = tx.objectStore(STORES[store]);
           for (const record of batch[store] ?? []) {
             // `add` never replaces: a key that exists fails this one request only.
-            const request = os.add(record);
+            const request = os.add(toStored(STORES[store], record));
             request.onsuccess = () => added.push([store, record]);
             request.onerror = (event) => {
               if (request.error?.name !== "ConstraintError") return;
@@ -791,7 +685,7 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(created.getAll(IDBKeyRange.lowerBound(""))),
       requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))),
     ]);
-    return notesOnDays(this.deserializeDates(inIdOrder(found.flat() as Note[])), first, last);
+    return notesOnDays(revive(inIdOrder(found.flat() as Note[])), first, last);
   }
 
   async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {
@@ -807,26 +701,6 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(due.getAll(IDBKeyRange.bound(from, to))),
       requestResult(due.getAll(IDBKeyRange.lowerBound(""))),
     ]);
-    return tasksDueBetween(this.deserializeDates(inIdOrder(found.flat() as Task[])), from, to);
-  }
-}
-
-/**
- * Records found by several index reads, each once, in id order: the order of
- * the whole store, so equal sort keys keep the order a whole read gives them.
- */
-function inIdOrder<T extends { id: string }>(records: T[]): T[] {
-  const byId = new Map<string, T>();
-  for (const record of records) byId.set(record.id, record);
-  return [...byId.values()].sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
-}
-
-/** Aborts a transaction that may already be finishing on its own (after a failed request). */
-function abortQuietly(tx: IDBTransaction): void {
-  try {
-    tx.abort();
-  } catch (error) {
-    // Only an InvalidStateError comes here: the transaction is already done or aborting.
-    if (!(error instanceof DOMException)) throw error;
+    return tasksDueBetween(revive(inIdOrder(found.flat() as Task[])), from, to);
   }
 }

@@ -21,7 +21,7 @@ import {
 } from "./build";
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, sortByNumber } from "./filters";
+import { archivedNotes, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
@@ -122,8 +122,16 @@ export class MemoryProvider implements DataProvider {
   async deleteNote(id: string): Promise<void> {
     this.notes.delete(id);
   }
-  async getArchivedNotes(): Promise<Note[]> {
-    return archivedNotes([...this.notes.values()]).map(copyRecord);
+  async getArchivedNotes(limit?: number): Promise<Note[]> {
+    return slice(archivedNotes([...this.notes.values()]), 0, limit).map(copyRecord);
+  }
+
+  async getPinnedNotes(): Promise<Note[]> {
+    return newestNotes([...this.notes.values()], (n) => n.pinned === true && n.archived !== true).map(copyRecord);
+  }
+
+  async getOpenTasksWithoutDueDate(): Promise<Task[]> {
+    return queryTasks([...this.tasks.values()], { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
   }
 
   async getNewestNotes(_scan: number, keep: (note: Note) => boolean): Promise<NewestNotes> {

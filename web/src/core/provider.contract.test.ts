@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { seededRandom } from "../test-kit/seeded-random";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { NotFoundError, StaleNoteError, type DataProvider, type RestorableBatch } from "./provider";
 import type { FirstTasksQuery, Note, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
@@ -70,6 +71,109 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const [next] = (await p.getFirstTasks({ order: "sortOrder", keep: open, limit: 1 })).tasks;
       expect(next.title).toBe("d");
       expect((await p.getTask(a.id))!.title).toBe("a");
+    });
+  });
+
+  describe("first screens through the index keys, against the whole reads they stand in for", () => {
+    const DAY_MS = 86_400_000;
+    const now = T0.getTime();
+    /** A store built by random creates and edits at few distinct times, so that ties fall on every edge. */
+    async function seedStore(seed: number) {
+      const random = seededRandom(seed);
+      const pick = <T,>(items: readonly T[]) => items[Math.floor(random() * items.length)];
+      const notes: Note[] = [];
+      const tasks: Task[] = [];
+      for (let i = 0; i < 160; i++) {
+        vi.setSystemTime(now + Math.floor(random() * 6) * 60_000);
+        const roll = random();
+        if (roll < 0.3) notes.push(await p.createNote({ title: `n${i}` }));
+        else if (roll < 0.6) {
+          const due = pick([null, null, now - 3 * DAY_MS, now, now + DAY_MS, now + 2 * DAY_MS, now + 9 * DAY_MS]);
+          tasks.push(await p.createTask({ title: `t${i}`, ...(due === null ? {} : { dueDate: new Date(due) }) }));
+        } else if (roll < 0.8 && notes.length > 0) {
+          const note = pick(notes);
+          await p.updateNote(note.id, pick([{ archived: true }, { archived: false }, { pinned: true }, { pinned: false }, { title: `${note.title}+` }]));
+        } else if (tasks.length > 0) {
+          const task = pick(tasks);
+          const dueDate = pick([null, new Date(now + DAY_MS), new Date(now - DAY_MS)]);
+          await p.updateTask(task.id, pick<Partial<Task>>([{ completed: true }, { completed: true }, { completed: false }, { dueDate }, { sortOrder: Math.floor(random() * 5) }]));
+        }
+        if (random() < 0.03 && notes.length > 0) await p.deleteNote(notes.splice(Math.floor(random() * notes.length), 1)[0].id);
+      }
+      vi.setSystemTime(T0);
+    }
+    const ids = (records: readonly { id: string }[]) => records.map((r) => r.id);
+    const tomorrow = new Date(now + DAY_MS - (now % DAY_MS));
+    const tabQueries = (limit: number): [string, FirstTasksQuery, (all: Task[]) => Task[]][] => {
+      const inbox = (t: Task) => !t.completed && !t.dueDate;
+      const today = (t: Task) => !t.completed && !!t.dueDate && t.dueDate.getTime() < tomorrow.getTime();
+      const upcoming = (t: Task) => !t.completed && !!t.dueDate && t.dueDate.getTime() >= tomorrow.getTime();
+      const done = (t: Task) => t.completed;
+      const completion = (t: Task) => (t.completedAt ?? t.updatedAt).getTime();
+      return [
+        ["inbox", { order: "sortOrder", within: { undated: true }, keep: inbox, limit }, (all) => all.filter(inbox)],
+        ["today", { order: "sortOrder", within: { dueBefore: tomorrow }, keep: today, limit }, (all) => all.filter(today)],
+        ["upcoming", { order: "dueDate", dueFrom: tomorrow, within: "open", keep: upcoming, limit }, (all) => all.filter(upcoming).sort((a, b) => a.dueDate!.getTime() - b.dueDate!.getTime())],
+        ["completed", { order: "completed", keep: done, limit }, (all) => all.filter(done).sort((a, b) => completion(b) - completion(a))],
+      ];
+    };
+
+    it.each([1, 2, 3])("give the same rows as the whole lists (seed %i)", async (seed) => {
+      await seedStore(seed);
+      // Every first read before any whole read, which would fill a mirror that answers them instead.
+      const trash = { all: await p.getArchivedNotes(), first: await p.getArchivedNotes(3) };
+      const pinned = await p.getPinnedNotes();
+      const recent = await p.getRecentNotes(30);
+      const undated = await p.getOpenTasksWithoutDueDate();
+      const dueBy = await p.getTasks({ completed: false, dueBy: new Date(now + DAY_MS) });
+      const firsts = [];
+      for (const limit of [1, 4, 1000]) for (const [tab, query, whole] of tabQueries(limit)) firsts.push({ tab, limit, whole, first: await p.getFirstTasks(query) });
+
+      // The whole reads: every note in storage order (search gives them all, the Trash included), every task.
+      const allNotes = (await Promise.all((await p.search("")).filter((h) => h.type === "note").map((h) => p.getNote(h.id)))) as Note[];
+      const newest = (keep: (n: Note) => boolean) => allNotes.filter(keep).sort((a, b) => b.updatedAt.getTime() - a.updatedAt.getTime());
+      const list = await p.getNotes();
+      const allTasks = await p.getTasks();
+
+      expect(ids(trash.all)).toEqual(ids(newest((n) => n.archived)));
+      expect(ids(trash.first)).toEqual(ids(trash.all).slice(0, 3));
+      expect(trash.all.length).toBeGreaterThan(3);
+      expect(ids(pinned)).toEqual(ids(list.filter((n) => n.pinned)));
+      expect(pinned.length).toBeGreaterThan(0);
+      const pinnedFirst = [...list.filter((n) => n.pinned), ...list.filter((n) => !n.pinned)];
+      const screen = [...pinned, ...recent.filter((n) => !n.pinned)];
+      expect(ids(screen)).toEqual(ids(pinnedFirst).slice(0, screen.length));
+      expect(ids(undated)).toEqual(ids(allTasks.filter((t) => !t.completed && !t.dueDate)));
+      expect(ids(dueBy)).toEqual(ids(await p.getTasks({ completed: false, dueBy: new Date(now + DAY_MS) })));
+      expect(dueBy.length).toBeGreaterThan(0);
+      for (const { tab, limit, whole, first } of firsts) {
+        const expected = ids(whole(allTasks));
+        expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected.slice(0, ids(first.tasks).length));
+        if (first.complete) expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected);
+        if (limit === 1000) expect(first.complete, `${tab} ${limit}`).toBe(true);
+        if (limit === 1 && expected.length > 0) expect(first.tasks.length, `${tab} ${limit}`).toBe(1);
+      }
+      for (const record of [...trash.all, ...pinned, ...undated, ...firsts.flatMap((f) => f.first.tasks)]) expect(record.updatedAt).toBeInstanceOf(Date);
+    });
+
+    it("follow each save: into and out of the Trash, pinning, completing and dating", async () => {
+      const note = await p.createNote({ title: "n" });
+      const task = await p.createTask({ title: "t" });
+      const undatedIds = async () => ids(await p.getOpenTasksWithoutDueDate());
+      const steps: [string, () => Promise<unknown>, { trash: string[]; pinned: string[]; undated: string[]; done: string[] }][] = [
+        ["pinned", () => p.updateNote(note.id, { pinned: true }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
+        ["pinned and in the Trash", () => p.updateNote(note.id, { archived: true }), { trash: [note.id], pinned: [], undated: [task.id], done: [] }],
+        ["restored", () => p.updateNote(note.id, { archived: false }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
+        ["completed", () => p.updateTask(task.id, { completed: true }), { trash: [], pinned: [note.id], undated: [], done: [task.id] }],
+        ["reopened with a due date", () => p.updateTask(task.id, { completed: false, dueDate: T0 }), { trash: [], pinned: [note.id], undated: [], done: [] }],
+        ["due date cleared", () => p.updateTask(task.id, { dueDate: null }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
+        ["deleted", () => Promise.all([p.deleteNote(note.id), p.deleteTask(task.id)]), { trash: [], pinned: [], undated: [], done: [] }],
+      ];
+      for (const [name, step, expected] of steps) {
+        await step();
+        const done = await p.getFirstTasks({ order: "completed", keep: () => true, limit: 5 });
+        expect({ trash: ids(await p.getArchivedNotes()), pinned: ids(await p.getPinnedNotes()), undated: await undatedIds(), done: ids(done.tasks) }, name).toEqual(expected);
+      }
     });
   });
 

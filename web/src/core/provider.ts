@@ -49,6 +49,12 @@ export interface DataProvider {
   getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]>;
   /** One task or null. */
   getTask(id: string): Promise<Task | null>;
+  /**
+   * The open tasks without a due date, by `sortOrder` ascending as `getTasks` gives them (Today's
+   * unassigned list), read without the rest of the store. `getTasks` with `completed` false and
+   * `dueBy` is read the same way, through the open tasks' due times.
+   */
+  getOpenTasksWithoutDueDate(): Promise<Task[]>;
   /** Creates a task; its `sortOrder` is one more than the largest stored one (0 for the first). */
   createTask(input: TaskInput): Promise<Task>;
   /** The patch over the stored task; `completedAt` follows `completed`. */
@@ -136,8 +142,17 @@ export interface DataProvider {
   /** Stores an activity record unchanged, under its own id. */
   putActivity(event: ActivityEvent): Promise<void>;
 
-  /** The notes in the Trash, most recently updated first (what the Trash view lists). */
-  getArchivedNotes(): Promise<Note[]>;
+  /**
+   * The notes in the Trash, most recently updated first, ties in storage order (what the Trash view
+   * lists); with `limit`, the first `limit` of them, read without the rest of the store.
+   */
+  getArchivedNotes(limit?: number): Promise<Note[]>;
+
+  /**
+   * The pinned notes outside the Trash, most recently updated first, ties in storage order: the
+   * pinned group of a newest-first notes list, read without the rest of the store.
+   */
+  getPinnedNotes(): Promise<Note[]>;
 
   /**
    * A list's first screen without the whole store where it can be: the notes `keep` accepts (the
@@ -167,7 +182,8 @@ export interface DataProvider {
 
   /**
    * The first tasks of a query (a list's first screen), read without the whole store where it
-   * can be: through the `sortOrder` or `dueDate` index, a bounded number of records.
+   * can be: through an index of the query's order (the open tasks' keys where `within` names
+   * their group; completed tasks by completion time), a bounded number of records.
    */
   getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks>;
 

@@ -217,13 +217,19 @@ export interface TaskFilter {
 }
 
 /**
- * Which tasks `getFirstTasks` reads: those `keep` accepts, either in `getTasks` order or, due at
- * or after `dueFrom`, by due date (equal dates in `getTasks` order); at most `limit`.
+ * Which tasks `getFirstTasks` reads: those `keep` accepts, in `getTasks` order (`sortOrder`); or
+ * due at or after `dueFrom`, by due date (`dueDate`); or completed, most recently completed first
+ * (`completedAt`, else `updatedAt`: `completed`); equal keys in `getTasks` order; at most `limit`.
+ * `within` promises that `keep` accepts only open tasks of that group, so the store may read that
+ * group's index alone.
  */
 export type FirstTasksQuery = {
   keep: (task: Task) => boolean;
   limit: number;
-} & ({ order: "sortOrder" } | { order: "dueDate"; dueFrom: Date });
+} & ({ order: "sortOrder"; within?: OpenTaskGroup } | { order: "dueDate"; dueFrom: Date; within?: "open" } | { order: "completed" });
+
+/** A group of open tasks that an index holds: those without a due date, or those due before a time. */
+export type OpenTaskGroup = { undated: true } | { dueBefore: Date };
 
 /** What `getFirstTasks` answers. */
 export interface FirstTasks {

@@ -105,6 +105,21 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     expect(describeRestore(counts)).toBe("Added 1 task, 1 tag, 1 folder, 1 link, 3 templates, 1 event. Already there: 1 note, 1 tag.");
   });
 
+  it("restores a backup written at schema version 5 into the pinned group and the open and completed tasks", async () => {
+    const source = await sourceStore();
+    const [note] = await source.getNotes();
+    await source.updateNote(note.id, { pinned: true });
+    const open = await source.createTask({ title: "Undated" });
+    const text = (await backupText(source)).replace(/"schemaVersion": \d+/, '"schemaVersion": 5');
+    expect(text).toContain('"schemaVersion": 5');
+
+    await restoreFromText(target, text);
+    expect(await everything(target)).toEqual(await everything(source));
+    expect((await target.getPinnedNotes()).map((n) => n.id)).toEqual([note.id]);
+    expect((await target.getOpenTasksWithoutDueDate()).map((t) => t.id)).toEqual([open.id]);
+    expect((await target.getFirstTasks({ order: "completed", keep: () => true, limit: 5 })).tasks.map((t) => t.title)).toEqual(["Ship"]);
+  });
+
   it("restores a 50 MB backup whole", { timeout: HANG_GUARD_MS }, async () => {
     const text = (await backupText(await sourceStore())).replace('"content": "one two"', `"content": "${"word ".repeat(10 * MB)}"`);
     expect(text.length).toBeGreaterThan(50 * MB);

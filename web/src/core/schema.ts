@@ -1,5 +1,6 @@
 // The database's shape, built by ordered migrations. Each step only creates
 // what is missing, so a database that already has a store keeps it as it is.
+import { KEY_INDEXES, toStored } from "./index-keys";
 
 /** The database name. */
 export const DB_NAME = "quillmoor";
@@ -92,6 +93,28 @@ const step = (version: number, description: string): Migration => ({
   migrate: (db) => createMissingStores(db, STORE_SPECS[version]),
 });
 
+/**
+ * Adds the indexes over the stored keys of notes and tasks (see `index-keys`) and writes the keys
+ * into every record that lacks them, inside the upgrade transaction: all of it commits or none.
+ */
+export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
+  for (const name of ["notes", "tasks"] as const) {
+    if (!db.objectStoreNames.contains(name)) continue;
+    const store = tx.objectStore(name);
+    for (const index of KEY_INDEXES[name]) if (!store.indexNames.contains(index)) store.createIndex(index, index, { unique: false });
+    const cursor = store.openCursor();
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) return;
+      // Most notes are in no group: only a record whose keys change is written again.
+      const value = at.value as Record<string, unknown>;
+      const stored = toStored(name, value);
+      if (KEY_INDEXES[name].some((key) => stored[key] !== value[key])) at.update(stored);
+      at.continue();
+    };
+  }
+}
+
 /** The schema steps, oldest first; the last one's version is the current schema. */
 export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(1, "Core: notes, tasks, tags, folders, cross-links"),
@@ -99,6 +122,7 @@ export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(3, "Calendar: events"),
   step(4, "Meta: schema version tracking + app settings store"),
   step(5, "Activity: activity event log for karma/streaks"),
+  { version: 6, description: "Index keys: Trash, pinned notes, open and completed tasks", migrate: addKeyIndexes },
 ]);
 
 /** The migrations a database at `from` needs to reach `to`, in order. */

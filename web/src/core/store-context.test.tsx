@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DevWindow } from "./dev-api";
 import { BLOCKED_MESSAGE, DatabaseUnavailableError, VERSION_CHANGE_MESSAGE } from "./indexeddb-provider";
 import { describeStartFailure, StoreProvider, useStore, type StoreContextValue } from "./store-context";
+import { CURRENT_SCHEMA_VERSION } from "./version";
 
 const realFactory = globalThis.indexedDB;
 const w = window as unknown as DevWindow;
@@ -116,7 +117,7 @@ describe("StoreProvider", () => {
   it("reports when another window upgrading the database closed it", async () => {
     const { ctx } = mount();
     await waitFor(() => expect(ctx().ready()).toBe(true));
-    (await rawOpen(6)).close();
+    (await rawOpen(CURRENT_SCHEMA_VERSION + 1)).close();
     expect(ctx().error()).toBe(VERSION_CHANGE_MESSAGE);
   });
 });

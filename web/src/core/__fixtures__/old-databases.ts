@@ -27,6 +27,7 @@ export const OLD_SCHEMAS: Record<number, OldStore[]> = {
     { name: "_meta", keyPath: "key", indexes: [] },
     { name: "_settings", keyPath: "key", indexes: [] },
   ],
+  5: [{ name: "activity", keyPath: "id", indexes: [["type", "type"], ["timestamp", "timestamp"]] }],
 };
 
 /** Records each version's stores held; old versions stored some dates as ISO text. */
@@ -47,6 +48,7 @@ export const OLD_RECORDS: Record<string, Record<string, unknown>[]> = {
   events: [{ id: "e00000000000400000001", title: "Old event", startTime: "2024-05-01T09:00:00.000Z", endTime: "2024-05-01T10:00:00.000Z", allDay: false, color: null, location: null, description: "", tagIds: [], recurrence: null, timezone: null, createdAt: "2024-01-01T00:00:00.000Z", updatedAt: "2024-01-01T00:00:00.000Z" }],
   _meta: [],
   _settings: [],
+  activity: [],
 };
 
 /** The stores of a database at `version`. */

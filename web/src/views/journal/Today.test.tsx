@@ -180,18 +180,17 @@ describe("Today's tasks", () => {
     expect(reads.filter((r) => r === "tasks").length).toBeGreaterThan(0);
   });
 
-  it("gives up its read of the tasks when another page is opened before it ends", async () => {
-    const signals: (AbortSignal | undefined)[] = [];
+  it("shows both lists without reading every task: a store whose whole read never ends still lists them", async () => {
     mounted = await renderToday("/today", async (p) => {
       await seedTasks(p);
-      // A store so large that its tasks are still being read when the user moves on.
-      p.getTasks = (_filter, options) => (signals.push(options?.signal), new Promise(() => {}));
+      const read = p.getTasks.bind(p);
+      // A store so large that a read of every (open) task would not end before the user moves on.
+      p.getTasks = (filter, options) => (filter?.dueBy ? read(filter, options) : new Promise(() => {}));
     });
-    await waitFor(() => expect(signals).toHaveLength(1));
-    expect(signals[0]?.aborted).toBe(false);
-    mounted.history.set({ value: "/elsewhere" });
-    await screen.findByTestId("elsewhere");
-    expect(signals[0]?.aborted).toBe(true);
+    const { container } = mounted;
+    await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
+    fireEvent.click(screen.getByText("Unassigned"));
+    await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual(["undated"]));
   });
 
   it("starts the focus timer for a row", async () => {

@@ -2,7 +2,6 @@
 // included) and open tasks without a due date; completion and quick add.
 import { createSingleFlight } from "../../core/single-flight";
 import { createSignal, onCleanup, type Accessor } from "solid-js";
-import { queryTasks } from "../../core/filters";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
 import { sendEvent } from "../../core/events";
@@ -27,10 +26,7 @@ export interface DayTasksOptions {
 export interface DayTasks {
   due: Accessor<Task[]>;
   unassigned: Accessor<Task[]>;
-  /**
-   * Loads both lists for the day; an answer for a day that is no longer asked for is dropped, and
-   * so is the read once Today is left. Rejects on a storage failure.
-   */
+  /** Loads both lists for the day; an answer for a day that is no longer asked for is dropped. Rejects on a storage failure. */
   load(day: Date): Promise<void>;
   /** Flips a row's completion; a completed row leaves its list shortly after. */
   toggle(section: TaskSectionId, task: Task): Promise<void>;
@@ -47,10 +43,6 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
   const toggling = createSingleFlight();
   onCleanup(() => timers.forEach(clearTimeout));
   let loadSeq = 0;
-  // The read of the open tasks under way: given up once another day is asked for or Today is left,
-  // so that a large store is not read on for nobody while the next view reads what it shows.
-  let reading: AbortController | null = null;
-  onCleanup(() => reading?.abort());
 
   return {
     due,
@@ -58,20 +50,11 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
     async load(day) {
       const seq = ++loadSeq;
       const provider = options.provider();
-      reading?.abort();
-      const read = new AbortController();
-      reading = read;
-      let open: Task[];
-      try {
-        // One read of the open tasks gives both lists: thousands of tasks are copied out once, not twice.
-        open = await provider.getTasks({ completed: false }, { signal: read.signal });
-      } catch (error) {
-        if (read.signal.aborted) return;
-        throw error;
-      }
+      // Two index reads of open tasks, not a read of every task: the next view clicked does not wait for one.
+      const [dueTasks, undated] = await Promise.all([provider.getTasks({ dueBy: endOfDay(day), completed: false }), provider.getOpenTasksWithoutDueDate()]);
       if (seq !== loadSeq) return;
-      setDue(queryTasks(open, { dueBy: endOfDay(day) }));
-      setUnassigned(open.filter((t) => !t.dueDate));
+      setDue(dueTasks);
+      setUnassigned(undated);
     },
     toggle(section, task) {
       // Clicks that come while the row's change is written do nothing.

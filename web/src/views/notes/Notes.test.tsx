@@ -251,3 +251,27 @@ describe("Notes: first screen", () => {
     await waitFor(() => expect(titles()).toEqual(["two"]));
   });
 });
+
+describe("Notes: first screen", () => {
+  it("shows a pinned note older than every newest one at the top before the whole list is read", async () => {
+    await renderNotes(async (p) => {
+      vi.useFakeTimers({ toFake: ["Date"] });
+      try {
+        const start = Date.parse("2026-02-01T10:00:00Z");
+        vi.setSystemTime(start);
+        const old = await p.createNote({ title: "old pinned" });
+        await p.updateNote(old.id, { pinned: true });
+        for (let i = 0; i < 80; i++) {
+          vi.setSystemTime(start + (i + 1) * 60_000);
+          await p.createNote({ title: `n${i}` });
+        }
+      } finally {
+        vi.useRealTimers();
+      }
+      // A whole read that has not ended: only the first screen's reads answer.
+      vi.spyOn(p, "getNotes").mockReturnValue(new Promise(() => {}));
+    });
+    await waitFor(() => expect(titles()[0]).toBe("old pinned"));
+    expect(titles().slice(1, 4)).toEqual(["n79", "n78", "n77"]);
+  });
+});

@@ -22,7 +22,7 @@ import { NoteRow } from "./NoteRow";
 import { reportFailure } from "../../core/report-failure";
 import { whenIdle } from "../../core/when-idle";
 import { VirtualList } from "../../components/list/VirtualList";
-import { buildNoteFilter, createLatestGate, isNewestFirstList, pinnedFirst, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
+import { buildNoteFilter, createLatestGate, isNewestFirstList, pinnedFirst, pinnedThenRecent, SORT_CHOICES, sortLabel, toggleTag, type SortChoice } from "./notes-query";
 
 /** Notes read for the first screen before the whole list: more than a tall window shows. */
 const FIRST_SCREEN_NOTES = 50;
@@ -62,11 +62,11 @@ const Notes: Component = () => {
     try {
       const provider = store.provider();
       if (!loaded() && isNewestFirstList(state)) {
-        // The first screen from a short index read; the whole list (a read of
-        // every note) follows once the page has drawn it.
-        const recent = await provider.getRecentNotes(FIRST_SCREEN_NOTES);
+        // The first screen from two short index reads (the newest notes and the pinned
+        // group); the whole list (a read of every note) follows once the page has drawn it.
+        const [recent, pinned] = await Promise.all([provider.getRecentNotes(FIRST_SCREEN_NOTES), provider.getPinnedNotes()]);
         if (!gate.isCurrent(ticket)) return;
-        setNoteList(pinnedFirst(recent));
+        setNoteList(pinnedThenRecent(pinned, recent));
         setLoaded(true);
         await whenIdle();
         if (!gate.isCurrent(ticket)) return;

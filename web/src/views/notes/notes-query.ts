@@ -58,6 +58,14 @@ export function pinnedFirst(notes: readonly Note[]): Note[] {
   return [...notes.filter((n) => n.pinned), ...notes.filter((n) => !n.pinned)];
 }
 
+/**
+ * A newest-first list's first screen, as `pinnedFirst` orders the whole list: every pinned note
+ * (read from the pinned group, however old), then the newest unpinned ones among `recent`.
+ */
+export function pinnedThenRecent(pinned: readonly Note[], recent: readonly Note[]): Note[] {
+  return [...pinned, ...recent.filter((n) => !n.pinned)];
+}
+
 /** `selectedTags` after a chip click: the id appended, or removed when present. */
 export function toggleTag(selected: readonly string[], tagId: string): string[] {
   return selected.includes(tagId) ? selected.filter((id) => id !== tagId) : [...selected, tagId];

@@ -289,7 +289,7 @@ describe("Tasks before every task is read", () => {
     expect(rowTitles().slice(0, first.length)).toEqual(first);
   });
 
-  it("gives each tab opened meanwhile its own first rows in its order; Completed and an unread tab claim no emptiness", async () => {
+  it("gives each tab opened meanwhile its own first rows in its order, Completed newest completion first", async () => {
     let release!: () => void;
     await renderTasks(async (p) => {
       await p.createTask({ title: "inbox one" });
@@ -297,7 +297,12 @@ describe("Tasks before every task is read", () => {
       await p.createTask({ title: "overdue", dueDate: new Date(Date.now() - DAY) });
       await p.createTask({ title: "soon", dueDate: new Date(Date.now() + 2 * DAY) });
       const done = await p.createTask({ title: "done" });
+      const doneLater = await p.createTask({ title: "done later" });
+      vi.useFakeTimers({ toFake: ["Date"] });
+      vi.setSystemTime(Date.now() - DAY);
       await p.updateTask(done.id, { completed: true });
+      vi.useRealTimers();
+      await p.updateTask(doneLater.id, { completed: true });
       release = holdWholeList(p);
     });
     await waitFor(() => expect(rowTitles()).toEqual(["inbox one"]));
@@ -306,13 +311,12 @@ describe("Tasks before every task is read", () => {
     fireEvent.click(tab("today"));
     await waitFor(() => expect(rowTitles()).toEqual(["overdue"]));
     fireEvent.click(tab("completed"));
-    await settle();
-    expect(rowTitles()).toEqual([]);
-    expect(screen.queryByTestId("tasks-empty")).toBeNull();
+    await waitFor(() => expect(rowTitles()).toEqual(["done later", "done"]));
 
     release();
-    await waitFor(() => expect(rowTitles()).toEqual(["done"]));
-    expect(count("completed")).toBe("1");
+    await settle();
+    expect(rowTitles()).toEqual(["done later", "done"]);
+    await waitFor(() => expect(count("completed")).toBe("2"));
     expect(count("upcoming")).toBe("2");
   });
 

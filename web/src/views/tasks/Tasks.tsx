@@ -56,8 +56,7 @@ const Tasks: Component = () => {
   // Measured afresh with each load, so a view left open past midnight catches up on the next write.
   const bounds = createMemo(() => (list.loads(), dayBounds(new Date())));
   const loadFirstRows = (tab: TaskTabId) => {
-    const query = firstRowsQuery(tab, untrack(bounds), FIRST_SCREEN_ROWS);
-    return query ? list.loadFirstScreen(tab, query).catch(reportLoadFailure) : Promise.resolve();
+    return list.loadFirstScreen(tab, firstRowsQuery(tab, untrack(bounds), FIRST_SCREEN_ROWS)).catch(reportLoadFailure);
   };
 
   createEffect(

@@ -77,13 +77,11 @@ export function tabCounts(tasks: readonly Task[], bounds: DayBounds): Record<Tas
   return counts;
 }
 
-/**
- * The bounded read of a tab's first rows in the order `tasksForTab` gives them; null for
- * Completed, ordered by completion times that no index holds.
- */
-export function firstRowsQuery(tab: TaskTabId, bounds: DayBounds, limit: number): FirstTasksQuery | null {
+/** The bounded read of a tab's first rows in the order `tasksForTab` gives them, through the index of the tab's group. */
+export function firstRowsQuery(tab: TaskTabId, bounds: DayBounds, limit: number): FirstTasksQuery {
   const keep = (task: Task) => tabOf(task, bounds) === tab;
-  if (tab === "completed") return null;
-  if (tab === "upcoming") return { order: "dueDate", dueFrom: bounds.tomorrow, keep, limit };
-  return { order: "sortOrder", keep, limit };
+  if (tab === "completed") return { order: "completed", keep, limit };
+  if (tab === "upcoming") return { order: "dueDate", dueFrom: bounds.tomorrow, within: "open", keep, limit };
+  if (tab === "today") return { order: "sortOrder", within: { dueBefore: bounds.tomorrow }, keep, limit };
+  return { order: "sortOrder", within: { undated: true }, keep, limit };
 }

@@ -1,7 +1,8 @@
 import { MemoryRouter, Route } from "@solidjs/router";
 import { cleanup, fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { DataProvider } from "../../core/provider";
+import { FIRST_SCREEN_ROWS, type DataProvider } from "../../core/provider";
+import type { Note } from "../../core/records";
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import Trash from "./Trash";
 
@@ -55,49 +56,53 @@ describe("Trash: listing", () => {
     expect(screen.getAllByText(/^Deleted /)).toHaveLength(3);
   });
 
+  // More notes than a first screen holds, so that the whole list is read after it.
+  const titles = Array.from({ length: FIRST_SCREEN_ROWS + 2 }, (_, i) => `n${String(i).padStart(2, "0")}`);
+  const newestFirst = [...titles].reverse();
+
   it.each([
-    ["the first read", "getNewestNotes"],
-    ["the whole read after a first screen", "getArchivedNotes"],
-  ] as const)("shows the empty state, and an error when %s fails", async (_name, failing) => {
+    ["the first read", true, []],
+    ["the whole read after a first screen", false, newestFirst.slice(0, FIRST_SCREEN_ROWS)],
+  ] as const)("shows an error when %s fails, and the rows read before it", async (_name, firstFails, shown) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { provider } = await renderTrash(async (p) => {
-      await archive(p, ["one"]);
-      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: [], complete: false });
-      vi.spyOn(p, failing).mockRejectedValue(new Error("disk gone"));
+      await archive(p, titles);
+      const real = p.getArchivedNotes.bind(p);
+      vi.spyOn(p, "getArchivedNotes").mockImplementation((limit) => ((limit === undefined) !== firstFails ? Promise.reject(new Error("disk gone")) : real(limit)));
     });
     await screen.findByRole("alert");
     expect(screen.getByRole("alert").textContent).toBe("The Trash could not be listed.");
-    expect(screen.getByText("Trash is empty")).toBeTruthy();
-    expect(provider[failing]).toHaveBeenCalled();
+    expect(rows()).toEqual(shown);
+    expect(screen.queryByText("Trash is empty") !== null).toBe(shown.length === 0);
+    expect(provider.getArchivedNotes).toHaveBeenCalledTimes(firstFails ? 1 : 2);
   });
 
   it("shows the newest rows first; the number, Empty Trash and the empty state wait for the whole list", async () => {
     let ids: string[] = [];
     let release = (_: unknown) => {};
     const { provider } = await renderTrash(async (p) => {
-      ids = await archive(p, ["a", "b", "c"]);
-      const whole = await p.getArchivedNotes();
-      const first = whole.slice(0, 2);
-      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: first, complete: false });
+      ids = await archive(p, titles);
       // The whole list as read before the restore below: the restored note must still stay out.
-      vi.spyOn(p, "getArchivedNotes").mockReturnValue(new Promise((resolve) => (release = () => resolve(whole))));
+      const whole = await p.getArchivedNotes();
+      const rest = new Promise<Note[]>((resolve) => (release = () => resolve(whole)));
+      const real = p.getArchivedNotes.bind(p);
+      vi.spyOn(p, "getArchivedNotes").mockImplementation((limit) => (limit === undefined ? rest : real(limit)));
     });
-    await waitFor(() => expect(rows()).toEqual(["c", "b"]));
+    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(0, FIRST_SCREEN_ROWS)));
     expect(screen.queryByTestId("trash-count")).toBeNull();
     expect(screen.queryByText("Empty Trash")).toBeNull();
 
     fireEvent.click(screen.getAllByText("Restore")[0]);
-    await waitFor(() => expect(rows()).toEqual(["b"]));
-    expect((await provider.getNote(ids[2]))?.archived).toBe(false);
-    const restoreB = screen.getByText("Restore");
-    restoreB.focus();
-    expect(screen.queryByText("Trash is empty")).toBeNull();
+    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(1, FIRST_SCREEN_ROWS)));
+    expect((await provider.getNote(ids[ids.length - 1]))?.archived).toBe(false);
+    const restoreNext = screen.getAllByText("Restore")[0];
+    restoreNext.focus();
 
     release(null);
-    await waitFor(() => expect(rows()).toEqual(["b", "a"]));
-    expect(screen.getByTestId("trash-count").textContent).toBe("2");
+    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(1)));
+    expect(screen.getByTestId("trash-count").textContent).toBe(String(FIRST_SCREEN_ROWS + 1));
     expect(screen.getByText("Empty Trash")).toBeTruthy();
-    expect(document.activeElement).toBe(restoreB);
+    expect(document.activeElement).toBe(restoreNext);
   });
 });
 

@@ -1,6 +1,6 @@
 // What the Trash does with the store, apart from drawing: listing, and
 // deleting every listed note one after another.
-import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN, type DataProvider } from "../../core/provider";
+import { FIRST_SCREEN_ROWS, type DataProvider } from "../../core/provider";
 import type { Note } from "../../core/records";
 import { whenIdle } from "../../core/when-idle";
 
@@ -12,23 +12,21 @@ export function emptyTrashQuestion(count: number): string {
   return `Permanently delete ${count} notes? This cannot be undone.`;
 }
 
-const inTrash = (note: Note) => note.archived === true;
-
 /**
- * The notes in the Trash, most recently changed first. With `first`, the ones among the newest
- * notes are handed to it before the rest of the store is read, once the page is idle (a prefix
- * of the answer; not called when that read already gave everything).
+ * The notes in the Trash, most recently changed first. With `first`, the first screen of them is
+ * handed to it before the rest are read, once the page is idle (a prefix of the answer; not
+ * called when that read already gave everything).
  */
 export async function loadTrash(provider: DataProvider, first?: (notes: Note[]) => void): Promise<Note[]> {
   if (first) {
-    const newest = await provider.getNewestNotes(FIRST_SCREEN_SCAN, inTrash, FIRST_SCREEN_ROWS);
-    if (newest.complete) return newest.notes;
-    first(newest.notes);
-    // Drawn first: the read of every note waits until the page is idle.
+    const newest = await provider.getArchivedNotes(FIRST_SCREEN_ROWS + 1);
+    // One more than a screen tells whether there is more to read.
+    if (newest.length <= FIRST_SCREEN_ROWS) return newest;
+    first(newest.slice(0, FIRST_SCREEN_ROWS));
+    // Drawn first: the read of the rest waits until the page is idle.
     await whenIdle();
   }
-  const notes = await provider.getArchivedNotes();
-  return notes.sort((a, b) => new Date(b.updatedAt).getTime() - new Date(a.updatedAt).getTime());
+  return provider.getArchivedNotes();
 }
 
 /**
