@@ -215,6 +215,9 @@ test("a workflow from the dialog creates its note, tasks and tags", async ({ new
   assert(await dialog.isVisible(), "the first Escape keeps the dialog open");
 
   await dialog.locator('[data-testid="workflow-card"]', { hasText: "Travel Planner" }).click();
+  // Its tasks count back from the trip, so it asks for the date first (two weeks ahead unless changed).
+  await dialog.getByText("Its tasks are due in the days before this date.").waitFor();
+  await dialog.getByRole("button", { name: "Create" }).click();
   await page.waitForURL(/\/notes\/[0-9a-f]{21}$/);
   const noteId = page.url().split("/").pop();
   const made = await inStore(
@@ -235,6 +238,7 @@ test("a workflow from the dialog creates its note, tasks and tags", async ({ new
         topLevelWithTag: tasks.filter((t) => t.parentId === null && t.tagIds.includes(travel[0]?.id)).length,
         linkTargets: links.map((l) => l.targetId).sort().join() === tasks.map((t) => t.id).sort().join(),
         noteCreateActivities: activity.length,
+        dueBeforeToday: tasks.filter((t) => t.dueDate && new Date(t.dueDate) < new Date(new Date().setHours(0, 0, 0, 0))).length,
       };
     },
     noteId,
@@ -250,6 +254,7 @@ test("a workflow from the dialog creates its note, tasks and tags", async ({ new
       topLevelWithTag: 5,
       linkTargets: true,
       noteCreateActivities: 0,
+      dueBeforeToday: 0,
     },
     "workflow records",
   );
