@@ -4,7 +4,7 @@ import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
-import { hasDraft, stashDraft } from "./unsaved-drafts";
+import { hasDraft, stashDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
 
 async function store() {
   const p = new MemoryProvider();
@@ -126,6 +126,33 @@ describe("createNoteVersions", () => {
     await new Promise((r) => setTimeout(r, 50));
     expect(state.text).toBe("from the other page");
     otherPage.close();
+    versions.dispose();
+  });
+});
+
+describe("createNoteVersions with a copy another page left", () => {
+  afterEach(() => localStorage.clear());
+
+  // The other page closed before its save landed: its copy in local storage is all there is of its text.
+  it.each([
+    ["no change of its own: takes the other text", lines("a", "b", "c"), lines("a", "b", "c theirs"), lines("a", "b", "c theirs"), 0],
+    ["its own change on another line: merges both", lines("a mine", "b", "c"), lines("a", "b", "c theirs"), lines("a mine", "b", "c theirs"), 0],
+    ["its own change on the same line: keeps the other text as a copy", lines("a", "b", "c mine"), lines("a", "b", "c theirs"), lines("a", "b", "c mine"), 1],
+  ])("%s", async (_name, mine, theirs, shown, copies) => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
+    const { state, view } = plainView(note);
+    state.text = mine;
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() });
+    window.dispatchEvent(new StorageEvent("storage", { key: UNSAVED_DRAFTS_KEY, newValue: localStorage.getItem(UNSAVED_DRAFTS_KEY) }));
+    await vi.waitFor(() => expect(hasDraft(note.id)).toBe(false));
+    expect(state.text).toBe(shown);
+    expect(state.copies).toHaveLength(copies);
+    if (copies) expect((await p.getNote(state.copies[0].id))!.content).toBe(theirs);
+    // A merged text is this view's to save now.
+    expect(state.changed).toBe(copies ? 0 : 1);
     versions.dispose();
   });
 });

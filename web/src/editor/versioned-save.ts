@@ -9,7 +9,7 @@ import type { Note } from "../core/records";
 import { mergeLines } from "../core/text-merge";
 import { reportFailure } from "../core/report-failure";
 import type { SaveSnapshot } from "./note-saver";
-import { settleDraft, takeDraft } from "./unsaved-drafts";
+import { settleDraft, takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
 
 /** How soon a view busy with its own changes looks again at a note another page stored. */
 const FOLLOW_RETRY_MS = 250;
@@ -149,8 +149,40 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   const stop = onOtherPageWrite("notes", (id) => {
     if (id === undefined || id === view.shownId()) follow();
   });
+
+  // Another page that closed while its last save was under way left its text as a copy in
+  // local storage; its save may never land. While this view shows that note, it takes the
+  // text in at once, so a copy it stashes itself later cannot replace the other page's.
+  let adopting = Promise.resolve();
+  const adopt = async () => {
+    const shown = view.shownId();
+    if (!shown) return;
+    const found = await provider().getNote(shown);
+    if (!found || view.shownId() !== shown) return;
+    const { draft, copy } = await restoreDraft(provider(), found);
+    if (copy) view.keptAsCopy(copy);
+    if (!draft || view.shownId() !== shown) return;
+    const base = versions.get(shown);
+    const merged = base?.updatedAt.getTime() === found.updatedAt.getTime() ? mergeLines(found.content, view.text(), draft.content) : null;
+    if (merged?.clean) {
+      // From here this view's own saving (and its copy when it closes) holds the text.
+      view.show(found, merged.text, view.title());
+      view.changed();
+      settleDraft({ noteId: shown, title: draft.title, content: draft.content });
+    } else {
+      view.keptAsCopy(await saveConflictCopy(provider(), found, draft.title, draft.content));
+      settleDraft({ noteId: shown, title: draft.title, content: draft.content });
+    }
+  };
+  const onStorage = (event: StorageEvent) => {
+    if (event.key !== UNSAVED_DRAFTS_KEY || event.newValue === null) return;
+    adopting = adopting.then(adopt).catch((error: unknown) => reportFailure("Taking in the text another page left", error, { notice: false }));
+  };
+  if (typeof window !== "undefined") window.addEventListener("storage", onStorage);
+
   const dispose = () => {
     stop();
+    if (typeof window !== "undefined") window.removeEventListener("storage", onStorage);
     clearTimeout(retry);
     followSeq++;
   };

@@ -29,7 +29,8 @@ describe("a focus period", () => {
     await advanceSeconds(600);
     expect(r.timer.display()).toBe("15:00");
     expect(r.timer.progress()).toBeCloseTo(0.4);
-    expect(storedState(r.storage).remaining).toBe(900);
+    // The stored start gives the time left to every tab; a tick stores nothing of its own.
+    expect(storedState(r.storage)).toMatchObject({ status: "running", startedAt: T0, remaining: 1500 });
     expect(r.events).toEqual([]);
 
     await advanceSeconds(900);

@@ -62,10 +62,11 @@ export interface FocusTimerOptions {
   /** Receives each completed focus period; by default sent as `qm:focus-complete` on the window. */
   announce?: (detail: FocusCompleteDetail) => void;
   /**
-   * Runs `work` while no other page of the profile runs its own, so that a period that ends
-   * in several tabs is completed by one; by default under a Web Lock where the platform has them.
+   * Runs `work` only in the first page of the profile that claims `period`, so that a period
+   * that ends in several tabs is completed by one; by default a Web Lock per period where the
+   * platform has them.
    */
-  exclusive?: (work: () => void) => void;
+  exclusive?: (period: string, work: () => void) => void;
   /**
    * Calls `changed` whenever another page stores a new timer state, until the returned
    * function is called; by default the window's `storage` event for the timer's key.
@@ -73,17 +74,35 @@ export interface FocusTimerOptions {
   watch?: (changed: () => void) => () => void;
 }
 
-/** The Web Lock under which a tab completes a period. */
+/** The prefix of the Web Lock a tab takes to complete one period. */
 const PERIOD_LOCK = "quillmoor-timer-period";
 
-/** Runs `work` under the period lock, or at once where the platform has no Web Locks. */
-export function underPeriodLock(work: () => void): void {
+/**
+ * How long the tab that completed a period keeps its claim. Local storage reaches other tabs
+ * only after a while, so a tab that took turns under one lock could still read the period as
+ * running and complete it again; a claim held this long outlasts that and every tick.
+ */
+const PERIOD_CLAIM_MS = 10 * 60_000;
+
+/** Runs `work` in the first tab that asks for `period`'s lock, or at once where the platform has no Web Locks. */
+export function underPeriodLock(period: string, work: () => void): void {
   const locks = typeof navigator === "undefined" ? undefined : navigator.locks;
   if (!locks) return work();
-  locks.request(PERIOD_LOCK, () => work()).catch((error: unknown) => {
-    console.warn("[quillmoor] The timer's lock failed; completing the period without it:", error);
-    work();
-  });
+  locks
+    .request(`${PERIOD_LOCK}:${period}`, { ifAvailable: true }, (lock) => {
+      if (!lock) return undefined;
+      work();
+      return new Promise<void>((resolve) => setTimeout(resolve, PERIOD_CLAIM_MS));
+    })
+    .catch((error: unknown) => {
+      console.warn("[quillmoor] The timer's lock failed; completing the period without it:", error);
+      work();
+    });
+}
+
+/** The name of a running period, the same in every tab that shows it. */
+function periodKey(state: TimerState): string {
+  return `${state.mode}:${state.startedAt}:${state.completedSessions}`;
 }
 
 /** Listens to other pages' writes of the stored timer state. */
@@ -158,7 +177,7 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
    */
   function completeOnce(ended: TimerState): void {
     // eslint-disable-next-line solid/reactivity -- runs once the lock is held, reading the state then
-    exclusive(() => {
+    exclusive(periodKey(ended), () => {
       const stored = storage ? loadTimerState(storage) : ended;
       if (!isSamePeriod(stored, ended)) {
         if (state() === ended) follow(stored);
@@ -168,11 +187,21 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
     });
   }
 
+  /**
+   * Shows a tick's state. The time left follows from the stored start, so a tick stores
+   * nothing unless the start moved (the clock went back): every tab ticks, and a tick stored
+   * late would reach the other tabs after a completion and put the ended period back.
+   */
+  function keepTick(next: TimerState): void {
+    if (next.startedAt === state().startedAt) setState(next);
+    else commit(next);
+  }
+
   function tick(): void {
     // A tick must never write this page's older period over a newer one another page stored.
     if (movedOnElsewhere()) return;
     const { state: next, finished } = tickTimer(state(), now());
-    commit(next);
+    keepTick(next);
     if (!finished) return;
     // Complete after this tick's own update; a control used in between wins.
     queueMicrotask(() => {
@@ -236,7 +265,7 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
       const current = state();
       if (current.status !== "running" || current.startedAt === null) return;
       const { state: next, finished } = tickTimer(current, now());
-      commit(next);
+      keepTick(next);
       if (finished) completeOnce(next);
       else startTicker();
     },

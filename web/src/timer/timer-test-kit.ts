@@ -61,38 +61,52 @@ export async function advanceSeconds(seconds: number): Promise<void> {
   await vi.advanceTimersByTimeAsync(seconds * 1000);
 }
 
-/** How late the other tabs hear a write in `tabsOfOneProfile`. */
+/** How late the other tabs see a write and hear its event in `tabsOfOneProfile`. */
 const STORAGE_EVENT_DELAY_MS = 20;
 
 /**
- * Timers of several tabs over one profile's storage: a write reaches every other tab's
- * watcher, as the `storage` event does, and completions take turns under one lock that
- * (like a Web Lock) lets its holder run a task later. `stored` is the state found on opening.
+ * Timers of several tabs over one profile's storage. As in a browser, each tab reads its own
+ * copy of local storage, which another tab's write reaches a little later with its `storage`
+ * event; a completion runs only in the first tab that claims its period, as a held Web Lock
+ * lets it. `stored` is the state found on opening.
  */
 export function tabsOfOneProfile(count: number, stored: Partial<TimerState> | null = null): RecordedTimer[] {
-  const shared = stored ? storageWith(stored) : memoryStorage();
-  const watchers: Array<{ tab: number; changed: () => void }> = [];
-  let lock: Promise<void> = Promise.resolve();
-  const exclusive = (work: () => void) => {
-    lock = lock.then(() => new Promise<void>((resolve) => setTimeout(() => resolve(work()), 0)));
+  const opened = stored ? storageWith(stored) : memoryStorage();
+  const tabs: Array<{ storage: ReturnType<typeof memoryStorage>; changed: Array<() => void> }> = [];
+  const claimed = new Set<string>();
+  const exclusive = (period: string, work: () => void) => {
+    setTimeout(() => {
+      if (claimed.has(period)) return;
+      claimed.add(period);
+      work();
+    }, 0);
   };
-  return Array.from({ length: count }, (_, tab) => {
+  for (let tab = 0; tab < count; tab++) {
+    const own = memoryStorage(Object.fromEntries(opened.data));
     const storage: ReturnType<typeof memoryStorage> = {
-      data: shared.data,
-      getItem: shared.getItem,
+      data: own.data,
+      getItem: own.getItem,
       setItem: (key, value) => {
-        shared.setItem(key, value);
-        // Delivered as a later task, as the browser delivers the event: a tab may act before it hears.
-        for (const w of watchers) if (w.tab !== tab) setTimeout(() => w.changed(), STORAGE_EVENT_DELAY_MS);
+        own.setItem(key, value);
+        // Delivered as a later task, as the browser delivers it: a tab may act before it sees the write.
+        for (const [other, t] of tabs.entries()) {
+          if (other === tab) continue;
+          setTimeout(() => {
+            t.storage.data.set(key, String(value));
+            for (const changed of t.changed) changed();
+          }, STORAGE_EVENT_DELAY_MS);
+        }
       },
     };
-    return recordedTimer(storage, {
+    tabs.push({ storage, changed: [] });
+  }
+  return tabs.map(({ storage, changed: watchers }) =>
+    recordedTimer(storage, {
       exclusive,
       watch: (changed) => {
-        const entry = { tab, changed };
-        watchers.push(entry);
-        return () => watchers.splice(watchers.indexOf(entry), 1);
+        watchers.push(changed);
+        return () => watchers.splice(watchers.indexOf(changed), 1);
       },
-    });
-  });
+    }),
+  );
 }
