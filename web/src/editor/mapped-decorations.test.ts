@@ -1,4 +1,4 @@
-import { EditorState } from "@codemirror/state";
+import { EditorState, type TransactionSpec } from "@codemirror/state";
 import type { DecorationSet } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
@@ -6,6 +6,7 @@ import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
 import { buildTaskBoxes } from "./live-preview";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
+import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
 import { updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
 
 /** Every decoration as text: its range, its class and attributes, or its widget's fields. */
@@ -34,6 +35,7 @@ const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, Mapped
   ["task boxes", buildTaskBoxes, {}],
   ["table lines", buildLineDecorations, tableMapping],
   ["table cells", buildCellDecorations, tableMapping],
+  ["wiki links", (s, r) => buildWikiLinkDecorations(s, r), wikiLinkMapping],
 ];
 
 const START = [
@@ -47,13 +49,13 @@ const START = [
   "| 3 | 4 |",
   "",
   "![pic](data:image/png;base64,AAAA =300)",
-  "text after",
+  "text after [[Plan]] and [[Ideas]]",
   "| x | y | z |",
   "| - | - | - |",
   "- [ ] last",
 ].join("\n");
 
-const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word "];
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]"];
 
 /** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
 function randomEdit(random: () => number, len: number) {
@@ -61,6 +63,15 @@ function randomEdit(random: () => number, len: number) {
   const to = random() < 0.4 ? Math.min(len, from + Math.floor(random() * 12)) : from;
   const insert = to > from && random() < 0.5 ? "" : PIECES[Math.floor(random() * PIECES.length)];
   return { from, to, insert };
+}
+
+/** A random update: an edit with the caret left after it, an edit alone, or the caret moved elsewhere without one. */
+function randomUpdate(random: () => number, state: EditorState): TransactionSpec {
+  const roll = random();
+  if (roll < 0.15) return { selection: { anchor: Math.floor(random() * (state.doc.length + 1)) } };
+  const changes = randomEdit(random, state.doc.length);
+  if (roll < 0.6) return { changes };
+  return { changes, selection: { anchor: changes.from + changes.insert.length } };
 }
 
 /** One or two visible ranges somewhere in the text, as a scrolled view gives them. */
@@ -74,13 +85,13 @@ function randomVisible(random: () => number, len: number): DocRanges {
 }
 
 describe("decorations kept through edits equal a build from scratch", () => {
-  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits with tables, tasks, highlights and images", (seed) => {
+  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, wiki links and images", (seed) => {
     const random = seededRandom(seed);
     let state = EditorState.create({ doc: START, extensions: imagePreviews() });
     let visible: DocRanges = [{ from: 0, to: state.doc.length }];
     let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
     for (let step = 0; step < 300; step++) {
-      const tr = state.update({ changes: randomEdit(random, state.doc.length) });
+      const tr = state.update(randomUpdate(random, state));
       state = tr.state;
       // Mostly typing in place; now and then the view scrolls elsewhere.
       if (random() < 0.25) visible = randomVisible(random, state.doc.length);

@@ -88,6 +88,12 @@ export interface MappedOptions {
   extent?: ChangeExtent;
   /** The decorations hold line numbers: a change that adds or removes lines redoes all lines after it. */
   numbered?: boolean;
+  /**
+   * Positions, in the new document, of further lines to build again after an
+   * update, for decorations that depend on more than the text (the caret line).
+   * With it the plugin also follows selection changes.
+   */
+  alsoRedo?: (tr: { startState: EditorState; state: EditorState; changes: ChangeSet }) => readonly number[];
 }
 
 /** The ranges widened to whole lines, merged where they meet. */
@@ -159,6 +165,10 @@ export function updateMappedDecorations(
       redo.push({ from: doc.line(first).from, to: doc.line(last).to });
     });
   }
+  for (const pos of options.alsoRedo?.(tr) ?? []) {
+    const line = doc.lineAt(Math.min(pos, doc.length));
+    redo.push({ from: line.from, to: line.to });
+  }
   const rebuild = wholeLines(doc, [...intersect(wholeLines(doc, redo.sort((a, b) => a.from - b.from)), shown), ...subtract(shown, covered)].sort((a, b) => a.from - b.from));
   const inside = (pos: number, ranges: DocRanges) => ranges.some((r) => pos >= r.from && pos <= r.to);
   set = set.update({
@@ -197,7 +207,7 @@ export function mappedDecorationPlugin(
         if (rebuildOn(u)) {
           this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
           this.decorations = build(u.state, this.covered);
-        } else if (u.docChanged || u.viewportChanged) {
+        } else if (u.docChanged || u.viewportChanged || (options.alsoRedo && u.selectionSet)) {
           const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, build, options);
           this.decorations = next.set;
           this.covered = next.covered;
