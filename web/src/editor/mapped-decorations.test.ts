@@ -1,13 +1,16 @@
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
 import { EditorState, type TransactionSpec } from "@codemirror/state";
 import type { DecorationSet } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
+import { buildBlockDecorations } from "./block-lines";
 import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
+import { buildAutoLinkDecorations } from "./links";
 import { buildTaskBoxes } from "./live-preview";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
 import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
-import { updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
+import { treeMapping, updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
 
 /** Every decoration as text: its range, its class and attributes, or its widget's fields. */
 function describeSet(set: DecorationSet): string[] {
@@ -36,6 +39,8 @@ const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, Mapped
   ["table lines", buildLineDecorations, tableMapping],
   ["table cells", buildCellDecorations, tableMapping],
   ["wiki links", (s, r) => buildWikiLinkDecorations(s, r), wikiLinkMapping],
+  ["block lines and code languages", buildBlockDecorations, treeMapping],
+  ["auto links", buildAutoLinkDecorations, treeMapping],
 ];
 
 const START = [
@@ -53,9 +58,16 @@ const START = [
   "| x | y | z |",
   "| - | - | - |",
   "- [ ] last",
+  "> quoted https://example.com/a",
+  "```js",
+  "let x = 'www.inside.code'",
+  "```",
+  "## Heading",
+  "see www.example.org",
+  "---",
 ].join("\n");
 
-const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]"];
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "> ", "# ", "---\n", "https://a.org/x ", "www."];
 
 /** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
 function randomEdit(random: () => number, len: number) {
@@ -85,9 +97,9 @@ function randomVisible(random: () => number, len: number): DocRanges {
 }
 
 describe("decorations kept through edits equal a build from scratch", () => {
-  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, wiki links and images", (seed) => {
+  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, links, blocks, fences and images", (seed) => {
     const random = seededRandom(seed);
-    let state = EditorState.create({ doc: START, extensions: imagePreviews() });
+    let state = EditorState.create({ doc: START, extensions: [imagePreviews(), markdown({ base: markdownLanguage })] });
     let visible: DocRanges = [{ from: 0, to: state.doc.length }];
     let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
     for (let step = 0; step < 300; step++) {

@@ -88,8 +88,13 @@ export const wikiLinkMapping: MappedOptions = {
   alsoRedo: ({ startState, state, changes }) => {
     const before = changes.mapPos(startState.selection.main.head);
     const after = state.selection.main.head;
-    return state.doc.lineAt(before).number === state.doc.lineAt(after).number ? [] : [before, after];
+    if (state.doc.lineAt(before).number === state.doc.lineAt(after).number) return [];
+    return [
+      { from: before, to: before },
+      { from: after, to: after },
+    ];
   },
+  followSelection: true,
 };
 
 /** Draws «[[title]]» as a link that calls `onLinkClick` with the title. */
