@@ -7,7 +7,7 @@ import { buildBlockDecorations } from "./block-lines";
 import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
 import { buildAutoLinkDecorations } from "./links";
-import { buildTaskBoxes } from "./live-preview";
+import { buildHiddenSyntax, buildTaskBoxes, syntaxHidingMapping } from "./live-preview";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
 import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
 import { treeMapping, updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
@@ -41,6 +41,7 @@ const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, Mapped
   ["wiki links", (s, r) => buildWikiLinkDecorations(s, r), wikiLinkMapping],
   ["block lines and code languages", buildBlockDecorations, treeMapping],
   ["auto links", buildAutoLinkDecorations, treeMapping],
+  ["hidden marks", (s, r) => buildHiddenSyntax(s, r, true), syntaxHidingMapping],
 ];
 
 const START = [
@@ -63,11 +64,11 @@ const START = [
   "let x = 'www.inside.code'",
   "```",
   "## Heading",
-  "see www.example.org",
+  "see www.example.org and *stress* with `code`, ~~gone~~ and [a link](https://x.org)",
   "---",
 ].join("\n");
 
-const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "> ", "# ", "---\n", "https://a.org/x ", "www."];
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "> ", "# ", "---\n", "https://a.org/x ", "www.", "*", "**", "`", "[t](u) "];
 
 /** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
 function randomEdit(random: () => number, len: number) {
@@ -80,7 +81,9 @@ function randomEdit(random: () => number, len: number) {
 /** A random update: an edit with the caret left after it, an edit alone, or the caret moved elsewhere without one. */
 function randomUpdate(random: () => number, state: EditorState): TransactionSpec {
   const roll = random();
-  if (roll < 0.15) return { selection: { anchor: Math.floor(random() * (state.doc.length + 1)) } };
+  const at = () => Math.floor(random() * (state.doc.length + 1));
+  if (roll < 0.1) return { selection: { anchor: at() } };
+  if (roll < 0.15) return { selection: { anchor: at(), head: at() } };
   const changes = randomEdit(random, state.doc.length);
   if (roll < 0.6) return { changes };
   return { changes, selection: { anchor: changes.from + changes.insert.length } };

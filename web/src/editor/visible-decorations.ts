@@ -238,6 +238,22 @@ function collect(set: DecorationSet): Range<Decoration>[] {
   return out;
 }
 
+/**
+ * The lines of the selection before and after an update, when the update
+ * moved the selection onto other lines: for decorations drawn differently on
+ * the lines being worked on.
+ */
+export function selectionLinesRedo(tr: MappedUpdate): DocRanges {
+  const doc = tr.state.doc;
+  const before = tr.startState.selection.map(tr.changes).ranges;
+  const after = tr.state.selection.ranges;
+  const lineOf = (pos: number) => doc.lineAt(pos).number;
+  const same =
+    before.length === after.length &&
+    before.every((r, i) => lineOf(r.from) === lineOf(after[i].from) && lineOf(r.to) === lineOf(after[i].to));
+  return same ? [] : [...before, ...after].map((r) => ({ from: r.from, to: r.to }));
+}
+
 /** How decorations drawn from the syntax tree follow updates. */
 export const treeMapping: MappedOptions = { alsoRedo: syntaxTreeRedo, followTree: true };
 
@@ -248,7 +264,7 @@ export const treeMapping: MappedOptions = { alsoRedo: syntaxTreeRedo, followTree
  * build of the visible lines; `spec` adds to the plugin (event handlers, say).
  */
 export function mappedDecorationPlugin(
-  build: (state: EditorState, ranges: DocRanges) => DecorationSet,
+  build: (state: EditorState, ranges: DocRanges, view: EditorView) => DecorationSet,
   options: MappedOptions = {},
   rebuildOn: (update: ViewUpdate) => boolean = () => false,
   spec: Omit<PluginSpec<DecorationHolder>, "decorations"> = {},
@@ -259,14 +275,14 @@ export function mappedDecorationPlugin(
       private covered: DocRanges;
       constructor(view: EditorView) {
         this.covered = wholeLines(view.state.doc, view.visibleRanges);
-        this.decorations = build(view.state, this.covered);
+        this.decorations = build(view.state, this.covered, view);
       }
       update(u: ViewUpdate) {
         if (rebuildOn(u)) {
           this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
-          this.decorations = build(u.state, this.covered);
+          this.decorations = build(u.state, this.covered, u.view);
         } else if (u.docChanged || u.viewportChanged || (options.followSelection && u.selectionSet) || (options.followTree && syntaxTreeChanged(u))) {
-          const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, build, options);
+          const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, (s, r) => build(s, r, u.view), options);
           this.decorations = next.set;
           this.covered = next.covered;
         }
