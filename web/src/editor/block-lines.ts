@@ -1,6 +1,6 @@
 import type { EditorState, Range } from "@codemirror/state";
 import { Decoration, WidgetType, type DecorationSet } from "@codemirror/view";
-import { decorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
+import { mappedDecorationPlugin, treeMapping, walkSyntaxIn, type DocRanges } from "./visible-decorations";
 
 /** The language badge drawn at the end of a fenced code block's opening line. */
 export class CodeBlockLangWidget extends WidgetType {
@@ -91,7 +91,4 @@ export function buildBlockDecorations(state: EditorState, ranges: DocRanges): De
 }
 
 /** Heading, blockquote, rule and fenced-code line classes, with the code block's language badge. */
-export const blockLineDecorations = decorationPlugin(
-  (view) => buildBlockDecorations(view.state, view.visibleRanges),
-  (u) => u.docChanged || u.viewportChanged || u.selectionSet || syntaxTreeChanged(u),
-);
+export const blockLineDecorations = mappedDecorationPlugin(buildBlockDecorations, treeMapping);

@@ -1,7 +1,7 @@
 import { syntaxTree } from "@codemirror/language";
 import { Facet, type EditorState, type Range } from "@codemirror/state";
 import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
-import { decorationPlugin, forEachLineOnce, syntaxTreeChanged, type DocRanges } from "./visible-decorations";
+import { forEachLineOnce, mappedDecorationPlugin, treeMapping, type DocRanges } from "./visible-decorations";
 
 /** A plain web address in text: starts with http://, https:// or www. and runs to a delimiter. */
 export const AUTO_LINK_RE = /(?<![([])(?:https?:\/\/|www\.)[^\s<>)\]"'`]+/g;
@@ -113,10 +113,7 @@ export function buildAutoLinkDecorations(state: EditorState, ranges: DocRanges):
 
 /** Plain web addresses drawn as links; Ctrl or Cmd with a click opens one. */
 export function autoLinks() {
-  return decorationPlugin(
-    (view) => buildAutoLinkDecorations(view.state, view.visibleRanges),
-    (u) => u.docChanged || u.viewportChanged || syntaxTreeChanged(u),
-    {
+  return mappedDecorationPlugin(buildAutoLinkDecorations, treeMapping, undefined, {
       eventHandlers: {
         click(event, view) {
           if (!event.metaKey && !event.ctrlKey) return false;

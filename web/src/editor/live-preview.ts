@@ -1,7 +1,15 @@
 import { Compartment, type EditorState, type Extension, type Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openLinkFrom } from "./links";
-import { decorationPlugin, forEachLineOnce, mappedDecorationPlugin, syntaxTreeChanged, walkSyntaxIn, type DocRanges } from "./visible-decorations";
+import {
+  forEachLineOnce,
+  mappedDecorationPlugin,
+  selectionLinesRedo,
+  syntaxTreeRedo,
+  walkSyntaxIn,
+  type DocRanges,
+  type MappedOptions,
+} from "./visible-decorations";
 
 const TASK_LINE = /^(\s*)- \[( |x)\] /;
 
@@ -128,13 +136,23 @@ export function hiddenSyntaxRanges(state: EditorState, hasFocus: boolean, ranges
   return out.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
 }
 
-/** Hides Markdown marks away from the active lines. */
-export const syntaxHiding = decorationPlugin(
-  (view) => {
-    const ranges = hiddenSyntaxRanges(view.state, view.hasFocus, view.visibleRanges);
-    return Decoration.set(ranges.map(([a, b]) => hiddenMark.range(a, b)));
-  },
-  (u) => u.docChanged || u.selectionSet || u.viewportChanged || u.focusChanged || syntaxTreeChanged(u),
+/** The hidden-mark decorations for the lines `ranges` touch. */
+export function buildHiddenSyntax(state: EditorState, ranges: DocRanges, hasFocus: boolean): DecorationSet {
+  return Decoration.set(hiddenSyntaxRanges(state, hasFocus, ranges).map(([a, b]) => hiddenMark.range(a, b)));
+}
+
+/** How hidden marks follow updates: the blocks the tree changed, and the lines the caret left and reached. */
+export const syntaxHidingMapping: MappedOptions = {
+  alsoRedo: (tr, shown) => [...syntaxTreeRedo(tr, shown), ...selectionLinesRedo(tr)],
+  followSelection: true,
+  followTree: true,
+};
+
+/** Hides Markdown marks away from the active lines; gaining or losing focus changes them all. */
+export const syntaxHiding = mappedDecorationPlugin(
+  (state, ranges, view) => buildHiddenSyntax(state, ranges, view.hasFocus),
+  syntaxHidingMapping,
+  (u) => u.focusChanged,
 );
 
 /** Opens Markdown links on Ctrl or Cmd with a click, and on a plain click away from the caret's lines. */

@@ -1,12 +1,16 @@
-import { EditorState } from "@codemirror/state";
+import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
+import { EditorState, type TransactionSpec } from "@codemirror/state";
 import type { DecorationSet } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
+import { buildBlockDecorations } from "./block-lines";
 import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
-import { buildTaskBoxes } from "./live-preview";
+import { buildAutoLinkDecorations } from "./links";
+import { buildHiddenSyntax, buildTaskBoxes, syntaxHidingMapping } from "./live-preview";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
-import { updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
+import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
+import { treeMapping, updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
 
 /** Every decoration as text: its range, its class and attributes, or its widget's fields. */
 function describeSet(set: DecorationSet): string[] {
@@ -34,6 +38,10 @@ const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, Mapped
   ["task boxes", buildTaskBoxes, {}],
   ["table lines", buildLineDecorations, tableMapping],
   ["table cells", buildCellDecorations, tableMapping],
+  ["wiki links", (s, r) => buildWikiLinkDecorations(s, r), wikiLinkMapping],
+  ["block lines and code languages", buildBlockDecorations, treeMapping],
+  ["auto links", buildAutoLinkDecorations, treeMapping],
+  ["hidden marks", (s, r) => buildHiddenSyntax(s, r, true), syntaxHidingMapping],
 ];
 
 const START = [
@@ -47,13 +55,20 @@ const START = [
   "| 3 | 4 |",
   "",
   "![pic](data:image/png;base64,AAAA =300)",
-  "text after",
+  "text after [[Plan]] and [[Ideas]]",
   "| x | y | z |",
   "| - | - | - |",
   "- [ ] last",
+  "> quoted https://example.com/a",
+  "```js",
+  "let x = 'www.inside.code'",
+  "```",
+  "## Heading",
+  "see www.example.org and *stress* with `code`, ~~gone~~ and [a link](https://x.org)",
+  "---",
 ].join("\n");
 
-const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word "];
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "> ", "# ", "---\n", "https://a.org/x ", "www.", "*", "**", "`", "[t](u) "];
 
 /** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
 function randomEdit(random: () => number, len: number) {
@@ -61,6 +76,17 @@ function randomEdit(random: () => number, len: number) {
   const to = random() < 0.4 ? Math.min(len, from + Math.floor(random() * 12)) : from;
   const insert = to > from && random() < 0.5 ? "" : PIECES[Math.floor(random() * PIECES.length)];
   return { from, to, insert };
+}
+
+/** A random update: an edit with the caret left after it, an edit alone, or the caret moved elsewhere without one. */
+function randomUpdate(random: () => number, state: EditorState): TransactionSpec {
+  const roll = random();
+  const at = () => Math.floor(random() * (state.doc.length + 1));
+  if (roll < 0.1) return { selection: { anchor: at() } };
+  if (roll < 0.15) return { selection: { anchor: at(), head: at() } };
+  const changes = randomEdit(random, state.doc.length);
+  if (roll < 0.6) return { changes };
+  return { changes, selection: { anchor: changes.from + changes.insert.length } };
 }
 
 /** One or two visible ranges somewhere in the text, as a scrolled view gives them. */
@@ -74,13 +100,13 @@ function randomVisible(random: () => number, len: number): DocRanges {
 }
 
 describe("decorations kept through edits equal a build from scratch", () => {
-  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits with tables, tasks, highlights and images", (seed) => {
+  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, links, blocks, fences and images", (seed) => {
     const random = seededRandom(seed);
-    let state = EditorState.create({ doc: START, extensions: imagePreviews() });
+    let state = EditorState.create({ doc: START, extensions: [imagePreviews(), markdown({ base: markdownLanguage })] });
     let visible: DocRanges = [{ from: 0, to: state.doc.length }];
     let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
     for (let step = 0; step < 300; step++) {
-      const tr = state.update({ changes: randomEdit(random, state.doc.length) });
+      const tr = state.update(randomUpdate(random, state));
       state = tr.state;
       // Mostly typing in place; now and then the view scrolls elsewhere.
       if (random() < 0.25) visible = randomVisible(random, state.doc.length);

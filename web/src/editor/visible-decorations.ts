@@ -88,6 +88,67 @@ export interface MappedOptions {
   extent?: ChangeExtent;
   /** The decorations hold line numbers: a change that adds or removes lines redoes all lines after it. */
   numbered?: boolean;
+  /**
+   * Further ranges, in the new document, whose lines are built again after an
+   * update, for decorations that depend on more than their own lines' text
+   * (the caret line, the syntax tree). `shown` is the visible part, in whole lines.
+   */
+  alsoRedo?: (tr: MappedUpdate, shown: DocRanges) => DocRanges;
+  /** The plugin also follows selection changes (for decorations that depend on the caret). */
+  followSelection?: boolean;
+  /** The plugin also follows a new syntax tree without an edit (the parser reaching further). */
+  followTree?: boolean;
+}
+
+/** The update that `updateMappedDecorations` follows. */
+export interface MappedUpdate {
+  changes: ChangeSet;
+  startState: EditorState;
+  state: EditorState;
+}
+
+/** The top-level blocks of `tree` that reach into `from`..`to`, as from, to and name. */
+function topBlocks(state: EditorState, from: number, to: number): { from: number; to: number; name: string }[] {
+  const out: { from: number; to: number; name: string }[] = [];
+  for (let node = syntaxTree(state).topNode.childAfter(from); node && node.from <= to; node = node.nextSibling) {
+    out.push({ from: node.from, to: node.to, name: node.name });
+  }
+  return out;
+}
+
+/**
+ * For decorations drawn from the syntax tree: the visible top-level blocks
+ * that a change touched or whose extent or kind the new tree changed (a fence
+ * opened above, say, or the parser reaching further), so they are built again
+ * whole. A block the change left alone, with the same extent and kind, keeps
+ * the same text and so the same inner tree.
+ */
+export function syntaxTreeRedo(tr: MappedUpdate, shown: DocRanges): DocRanges {
+  if (!shown.length || syntaxTree(tr.state) === syntaxTree(tr.startState)) return [];
+  const from = shown[0].from;
+  const to = shown[shown.length - 1].to;
+  const changed: { from: number; to: number }[] = [];
+  tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => changed.push({ from: fromB, to: toB }));
+  const key = (b: { from: number; to: number; name: string }) => `${b.from}:${b.to}:${b.name}`;
+  const startFrom = tr.changes.invertedDesc.mapPos(from, -1);
+  const startTo = tr.changes.invertedDesc.mapPos(to, 1);
+  const before = topBlocks(tr.startState, startFrom, startTo).map((b) => ({
+    from: tr.changes.mapPos(b.from, 1),
+    to: tr.changes.mapPos(b.to, -1),
+    name: b.name,
+  }));
+  const after = topBlocks(tr.state, from, to);
+  const beforeKeys = new Set(before.map(key));
+  const afterKeys = new Set(after.map(key));
+  const out: { from: number; to: number }[] = [];
+  for (const b of after) {
+    if (!beforeKeys.has(key(b)) || changed.some((c) => c.from <= b.to && c.to >= b.from)) out.push(b);
+  }
+  for (const b of before) if (!afterKeys.has(key(b)) && b.from <= b.to) out.push(b);
+  // Text the parser has not reached yet holds no blocks; lines there are built again once it has.
+  const parsed = syntaxTree(tr.state).length;
+  if (parsed < to) out.push({ from: Math.min(parsed, to), to });
+  return out;
 }
 
 /** The ranges widened to whole lines, merged where they meet. */
@@ -136,7 +197,7 @@ function subtract(a: DocRanges, b: DocRanges): { from: number; to: number }[] {
  */
 export function updateMappedDecorations(
   prev: MappedDecorations,
-  tr: { changes: ChangeSet; startState: EditorState; state: EditorState },
+  tr: MappedUpdate,
   visible: DocRanges,
   build: (state: EditorState, ranges: DocRanges) => DecorationSet,
   options: MappedOptions = {},
@@ -159,6 +220,9 @@ export function updateMappedDecorations(
       redo.push({ from: doc.line(first).from, to: doc.line(last).to });
     });
   }
+  for (const r of options.alsoRedo?.(tr, shown) ?? []) {
+    redo.push({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to });
+  }
   const rebuild = wholeLines(doc, [...intersect(wholeLines(doc, redo.sort((a, b) => a.from - b.from)), shown), ...subtract(shown, covered)].sort((a, b) => a.from - b.from));
   const inside = (pos: number, ranges: DocRanges) => ranges.some((r) => pos >= r.from && pos <= r.to);
   set = set.update({
@@ -175,15 +239,35 @@ function collect(set: DecorationSet): Range<Decoration>[] {
 }
 
 /**
+ * The lines of the selection before and after an update, when the update
+ * moved the selection onto other lines: for decorations drawn differently on
+ * the lines being worked on.
+ */
+export function selectionLinesRedo(tr: MappedUpdate): DocRanges {
+  const doc = tr.state.doc;
+  const before = tr.startState.selection.map(tr.changes).ranges;
+  const after = tr.state.selection.ranges;
+  const lineOf = (pos: number) => doc.lineAt(pos).number;
+  const same =
+    before.length === after.length &&
+    before.every((r, i) => lineOf(r.from) === lineOf(after[i].from) && lineOf(r.to) === lineOf(after[i].to));
+  return same ? [] : [...before, ...after].map((r) => ({ from: r.from, to: r.to }));
+}
+
+/** How decorations drawn from the syntax tree follow updates. */
+export const treeMapping: MappedOptions = { alsoRedo: syntaxTreeRedo, followTree: true };
+
+/**
  * A view plugin whose decorations are built for the visible lines once and
  * then kept up to date by `updateMappedDecorations`, so a keystroke builds
  * only the lines it touched. `rebuildOn` names the updates that need a fresh
- * build of the visible lines (a new syntax tree, say).
+ * build of the visible lines; `spec` adds to the plugin (event handlers, say).
  */
 export function mappedDecorationPlugin(
-  build: (state: EditorState, ranges: DocRanges) => DecorationSet,
+  build: (state: EditorState, ranges: DocRanges, view: EditorView) => DecorationSet,
   options: MappedOptions = {},
   rebuildOn: (update: ViewUpdate) => boolean = () => false,
+  spec: Omit<PluginSpec<DecorationHolder>, "decorations"> = {},
 ): ViewPlugin<DecorationHolder> {
   return ViewPlugin.fromClass(
     class implements DecorationHolder {
@@ -191,19 +275,19 @@ export function mappedDecorationPlugin(
       private covered: DocRanges;
       constructor(view: EditorView) {
         this.covered = wholeLines(view.state.doc, view.visibleRanges);
-        this.decorations = build(view.state, this.covered);
+        this.decorations = build(view.state, this.covered, view);
       }
       update(u: ViewUpdate) {
         if (rebuildOn(u)) {
           this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
-          this.decorations = build(u.state, this.covered);
-        } else if (u.docChanged || u.viewportChanged) {
-          const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, build, options);
+          this.decorations = build(u.state, this.covered, u.view);
+        } else if (u.docChanged || u.viewportChanged || (options.followSelection && u.selectionSet) || (options.followTree && syntaxTreeChanged(u))) {
+          const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, (s, r) => build(s, r, u.view), options);
           this.decorations = next.set;
           this.covered = next.covered;
         }
       }
     },
-    { decorations: (v) => v.decorations },
+    { ...spec, decorations: (v) => v.decorations },
   );
 }

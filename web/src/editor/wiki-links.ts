@@ -1,6 +1,6 @@
-import type { Range } from "@codemirror/state";
-import { Decoration, WidgetType, type DecorationSet, type EditorView } from "@codemirror/view";
-import { decorationPlugin } from "./visible-decorations";
+import type { EditorState, Range } from "@codemirror/state";
+import { Decoration, WidgetType, type DecorationSet } from "@codemirror/view";
+import { mappedDecorationPlugin, wholeLines, type DocRanges, type MappedOptions } from "./visible-decorations";
 
 /**
  * A wiki link: "[[", a title, "]]". A link written across a line break stays
@@ -58,12 +58,11 @@ export interface WikiLinkOptions {
 const bracketMark = Decoration.mark({ class: "cm-wiki-bracket" });
 const editingMark = Decoration.mark({ class: "cm-wiki-link-editing" });
 
-/** Wiki-link decorations for the visible ranges: plain marks on the caret line, widgets elsewhere. */
-export function buildWikiLinkDecorations(view: EditorView, onLinkClick?: (title: string) => void): DecorationSet {
-  const { state } = view;
+/** Wiki-link decorations for the lines `ranges` touch: plain marks on the caret line, widgets elsewhere. */
+export function buildWikiLinkDecorations(state: EditorState, ranges: DocRanges, onLinkClick?: (title: string) => void): DecorationSet {
   const caretLine = state.doc.lineAt(state.selection.main.head);
   const out: Range<Decoration>[] = [];
-  for (const { from, to } of view.visibleRanges) {
+  for (const { from, to } of wholeLines(state.doc, ranges)) {
     const text = state.doc.sliceString(from, to);
     for (const m of text.matchAll(WIKI_LINK_RE)) {
       const start = from + m.index;
@@ -80,10 +79,25 @@ export function buildWikiLinkDecorations(view: EditorView, onLinkClick?: (title:
   return Decoration.set(out, true);
 }
 
+/**
+ * How wiki links follow updates: a link is drawn from its own line and from
+ * whether the caret is on it, so the caret's old and new lines are redone
+ * when it moves between lines.
+ */
+export const wikiLinkMapping: MappedOptions = {
+  alsoRedo: ({ startState, state, changes }) => {
+    const before = changes.mapPos(startState.selection.main.head);
+    const after = state.selection.main.head;
+    if (state.doc.lineAt(before).number === state.doc.lineAt(after).number) return [];
+    return [
+      { from: before, to: before },
+      { from: after, to: after },
+    ];
+  },
+  followSelection: true,
+};
+
 /** Draws «[[title]]» as a link that calls `onLinkClick` with the title. */
 export function wikiLinks(options: WikiLinkOptions = {}) {
-  return decorationPlugin(
-    (view) => buildWikiLinkDecorations(view, options.onLinkClick),
-    (u) => u.docChanged || u.selectionSet || u.viewportChanged,
-  );
+  return mappedDecorationPlugin((state, ranges) => buildWikiLinkDecorations(state, ranges, options.onLinkClick), wikiLinkMapping);
 }
