@@ -21,6 +21,9 @@ const vault = () => [
   pickedFile("Vault/Projects/2024/c.md", "# c"),
 ];
 
+/** The notes of a store whose own `getNotes` was replaced. */
+const getNotesOf = (provider: MemoryProvider) => MemoryProvider.prototype.getNotes.call(provider);
+
 async function importVault(provider: DataProvider, options = { extractTags: true, preserveFolders: true }) {
   const parsed = await parseImport("obsidian", vault(), { extractTags: options.extractTags });
   return storeImport(provider, parsed, options);
@@ -76,6 +79,26 @@ describe("storeImport", () => {
     expect(fromA.map((l) => [l.targetId, l.label])).toEqual([[byTitle.b, "b"]]);
     // "[[A]]" named the file a.md: its text now names that note by its title.
     expect(fromB.map((l) => [l.targetId, l.label])).toEqual([[byTitle.a, "a"]]);
+  });
+
+  it("reads the stored notes once, before writing any, and imports unlinked when that read fails", async () => {
+    const provider = await memoryStore();
+    const calls: string[] = [];
+    const getNotes = provider.getNotes.bind(provider);
+    const createNotes = provider.createNotes.bind(provider);
+    provider.createNotes = (inputs) => (calls.push("createNotes"), createNotes(inputs));
+    provider.getNotes = (filter) => (calls.push("getNotes"), getNotes(filter));
+    await importVault(provider);
+    expect(calls).toEqual(["getNotes", "createNotes"]);
+
+    const failing = await memoryStore();
+    failing.getNotes = () => Promise.reject(new Error("read failed"));
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    expect(await importVault(failing)).toEqual({ tags: 1, folders: 2, notes: 3 });
+    expect(warn).toHaveBeenCalled();
+    const a = (await getNotesOf(failing)).find((n) => n.title === "a");
+    expect(await failing.getLinks("note", a?.id ?? "")).toEqual([]);
+    warn.mockRestore();
   });
 
   it("reports what a storage failure left created and what not", async () => {

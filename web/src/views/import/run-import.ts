@@ -86,6 +86,10 @@ export function planFolders(chains: readonly string[][]): { folders: FolderInput
 export async function storeImport(provider: DataProvider, result: ImportResult, options: ImportRunOptions): Promise<ImportCounts> {
   const created: ImportCounts = { tags: 0, folders: 0, notes: 0 };
   const notes: Note[] = [];
+  const linkTitles = result.notes.map((parsed) => extractWikiLinks(parsed.note.content));
+  // The titles stored before the run are read before it writes: reading them after would read
+  // every imported note back, bodies and all.
+  const storedTitles = linkTitles.some((titles) => titles.length > 0) ? await readStoredTitles(provider) : null;
   try {
     const tagIds = new Map<string, string>();
     if (options.extractTags) {
@@ -125,31 +129,41 @@ export async function storeImport(provider: DataProvider, result: ImportResult, 
   } catch (failure) {
     throw new ImportStoreError(created, result.notes.length - created.notes, failure);
   }
-  await linkImportedNotes(provider, notes);
+  if (storedTitles) await linkImportedNotes(provider, notes, linkTitles, storedTitles);
   return created;
+}
+
+/** Each stored note's title, lower-cased, with its id, in storage order; null when the read fails. */
+async function readStoredTitles(provider: DataProvider): Promise<[string, string][] | null> {
+  try {
+    return (await provider.getNotes()).map((n) => [n.title.toLowerCase(), n.id]);
+  } catch (failure) {
+    console.warn("Import: reading the stored notes' titles failed, so no links are made:", failure);
+    return null;
+  }
 }
 
 /**
  * Makes the link records that saving each note would make: one per wiki-link title whose target
- * (a note of that title, case ignored; imported notes first) exists. A failure here leaves the
- * notes as they are: the next save of a note repairs its links.
+ * (a note of that title, case ignored; imported notes first) exists. `titles` holds each imported
+ * note's link titles, in the order of `imported`. A failure here leaves the notes as they are: the
+ * next save of a note repairs its links.
  */
-async function linkImportedNotes(provider: DataProvider, imported: readonly Note[]): Promise<void> {
-  const withLinks = imported.map((note) => ({ note, titles: extractWikiLinks(note.content) })).filter((n) => n.titles.length > 0);
-  if (withLinks.length === 0) return;
+async function linkImportedNotes(provider: DataProvider, imported: readonly Note[], titles: readonly string[][], stored: readonly [string, string][]): Promise<void> {
   try {
     const byTitle = new Map<string, string>();
-    for (const note of [...imported, ...(await provider.getNotes())]) {
+    for (const note of imported) {
       const key = note.title.toLowerCase();
       if (!byTitle.has(key)) byTitle.set(key, note.id);
     }
-    const links = withLinks.flatMap(({ note, titles }) =>
-      titles.flatMap((title) => {
+    for (const [key, id] of stored) if (!byTitle.has(key)) byTitle.set(key, id);
+    const links = imported.flatMap((note, i) =>
+      titles[i].flatMap((title) => {
         const targetId = byTitle.get(title.toLowerCase());
         return targetId ? [{ sourceType: "note", sourceId: note.id, targetType: "note", targetId, label: title }] : [];
       }),
     );
-    await provider.createLinks(links);
+    if (links.length > 0) await provider.createLinks(links);
   } catch (failure) {
     console.warn("Import: linking the imported notes failed:", failure);
   }
