@@ -113,7 +113,7 @@ test("with tag extraction off no tag is made; a storage failure says what was cr
 
   await page.click("text=Import More");
   await page.evaluate(() => {
-    window.__qm_store.createFolder = () => Promise.reject(new Error("disk full"));
+    window.__qm_store.createFolders = () => Promise.reject(new Error("disk full"));
   });
   await pick(page, "obsidian", makeVault());
   const panel = page.locator('[data-testid="import-failed"]');

@@ -2,7 +2,7 @@
 // Shared by both providers so their records have the same fields, defaults
 // and field order.
 import { ACTIVITY_POINTS } from "./activity";
-import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type FolderPatch, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
+import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
 import { countWords } from "./text-measures";
 import { createId } from "./ids";
 import { notFound, StaleNoteError } from "./provider";
@@ -121,6 +121,21 @@ export function patchTag(stored: Tag, patch: TagPatch): Tag {
 /** A new folder at the given list position. */
 export function buildFolder(name: string, parentId: string | null | undefined, sortOrder: number, now: Date): Folder {
   return { id: createId(), name, parentId: parentId ?? null, sortOrder, createdAt: now };
+}
+
+/** New folders from `inputs`, numbered on from `firstSortOrder`; a `parentIndex` names an earlier input's folder. */
+export function buildFolders(inputs: readonly FolderInput[], firstSortOrder: number, now: Date): Folder[] {
+  const made: Folder[] = [];
+  for (const input of inputs) {
+    let parentId = input.parentId ?? null;
+    if (input.parentIndex !== undefined) {
+      const parent = Number.isInteger(input.parentIndex) ? made[input.parentIndex] : undefined;
+      if (!parent) throw new RangeError(`Folder ${made.length} names no earlier folder as its parent: ${input.parentIndex}`);
+      parentId = parent.id;
+    }
+    made.push(buildFolder(input.name, parentId, firstSortOrder + made.length, now));
+  }
+  return made;
 }
 
 /** A record given by the caller, followed by a fresh `id` and `createdAt` (any it carried are replaced). */

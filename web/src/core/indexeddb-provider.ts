@@ -5,6 +5,7 @@ import {
   buildActivity,
   buildEvent,
   buildFolder,
+  buildFolders,
   buildLink,
   buildNote,
   buildTag,
@@ -28,7 +29,7 @@ import { firstByDueDate, firstByKey, firstBySortOrder, firstTasksKey, inIdOrder,
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
-import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
+import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, STORES } from "./schema";
 import { toStored } from "./index-keys";
@@ -286,13 +287,23 @@ export class IndexedDbProvider implements DataProvider {
 
   /** Creates a record at the next list position, counted and written in one transaction. */
   private async createOrdered<T>(store: string, build: (sortOrder: number) => T): Promise<T> {
-    const record = await this.write<T>(store, (tx, finish, fail) => {
+    const [record] = await this.createAllOrdered(store, (first) => [build(first)]);
+    this.committed(store, { put: record as { id: string } });
+    return record;
+  }
+
+  /**
+   * Writes the records `build` makes from the next free `sortOrder` of `store` in one
+   * transaction, all or none; the mirror is the caller's to update.
+   */
+  private async createAllOrdered<T>(store: string, build: (firstSortOrder: number) => T[]): Promise<T[]> {
+    return this.write<T[]>(store, (tx, finish, fail) => {
       const os = tx.objectStore(store);
       const put = (sortOrder: number) => {
         try {
-          const next = build(sortOrder);
-          os.put(toStored(store, next));
-          finish(next);
+          const made = build(sortOrder);
+          for (const record of made) os.put(toStored(store, record));
+          finish(made);
         } catch (error) {
           fail(error);
         }
@@ -308,8 +319,6 @@ export class IndexedDbProvider implements DataProvider {
         all.onerror = () => fail(all.error);
       }
     });
-    this.committed(store, { put: record as { id: string } });
-    return record;
   }
 
   async getNotes(filter?: NoteFilter): Promise<Note[]> {
@@ -485,6 +494,10 @@ export class IndexedDbProvider implements DataProvider {
   async createTag(name: string, color?: string | null, system?: boolean): Promise<Tag> {
     return this.put(STORES.tags, buildTag(name, color, system, new Date()));
   }
+  async createTags(names: readonly string[]): Promise<Tag[]> {
+    const at = new Date();
+    return this.putAll(STORES.tags, names.map((name) => buildTag(name, null, undefined, at)));
+  }
   async deleteTag(id: string): Promise<void> {
     return this.del(STORES.tags, id);
   }
@@ -497,6 +510,13 @@ export class IndexedDbProvider implements DataProvider {
   }
   async createFolder(name: string, parentId?: string | null): Promise<Folder> {
     return this.createOrdered(STORES.folders, (sortOrder) => buildFolder(name, parentId, sortOrder, new Date()));
+  }
+  async createFolders(inputs: readonly FolderInput[]): Promise<Folder[]> {
+    if (inputs.length === 0) return [];
+    const at = new Date();
+    const made = await this.createAllOrdered(STORES.folders, (first) => buildFolders(inputs, first, at));
+    for (const folder of made) this.committed(STORES.folders, { put: folder });
+    return made;
   }
   async updateFolder(id: string, patch: FolderPatch): Promise<Folder> {
     // Every folder is read in the same transaction, so the subtree check sees what the write changes.

@@ -5,6 +5,7 @@ import {
   buildActivity,
   buildEvent,
   buildFolder,
+  buildFolders,
   buildLink,
   buildNote,
   buildTag,
@@ -37,6 +38,7 @@ import type {
   FirstTasks,
   FirstTasksQuery,
   Folder,
+  FolderInput,
   FolderPatch,
   LinkInput,
   Note,
@@ -172,6 +174,10 @@ export class MemoryProvider implements DataProvider {
   async createTag(name: string, color?: string | null, system?: boolean): Promise<Tag> {
     return this.store(this.tags, buildTag(name, color, system, new Date()));
   }
+  async createTags(names: readonly string[]): Promise<Tag[]> {
+    const at = new Date();
+    return names.map((name) => this.store(this.tags, buildTag(name, null, undefined, at)));
+  }
   async deleteTag(id: string): Promise<void> {
     this.tags.delete(id);
   }
@@ -184,6 +190,11 @@ export class MemoryProvider implements DataProvider {
   }
   async createFolder(name: string, parentId?: string | null): Promise<Folder> {
     return this.store(this.folders, buildFolder(name, parentId, nextSortOrder(this.folders.values()), new Date()));
+  }
+  async createFolders(inputs: readonly FolderInput[]): Promise<Folder[]> {
+    // Built in full before any is stored: a bad input leaves the store as it was.
+    const made = buildFolders(inputs, nextSortOrder(this.folders.values()), new Date());
+    return made.map((folder) => this.store(this.folders, folder));
   }
   async updateFolder(id: string, patch: FolderPatch): Promise<Folder> {
     return this.store(this.folders, patchFolder([...this.folders.values()], id, patch));

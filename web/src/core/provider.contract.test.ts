@@ -482,6 +482,45 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(await p.getTags()).toEqual([flagged]);
     });
 
+    it("createTags writes the tags in the order given, as createTag builds them", async () => {
+      const first = await p.createTag("first");
+      const made = await p.createTags(["b", "a", "b"]);
+      expect(made.map((t) => [t.name, t.color, "system" in t, t.createdAt])).toEqual([
+        ["b", null, false, T0],
+        ["a", null, false, T0],
+        ["b", null, false, T0],
+      ]);
+      expect(new Set(made.map((t) => t.id)).size).toBe(3);
+      expect((await p.getTags()).map((t) => t.id).sort()).toEqual([first.id, ...made.map((t) => t.id)].sort());
+      expect(await p.createTags([])).toEqual([]);
+    });
+
+    it("createFolders numbers on from the stored folders and links parents within the call", async () => {
+      const stored = await p.createFolder("stored");
+      const made = await p.createFolders([{ name: "top" }, { name: "child", parentIndex: 0 }, { name: "under stored", parentId: stored.id }, { name: "grandchild", parentIndex: 1 }]);
+      expect(made.map((f) => [f.name, f.sortOrder, f.parentId])).toEqual([
+        ["top", 1, null],
+        ["child", 2, made[0].id],
+        ["under stored", 3, stored.id],
+        ["grandchild", 4, made[1].id],
+      ]);
+      expect(await p.getFolders()).toEqual([stored, ...made]);
+      expect((await p.createFolder("after")).sortOrder).toBe(5);
+    });
+
+    it.each([
+      ["itself", 1],
+      ["a later input", 2],
+      ["no input", -1],
+      ["a fraction", 0.5],
+    ])("createFolders writes nothing when a parentIndex names %s", async (_case, parentIndex) => {
+      const before = await p.getFolders();
+      const failure = p.createFolders([{ name: "ok" }, { name: "bad", parentIndex }, { name: "later" }]);
+      await expect(failure).rejects.toThrow(RangeError);
+      expect(await p.getFolders()).toEqual(before);
+      expect(await p.createFolders([])).toEqual([]);
+    });
+
     it("orders folders, renames them and leaves notes behind on delete", async () => {
       const a = await p.createFolder("a");
       const b = await p.createFolder("b", a.id);

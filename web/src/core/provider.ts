@@ -1,5 +1,5 @@
 // The one storage interface. Views reach records through nothing else.
-import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, FirstTasks, FirstTasksQuery, Folder, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
+import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, FirstTasks, FirstTasksQuery, Folder, FolderInput, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
 import type { DateKey } from "./ids";
 
 /**
@@ -66,6 +66,8 @@ export interface DataProvider {
   getTags(): Promise<Tag[]>;
   /** Creates a tag; `system` is present only when `system` is true. */
   createTag(name: string, color?: string | null, system?: boolean): Promise<Tag>;
+  /** Creates many tags in one write, all or none: in the order given, each as `createTag(name)` builds it. */
+  createTags(names: readonly string[]): Promise<Tag[]>;
   /** Deletes a tag; ids in records stay. */
   deleteTag(id: string): Promise<void>;
   /** Takes `name`, `color` and `system` from the patch, each only when present. */
@@ -75,6 +77,12 @@ export interface DataProvider {
   getFolders(): Promise<Folder[]>;
   /** Creates a folder; its `sortOrder` is one more than the largest stored one (0 for the first). */
   createFolder(name: string, parentId?: string | null): Promise<Folder>;
+  /**
+   * Creates many folders in one write, all or none, in the order given; their `sortOrder`s follow
+   * on from the largest stored one, as one `createFolder` after another would give them. Throws a
+   * `RangeError` (and writes nothing) for a `parentIndex` that names no earlier input.
+   */
+  createFolders(inputs: readonly FolderInput[]): Promise<Folder[]>;
   /**
    * Renames or moves a folder in one write; its id and its subfolders' ids stay, so notes stay
    * in it. Refuses a parent that is missing, the folder itself or a folder below it.

@@ -59,6 +59,16 @@ export interface Folder {
   createdAt: Date;
 }
 
+/**
+ * One folder of a `createFolders` call. Its parent is a stored folder (`parentId`) or, with
+ * `parentIndex`, the folder made from an earlier input of the same call.
+ */
+export interface FolderInput {
+  name: string;
+  parentId?: string | null;
+  parentIndex?: number;
+}
+
 /** A link between two records (a wiki link, or a workflow note's link to a task). */
 export interface CrossLink {
   sourceType: string;

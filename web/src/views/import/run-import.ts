@@ -1,6 +1,6 @@
 // An import run: the parsed notes become tags, folders, notes and their wiki-link records.
 import type { DataProvider } from "../../core/provider";
-import type { Note } from "../../core/records";
+import type { FolderInput, Note } from "../../core/records";
 import { extractWikiLinks } from "../../editor/wiki-links";
 import type { ImportedNote, ImportResult } from "./formats/import-types";
 
@@ -52,49 +52,68 @@ export function collectTagNames(notes: readonly ImportedNote[]): string[] {
 }
 
 /**
+ * The folders a run makes for the notes' folder chains, each once, in the order they are first
+ * met, a parent before its children; and for each note the index of its folder (-1 for none).
+ */
+export function planFolders(chains: readonly string[][]): { folders: FolderInput[]; noteFolder: number[] } {
+  const folders: FolderInput[] = [];
+  const indexOf = new Map<string, number>();
+  const noteFolder = chains.map((chain) => {
+    let key = "";
+    let parent = -1;
+    for (const name of chain) {
+      // A name holds no "/" (it is one part of a path), so the joined chain names one folder.
+      key += `/${name}`;
+      let index = indexOf.get(key);
+      if (index === undefined) {
+        index = folders.length;
+        folders.push(parent < 0 ? { name, parentId: null } : { name, parentIndex: parent });
+        indexOf.set(key, index);
+      }
+      parent = index;
+    }
+    return parent;
+  });
+  return { folders, noteFolder };
+}
+
+/**
  * Stores a parsed result: tags first (an exact-case name match reuses a stored tag), then the
- * folders of this run (never reusing stored ones), then the notes in batches, then the link
- * records of their wiki links, one awaited call after another. Throws `ImportStoreError` when a
+ * folders of this run (never reusing stored ones), each kind in one write, then the notes in
+ * batches, then the link records of their wiki links, one awaited call after another. Throws `ImportStoreError` when a
  * call fails.
  */
 export async function storeImport(provider: DataProvider, result: ImportResult, options: ImportRunOptions): Promise<ImportCounts> {
   const created: ImportCounts = { tags: 0, folders: 0, notes: 0 };
   const notes: Note[] = [];
+  const linkTitles = result.notes.map((parsed) => extractWikiLinks(parsed.note.content));
+  // The titles stored before the run are read before it writes: reading them after would read
+  // every imported note back, bodies and all.
+  const storedTitles = linkTitles.some((titles) => titles.length > 0) ? await readStoredTitles(provider) : null;
   try {
     const tagIds = new Map<string, string>();
     if (options.extractTags) {
-      const stored = await provider.getTags();
+      const stored = new Map<string, string>();
+      for (const t of await provider.getTags()) if (!stored.has(t.name)) stored.set(t.name, t.id);
+      const fresh: string[] = [];
       for (const name of collectTagNames(result.notes)) {
-        const existing = stored.find((t) => t.name === name);
-        if (existing) {
-          tagIds.set(name, existing.id);
-          continue;
-        }
-        tagIds.set(name, (await provider.createTag(name)).id);
-        created.tags++;
+        const existing = stored.get(name);
+        if (existing === undefined) fresh.push(name);
+        else tagIds.set(name, existing);
       }
+      const made = await provider.createTags(fresh);
+      made.forEach((tag, i) => tagIds.set(fresh[i], tag.id));
+      created.tags = made.length;
     }
 
-    const folderIds = new Map<string, string>();
-    const folderOf = async (chain: string[]): Promise<string | null> => {
-      let key = "";
-      let parentId: string | null = null;
-      for (const name of chain) {
-        key += `/${name}`;
-        let id = folderIds.get(key);
-        if (id === undefined) {
-          id = (await provider.createFolder(name, parentId)).id;
-          folderIds.set(key, id);
-          created.folders++;
-        }
-        parentId = id;
-      }
-      return parentId;
-    };
-
     const noteFolders: (string | null)[] = [];
-    for (const parsed of result.notes) {
-      noteFolders.push(options.preserveFolders ? await folderOf(folderChain(parsed.relativePath)) : null);
+    if (options.preserveFolders) {
+      const plan = planFolders(result.notes.map((n) => folderChain(n.relativePath)));
+      const made = await provider.createFolders(plan.folders);
+      created.folders = made.length;
+      for (const index of plan.noteFolder) noteFolders.push(index < 0 ? null : made[index].id);
+    } else {
+      for (let i = 0; i < result.notes.length; i++) noteFolders.push(null);
     }
     // Notes go in batches, each one write: an import of thousands costs a few transactions, and a
     // failure keeps the batches written before it.
@@ -110,31 +129,41 @@ export async function storeImport(provider: DataProvider, result: ImportResult, 
   } catch (failure) {
     throw new ImportStoreError(created, result.notes.length - created.notes, failure);
   }
-  await linkImportedNotes(provider, notes);
+  if (storedTitles) await linkImportedNotes(provider, notes, linkTitles, storedTitles);
   return created;
+}
+
+/** Each stored note's title, lower-cased, with its id, in storage order; null when the read fails. */
+async function readStoredTitles(provider: DataProvider): Promise<[string, string][] | null> {
+  try {
+    return (await provider.getNotes()).map((n) => [n.title.toLowerCase(), n.id]);
+  } catch (failure) {
+    console.warn("Import: reading the stored notes' titles failed, so no links are made:", failure);
+    return null;
+  }
 }
 
 /**
  * Makes the link records that saving each note would make: one per wiki-link title whose target
- * (a note of that title, case ignored; imported notes first) exists. A failure here leaves the
- * notes as they are: the next save of a note repairs its links.
+ * (a note of that title, case ignored; imported notes first) exists. `titles` holds each imported
+ * note's link titles, in the order of `imported`. A failure here leaves the notes as they are: the
+ * next save of a note repairs its links.
  */
-async function linkImportedNotes(provider: DataProvider, imported: readonly Note[]): Promise<void> {
-  const withLinks = imported.map((note) => ({ note, titles: extractWikiLinks(note.content) })).filter((n) => n.titles.length > 0);
-  if (withLinks.length === 0) return;
+async function linkImportedNotes(provider: DataProvider, imported: readonly Note[], titles: readonly string[][], stored: readonly [string, string][]): Promise<void> {
   try {
     const byTitle = new Map<string, string>();
-    for (const note of [...imported, ...(await provider.getNotes())]) {
+    for (const note of imported) {
       const key = note.title.toLowerCase();
       if (!byTitle.has(key)) byTitle.set(key, note.id);
     }
-    const links = withLinks.flatMap(({ note, titles }) =>
-      titles.flatMap((title) => {
+    for (const [key, id] of stored) if (!byTitle.has(key)) byTitle.set(key, id);
+    const links = imported.flatMap((note, i) =>
+      titles[i].flatMap((title) => {
         const targetId = byTitle.get(title.toLowerCase());
         return targetId ? [{ sourceType: "note", sourceId: note.id, targetType: "note", targetId, label: title }] : [];
       }),
     );
-    await provider.createLinks(links);
+    if (links.length > 0) await provider.createLinks(links);
   } catch (failure) {
     console.warn("Import: linking the imported notes failed:", failure);
   }
