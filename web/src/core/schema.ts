@@ -1,6 +1,6 @@
 // The database's shape, built by ordered migrations. Each step only creates
 // what is missing, so a database that already has a store keeps it as it is.
-import { inferDueDay } from "./due-day";
+import { dueOnDay, inferDueDay } from "./due-day";
 import { KEY_INDEXES, toStored } from "./index-keys";
 
 /** The database name. */
@@ -132,8 +132,9 @@ export function addDueDays(db: IDBDatabase, tx: IDBTransaction): void {
     if (!at) return;
     const value = at.value as Record<string, unknown>;
     if (value.dueDay == null && value.dueDate != null && value.dueDate !== "") {
-      const day = inferDueDay(value.dueDate instanceof Date ? value.dueDate : new Date(String(value.dueDate)));
-      if (day) at.update({ ...value, dueDay: day });
+      const day = inferDueDay(value.dueDate instanceof Date ? value.dueDate : new Date(value.dueDate as string));
+      // The day's local midnight, as every due day is stored, with the index keys of that time.
+      if (day) at.update(toStored("tasks", { ...value, dueDay: day, dueDate: dueOnDay(day) }));
     }
     at.continue();
   };
