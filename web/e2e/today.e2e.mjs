@@ -113,7 +113,8 @@ test("quick add with tags and due presets", async ({ newContext }) => {
   });
   const today = await page.evaluate(() => {
     const d = new Date();
-    return [d.getFullYear(), d.getMonth(), d.getDate(), 23, 59, 59, 999];
+    // Today's quick add sets a date-only due day: its local midnight.
+    return [d.getFullYear(), d.getMonth(), d.getDate(), 0, 0, 0, 0];
   });
   assertEqual(tasks.tasks, [
     { title: "Call Anna", tags: ["Work", "errands"], priority: 2, due: today },

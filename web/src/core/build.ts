@@ -5,6 +5,7 @@ import { ACTIVITY_POINTS } from "./activity";
 import { DEFAULT_PRIORITY, type ActivityEvent, type ActivityMetadata, type ActivityType, type CalendarEvent, type CrossLink, type EventInput, type EventPatch, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteInput, type NotePatch, type Tag, type TagPatch, type Task, type TaskInput, type TaskPatch } from "./records";
 import { countWords } from "./text-measures";
 import { createId } from "./ids";
+import { dueOnDay, isDueDay } from "./due-day";
 import { notFound, StaleNoteError } from "./provider";
 import { timeOf } from "./filters";
 
@@ -67,6 +68,7 @@ export function nextSortOrder(records: Iterable<{ sortOrder: number }>): number 
 
 /** A new task with the defaults and the given list position. */
 export function buildTask(input: TaskInput, sortOrder: number, now: Date): Task {
+  const dueDay = isDueDay(input.dueDay) ? input.dueDay : null;
   return {
     id: createId(),
     title: input.title,
@@ -74,7 +76,8 @@ export function buildTask(input: TaskInput, sortOrder: number, now: Date): Task 
     completed: false,
     completedAt: null,
     priority: input.priority ?? DEFAULT_PRIORITY,
-    dueDate: input.dueDate ?? null,
+    dueDate: dueDay ? dueOnDay(dueDay) : (input.dueDate ?? null),
+    ...(dueDay ? { dueDay } : {}),
     recurrence: input.recurrence ?? null,
     tagIds: input.tagIds ?? [],
     parentId: input.parentId ?? null,
@@ -90,7 +93,12 @@ export function patchTask(stored: Task, patch: TaskPatch, now: Date): Task {
   let completedAt = stored.completedAt;
   if (p.completed === true && !stored.completed) completedAt = now;
   else if (p.completed === false) completedAt = null;
-  return { ...stored, ...p, id: stored.id, completedAt, updatedAt: now };
+  // A due day sets the due date; a due date given alone is a time of its own (or none).
+  const dueDay = isDueDay(p.dueDay) ? p.dueDay : null;
+  if (dueDay) p.dueDate = dueOnDay(dueDay);
+  const next: Task = { ...stored, ...p, id: stored.id, completedAt, updatedAt: now };
+  if (!dueDay && ("dueDay" in p || "dueDate" in p)) delete next.dueDay;
+  return next;
 }
 
 /** A new tag; `system` is present only on system tags. */

@@ -2,6 +2,7 @@
 // lists, and how stored records become the records' own form.
 import { timeOf } from "./filters";
 import { readNewestFirst, requestResult } from "./idb";
+import { settleDueDay } from "./due-day";
 import { dropIndexKeys } from "./index-keys";
 import type { FirstTasksQuery, Task } from "./records";
 
@@ -22,7 +23,7 @@ export const TEXT_KEYS = IDBKeyRange.bound("", [], false, true);
 
 const DATE_FIELDS = ["createdAt", "updatedAt", "completedAt", "dueDate", "startTime", "endTime"] as const;
 
-/** Turns non-empty text in the date fields into date values, in place. */
+/** Turns non-empty text in the date fields into date values and due days into their local due dates, in place. */
 export function reviveDates<T>(records: T[]): T[] {
   for (const record of records) {
     if (!record || typeof record !== "object") continue;
@@ -31,6 +32,8 @@ export function reviveDates<T>(records: T[]): T[] {
       const value = r[field];
       if (typeof value === "string" && value !== "") r[field] = new Date(value);
     }
+    // A date-only due date is its day's midnight in the zone the profile is open in now.
+    settleDueDay(r);
   }
   return records;
 }

@@ -86,16 +86,17 @@ const ALL_MIGRATION_LINES = [
   "[quillmoor] Running migration v4: Meta: schema version tracking + app settings store",
   "[quillmoor] Running migration v5: Activity: activity event log for karma/streaks",
   "[quillmoor] Running migration v6: Index keys: Trash, pinned notes, open and completed tasks",
+  "[quillmoor] Running migration v7: Due days: date-only due dates keep their calendar day",
 ];
 
 describe("first start", () => {
   it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
     await provider().init();
-    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v6 (6 migrations)"]);
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v7 (7 migrations)"]);
     expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
 
     const db = await rawOpen();
-    expect(db.version).toBe(6);
+    expect(db.version).toBe(7);
     const shape = Object.fromEntries(
       Array.from(db.objectStoreNames).map((name) => {
         const os = db.transaction(name).objectStore(name);
@@ -106,7 +107,7 @@ describe("first start", () => {
     const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
     expect(shape).toEqual({
       notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt") },
-      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt") },
+      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt", "dueDay") },
       tags: { key: "id", indexes: [] },
       folders: { key: "id", indexes: plain("parentId", "sortOrder") },
       links: { key: "id", indexes: [["source", ["sourceType", "sourceId"], false], ["target", ["targetType", "targetId"], false]] },
@@ -119,8 +120,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 6, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 6, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 7, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 7, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -147,7 +148,7 @@ describe("first start", () => {
   });
 });
 
-describe.each([1, 2, 3, 4, 5])("upgrade from version %i", (from) => {
+describe.each([1, 2, 3, 4, 5, 6])("upgrade from version %i", (from) => {
   it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
     await buildOldDatabase(factory, from);
     const p = provider();
@@ -155,15 +156,15 @@ describe.each([1, 2, 3, 4, 5])("upgrade from version %i", (from) => {
 
     const missing = ALL_MIGRATION_LINES.slice(from);
     expect(infoLines()).toEqual([
-      `[quillmoor] Schema upgrade needed: v${from} → v6`,
-      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v6, \\d+\\.\\dKB\\)$`)),
+      `[quillmoor] Schema upgrade needed: v${from} → v7`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v7, \\d+\\.\\dKB\\)$`)),
       ...missing,
-      `[quillmoor] Schema upgraded from v${from} to v6 (${missing.length} migrations)`,
+      `[quillmoor] Schema upgraded from v${from} to v7 (${missing.length} migrations)`,
     ]);
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 6, appVersion: APP_VERSION });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 7, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -172,8 +173,8 @@ describe.each([1, 2, 3, 4, 5])("upgrade from version %i", (from) => {
     expect(Array.from(db.objectStoreNames)).toHaveLength(12);
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
-    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 6, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 6, appVersion: APP_VERSION }] });
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 7, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 7, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -281,7 +282,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 6, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
+      { from: 4, to: 7, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 

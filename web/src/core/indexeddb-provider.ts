@@ -26,6 +26,7 @@ import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, query
 import { openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 import { firstByDueDate, firstByKey, firstBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
@@ -97,6 +98,12 @@ export class IndexedDbProvider implements DataProvider {
       this.options.onVersionChange?.(VERSION_CHANGE_MESSAGE);
     };
     this.db = db;
+    try {
+      await settleStoredDueDays(db);
+    } catch (error) {
+      // Reads still give each due day's local date; only range reads by due time may miss a task.
+      console.warn("[quillmoor] Could not move due days to this time zone:", error);
+    }
     this.dropCaches();
     if (typeof BroadcastChannel !== "undefined" && !this.channel) {
       this.channel = new BroadcastChannel(WRITE_CHANNEL);

@@ -60,6 +60,7 @@ import type {
   WorkflowTemplate,
   WorkflowTemplateInput,
 } from "./records";
+import { settleDueDay } from "./due-day";
 
 /**
  * `DataProvider` over one map per store, iterating in insertion order.
@@ -300,7 +301,8 @@ export class MemoryProvider implements DataProvider {
       for (const record of batch[store] ?? []) {
         if (map.has(record.id) || seen.has(record.id)) continue;
         seen.add(record.id);
-        staged.push([map, copyRecord(record)]);
+        // A due day is its local midnight here, as a read from the database gives it.
+        staged.push([map, store === "tasks" ? settleDueDay(copyRecord(record)) : copyRecord(record)]);
         counts[store]++;
       }
     }

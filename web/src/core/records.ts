@@ -31,6 +31,8 @@ export interface Task {
   completedAt: Date | null;
   priority: number;
   dueDate: Date | null;
+  /** The day (YYYY-MM-DD) of a date-only due date, which `dueDate` then holds as local midnight; null for a due time or none. */
+  dueDay?: DateKey | null;
   /** Repeating rule text, or null. */
   recurrence: string | null;
   tagIds: string[];
@@ -284,6 +286,8 @@ export interface TaskInput {
   description?: string;
   priority?: number;
   dueDate?: Date | null;
+  /** A date-only due day; it sets `dueDate` to that day's local midnight. */
+  dueDay?: DateKey | null;
   recurrence?: string | null;
   tagIds?: string[];
   parentId?: string | null;

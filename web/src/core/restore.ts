@@ -1,6 +1,7 @@
 // Restoring a JSON backup: a merge that adds what the store lacks and never
 // changes a record that is already there.
 import { BACKUP_FORMAT_VERSION, type BackupFile } from "./backup";
+import { inferDueDay, settleDueDay } from "./due-day";
 import { RESTORABLE_STORES, type DataProvider, type RecordsByStore, type RestorableStore } from "./provider";
 
 /** Why a file cannot be restored; nothing has been written when it is thrown. */
@@ -18,6 +19,9 @@ export const NOT_A_BACKUP = "This file is not a quillmoor backup.";
 export function unsupportedFormatMessage(found: unknown): string {
   return `This backup has format version ${JSON.stringify(found)}; this version of quillmoor restores format version ${BACKUP_FORMAT_VERSION} only.`;
 }
+
+/** The first schema version whose tasks carry date-only due days. */
+const DUE_DAYS_SCHEMA_VERSION = 7;
 
 // The date fields of each store; the backup holds them as ISO text.
 const DATE_FIELDS: Record<RestorableStore, { required: string[]; nullable: string[] }> = {
@@ -72,7 +76,7 @@ function nestedTooDeep(value: unknown, depth: number): boolean {
   return false;
 }
 
-function readStore<K extends RestorableStore>(store: K, value: unknown): RecordsByStore[K][] {
+function readStore<K extends RestorableStore>(store: K, value: unknown, beforeDueDays: boolean): RecordsByStore[K][] {
   if (!Array.isArray(value)) throw new BackupFileError(`${NOT_A_BACKUP} Its "${store}" list is missing.`);
   const { required, nullable } = DATE_FIELDS[store];
   return value.map((item, index) => {
@@ -91,8 +95,25 @@ function readStore<K extends RestorableStore>(store: K, value: unknown): Records
     if ("tagIds" in item && !(Array.isArray(item.tagIds) && item.tagIds.every((x) => typeof x === "string"))) {
       throw new BackupFileError(`${NOT_A_BACKUP} ${where}.tagIds is not a list of ids.`);
     }
+    if (store === "tasks") readDueDay(record, beforeDueDays);
     return record as unknown as RecordsByStore[K];
   });
+}
+
+/**
+ * A task's date-only due day. A record that has one is due that day wherever it is restored; in a
+ * newer backup a record without one has a due time of its own. A backup from before due days holds
+ * only instants, and the zone they were written in is not in the file: the due date is the local
+ * day of the instant here, kept as a day when it falls on the local start or end of a day, as the
+ * old date-only due dates did.
+ */
+function readDueDay(task: Record<string, unknown>, beforeDueDays: boolean): void {
+  if (beforeDueDays && task.dueDay == null) {
+    const day = inferDueDay(task.dueDate as Date | null | undefined);
+    if (day) task.dueDay = day;
+    else delete task.dueDay;
+  }
+  settleDueDay(task);
 }
 
 /**
@@ -113,8 +134,10 @@ export function parseBackup(text: string): RestorableRecords {
     throw new BackupFileError(unsupportedFormatMessage(file.formatVersion));
   }
   const stores = file.stores;
+  const schema = Number((file as Partial<BackupFile>).schemaVersion);
+  const beforeDueDays = !(schema >= DUE_DAYS_SCHEMA_VERSION);
   const records = {} as RestorableRecords;
-  for (const store of RESTORABLE_STORES) (records as Record<string, unknown>)[store] = readStore(store, stores[store]);
+  for (const store of RESTORABLE_STORES) (records as Record<string, unknown>)[store] = readStore(store, stores[store], beforeDueDays);
   return records;
 }
 

@@ -1,5 +1,6 @@
 // The database's shape, built by ordered migrations. Each step only creates
 // what is missing, so a database that already has a store keeps it as it is.
+import { dueOnDay, inferDueDay } from "./due-day";
 import { KEY_INDEXES, toStored } from "./index-keys";
 
 /** The database name. */
@@ -115,6 +116,30 @@ export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
   }
 }
 
+/**
+ * Gives each task whose due date was kept as the local start or end of a day (how date-only due
+ * dates were stored before) that day as its `dueDay`, read in the zone the upgrade runs in, which
+ * is where the profile was written. Other due dates are times of their own and stay as they are.
+ */
+export function addDueDays(db: IDBDatabase, tx: IDBTransaction): void {
+  if (!db.objectStoreNames.contains("tasks")) return;
+  const store = tx.objectStore("tasks");
+  // Only tasks with a due day are in this index: no null is an index key.
+  if (!store.indexNames.contains("dueDay")) store.createIndex("dueDay", "dueDay", { unique: false });
+  const cursor = store.openCursor();
+  cursor.onsuccess = () => {
+    const at = cursor.result;
+    if (!at) return;
+    const value = at.value as Record<string, unknown>;
+    if (value.dueDay == null && value.dueDate != null && value.dueDate !== "") {
+      const day = inferDueDay(value.dueDate instanceof Date ? value.dueDate : new Date(value.dueDate as string));
+      // The day's local midnight, as every due day is stored, with the index keys of that time.
+      if (day) at.update(toStored("tasks", { ...value, dueDay: day, dueDate: dueOnDay(day) }));
+    }
+    at.continue();
+  };
+}
+
 /** The schema steps, oldest first; the last one's version is the current schema. */
 export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(1, "Core: notes, tasks, tags, folders, cross-links"),
@@ -123,6 +148,7 @@ export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(4, "Meta: schema version tracking + app settings store"),
   step(5, "Activity: activity event log for karma/streaks"),
   { version: 6, description: "Index keys: Trash, pinned notes, open and completed tasks", migrate: addKeyIndexes },
+  { version: 7, description: "Due days: date-only due dates keep their calendar day", migrate: addDueDays },
 ]);
 
 /** The migrations a database at `from` needs to reach `to`, in order. */

@@ -142,12 +142,13 @@ describe("activateWorkflowTemplate", () => {
     ]);
     expect(result.tagIds).toEqual(tags.map((t) => t.id));
     const tasks = await store.getTasks();
-    expect(tasks.map((t) => [t.title, t.dueDate])).toEqual([
-      ["A", new Date(2026, 3, 10, 15, 45)],
-      ["A1", null],
-      ["A1a", NOW],
+    // Offsets count whole days: each due date is a day, at its local midnight.
+    expect(tasks.map((t) => [t.title, t.dueDay ?? null, t.dueDate])).toEqual([
+      ["A", "2026-04-10", new Date(2026, 3, 10)],
+      ["A1", null, null],
+      ["A1a", "2026-03-10", new Date(2026, 2, 10)],
       // Fourteen days before now would be overdue: it is due today.
-      ["B", new Date(2026, 2, 10)],
+      ["B", "2026-03-10", new Date(2026, 2, 10)],
     ]);
     expect(tasks.map((t) => t.parentId)).toEqual([null, tasks[0].id, tasks[1].id, null]);
     expect((await store.getNote(result.noteId))!.content).toBe("# Mine");

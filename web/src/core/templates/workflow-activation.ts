@@ -4,6 +4,7 @@ import type { TaskSpec, WorkflowTemplate } from "../records";
 import { applyDateOffset } from "./date-offset";
 import { resolveTemplatePlaceholders } from "./placeholders";
 import { WORKFLOW_TAG_COLORS } from "./workflow-templates";
+import { toDateKey } from "../ids";
 
 /** What activating a workflow created: its note, every task in creation order, and the ids of the tags it uses. */
 export interface WorkflowActivation {
@@ -73,7 +74,8 @@ export async function activateWorkflowTemplate(
     const task = await provider.createTask({
       title: node.title,
       priority: node.priority,
-      dueDate: offset ? dueFor(offset) : null,
+      // Offsets count whole days: the due date is a day, kept wherever the profile is opened.
+      dueDay: offset ? toDateKey(dueFor(offset)) : null,
       tagIds: idsOf(node.tagNames),
       parentId,
     });

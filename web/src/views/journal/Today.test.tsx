@@ -10,7 +10,7 @@ import { STORAGE_KEY_SETTINGS } from "../../core/settings";
 import { AFTER_SAVE_DELAY_MS, renderToday, sleep, typeInto, type RenderedToday } from "./journal-test-kit";
 import { setUserName } from "../../app/onboarding/onboarding-answers";
 import Today from "./Today";
-import { endOfDay, selectDay } from "./today-date";
+import { selectDay } from "./today-date";
 
 // Well inside the 500 ms quiet time: a write seen by then was not the timer's.
 const BEFORE_TIMER_MS = 150;
@@ -244,7 +244,8 @@ describe("Today's tasks", () => {
     const tags = await provider.getTags();
     expect(task.tagIds.map((id) => tags.find((t) => t.id === id)!.name.toLowerCase())).toEqual(tagNames);
     expect(tags.filter((t) => t.name.toLowerCase() === "work")).toHaveLength(1);
-    expect([task.title, task.priority, task.dueDate?.getTime() ?? null]).toEqual([title, 2, dated ? endOfDay(new Date(2024, 2, 5)).getTime() : null]);
+    // The due section's day is a date-only due day, at its local midnight.
+    expect([task.title, task.priority, task.dueDay ?? null, task.dueDate?.getTime() ?? null]).toEqual([title, 2, dated ? "2024-03-05" : null, dated ? new Date(2024, 2, 5).getTime() : null]);
   });
 
   it("stores a task entered while the store is still starting once it has started", async () => {

@@ -4,6 +4,7 @@ import { createSingleFlight } from "../../core/single-flight";
 import { createSignal, onCleanup, type Accessor } from "solid-js";
 import type { DataProvider } from "../../core/provider";
 import { DEFAULT_PRIORITY, type Task } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 import { sendEvent } from "../../core/events";
 import { parseQuickAdd, TODAY_QUICK_ADD } from "../../core/quick-add";
 import { resolveQuickAddTags } from "./quick-add";
@@ -82,7 +83,7 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
         title: parsed.title,
         priority: DEFAULT_PRIORITY,
         tagIds,
-        ...(section === "due" ? { dueDate: endOfDay(day) } : {}),
+        ...(section === "due" ? { dueDay: toDateKey(day) } : {}),
       });
       setters[section]((list) => [...list, task]);
       return true;

@@ -6,6 +6,7 @@ import { createMemo, For, Show, type Component } from "solid-js";
 import { DatePicker } from "../../components/date-picker/DatePicker";
 import { TagPicker } from "../../components/tags/TagPicker";
 import { PRIORITY_LEVELS, type Priority, type Task, type TaskPatch } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 
 /** Properties of `TaskEditor`. */
 export interface TaskEditorProps {
@@ -60,7 +61,7 @@ export const TaskEditor: Component<TaskEditorProps> = (props) => {
       </div>
       <div class="flex items-center gap-2">
         <span class={labelClass}>Due</span>
-        <DatePicker value={props.task.dueDate} size="sm" onChange={(date) => props.onSave({ dueDate: date })} />
+        <DatePicker value={props.task.dueDate} size="sm" onChange={(date) => props.onSave(date ? { dueDay: toDateKey(date) } : { dueDate: null })} />
         <Show when={props.task.dueDate}>
           <button
             type="button"

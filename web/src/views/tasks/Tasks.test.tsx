@@ -161,7 +161,8 @@ describe("Tasks", () => {
       { description: "two litres" },
       { priority: 4 },
       { tagIds: [(await provider.getTags()).find((t) => t.name === "home")!.id] },
-      { dueDate: new Date(2030, 4, 6) },
+      // The date field sets a date-only due day.
+      { dueDay: "2030-05-06" },
     ]);
     // The task left the Inbox with its due date, its editor with it; both are under Upcoming.
     await waitFor(() => expect(rowTitles()).toEqual(["First"]));

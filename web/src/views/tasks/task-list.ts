@@ -8,6 +8,7 @@ import { TAG_PALETTE } from "../../components/tags/tag-colors";
 import type { DataProvider } from "../../core/provider";
 import { findOrCreateTag, parseQuickAdd, TASK_LIST_QUICK_ADD, uniqueIds } from "../../core/quick-add";
 import type { FirstTasks, FirstTasksQuery, Priority, Tag, Task, TaskPatch } from "../../core/records";
+import { toDateKey } from "../../core/ids";
 
 /** What a quick add takes besides its text. */
 export interface QuickAddChoice {
@@ -155,7 +156,7 @@ export function createTaskList(options: TaskListOptions): TaskList {
         title: parsed.title,
         priority: choice.priority,
         ...(tagIds.length > 0 ? { tagIds } : {}),
-        ...(choice.dueDate ? { dueDate: choice.dueDate } : {}),
+        ...(choice.dueDate ? { dueDay: toDateKey(choice.dueDate) } : {}),
       });
       await loadTasks();
       return true;
