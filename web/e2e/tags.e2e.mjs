@@ -77,7 +77,7 @@ test("completing a task on the tag page logs one task_complete", async ({ newCon
   assertEqual(completions, 1, "task_complete activities");
 });
 
-test("the tag's name stays whole beside its counts at 390, 800 and 1280 px; the counts give way", async ({ newContext }) => {
+test("the tag's name stays whole beside its counts at 390, 800 and 1280 px; the counts give way, and make room for the rename field", async ({ newContext }) => {
   const page = await open(newContext, async (store) => {
     const tag = await store.createTag("projects");
     for (let i = 0; i < 12; i++) await store.createNote({ title: `N${i}`, tagIds: [tag.id] });
@@ -94,5 +94,15 @@ test("the tag's name stays whole beside its counts at 390, 800 and 1280 px; the 
       return { whole: name.scrollWidth <= name.clientWidth, countsInside: counts.right <= header.right + 0.5 };
     });
     assertEqual(fit, { whole: true, countsInside: true }, `at ${width} px`);
+    // Renaming, the field takes the row: room for the name, and Save and Cancel inside the header.
+    await page.click('button[aria-label="Rename tag"]');
+    const rename = await page.evaluate(() => {
+      const field = document.querySelector('input[aria-label="Tag name"]').getBoundingClientRect();
+      const cancel = document.querySelector('[data-testid="tag-view"] header button[title="Cancel"]');
+      const header = cancel.parentElement.getBoundingClientRect();
+      return { roomy: field.width >= 120, cancelInside: cancel.getBoundingClientRect().right <= header.right + 0.5 };
+    });
+    assertEqual(rename, { roomy: true, cancelInside: true }, `renaming at ${width} px`);
+    await page.click('[data-testid="tag-view"] header button[title="Cancel"]');
   }
 });

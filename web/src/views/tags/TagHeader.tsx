@@ -159,10 +159,12 @@ export function TagHeader(props: TagHeaderProps): JSX.Element {
           <Pencil size={14} />
         </button>
       </Show>
-      {/* In a narrow column the counts give way before the tag's own name does. */}
-      <span class="ml-auto min-w-0 truncate text-xs text-qm-fg-muted" title={props.countsLine} data-testid="tag-counts">
-        {props.countsLine}
-      </span>
+      {/* In a narrow column the counts give way before the tag's own name does, and leave the row to the rename field. */}
+      <Show when={!renaming()}>
+        <span class="ml-auto min-w-0 truncate text-xs text-qm-fg-muted" title={props.countsLine} data-testid="tag-counts">
+          {props.countsLine}
+        </span>
+      </Show>
     </header>
   );
 }
