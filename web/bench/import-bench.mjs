@@ -2,7 +2,8 @@
 // the folder is written to disk and picked through the Import view's own file chooser.
 //   cd web && npx vite build && node bench/import-bench.mjs [noteCounts...]   (default 1000 10000)
 // Times, per size, from handing the picked folder to the page until the result panel shows:
-// reading the files, parsing, and storing tags, folders, notes and links. Goal: 10,000 notes under 10 s.
+// reading the files, parsing, and storing tags, folders, notes and links; and, within it, until
+// the last file was read. Goal: 10,000 notes under 10 s, no dearer per note than 1,000.
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -46,24 +47,35 @@ try {
     await page.goto("/import");
     await page.click('[data-testid="import-source-obsidian"]');
     const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click('[data-testid="import-pick"]')]);
-    // The clock starts in the page when the input reports its files, and stops when the panel shows.
+    // The clock starts in the page when the input reports its files, before the page's own
+    // handler runs, and stops when the panel shows; the button's progress text tells when the
+    // last file was read.
     await page.evaluate(() => {
       window.__importTimes = new Promise((resolve) => {
         const input = document.querySelector('[data-testid="import-input"]');
-        input.addEventListener("change", () => {
+        const begin = (event) => {
+          if (event.target !== input) return;
+          window.removeEventListener("change", begin, true);
           const start = performance.now();
+          let readMs = null;
           new MutationObserver((_, observer) => {
+            const pick = document.querySelector('[data-testid="import-pick"]');
+            const read = pick && /Importing… (\d+) of (\d+) files/.exec(pick.textContent);
+            if (readMs === null && read && read[1] === read[2]) readMs = performance.now() - start;
             if (!document.querySelector('[data-testid="import-result"]')) return;
             observer.disconnect();
-            resolve(performance.now() - start);
-          }).observe(document.body, { childList: true, subtree: true });
-        }, { once: true });
+            resolve({ totalMs: performance.now() - start, readMs });
+          }).observe(document.body, { childList: true, subtree: true, characterData: true });
+        };
+        window.addEventListener("change", begin, true);
       });
     });
     await chooser.setFiles(path.join(root, "Vault"));
-    const totalMs = await page.evaluate(() => window.__importTimes);
+    const { totalMs, readMs } = await page.evaluate(() => window.__importTimes);
     const shown = await page.locator('[data-testid="import-result"]').innerText();
-    rows.push({ notes, totalMs: Math.round(totalMs), imported: Number(/✓ (\d+) notes imported/.exec(shown)?.[1] ?? 0) });
+    const imported = Number(/✓ (\d+) notes imported/.exec(shown)?.[1] ?? 0);
+    // readMs: until the last file was read and parsed; the rest converts and stores.
+    rows.push({ notes, totalMs: Math.round(totalMs), readMs: readMs === null ? null : Math.round(readMs), msPerNote: +(totalMs / notes).toFixed(2), imported });
     await ctx.close();
     rmSync(root, { recursive: true, force: true });
   }

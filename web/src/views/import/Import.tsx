@@ -12,6 +12,7 @@ import { onFolderPick, releasePickedFolder, type FolderPickOutcome } from "../..
 import { IMPORT_SOURCES, parseImport, type ImportSource } from "./formats/parsers";
 import type { ImportResult } from "./formats/import-types";
 import { ImportStoreError, storeImport, type ImportCounts } from "./run-import";
+import { throttleProgress } from "./progress";
 
 const SOURCE_ICONS: Record<ImportSource["id"], (props: { size: number }) => JSX.Element> = {
   markdown: FileText,
@@ -77,7 +78,8 @@ const Import: Component = () => {
     try {
       const parsed = await parseImport(chosen.id, files, {
         extractTags: extractTags(),
-        onProgress: (done, total) => setProgress({ done, total }),
+        // Redrawn a few times a second, not once for each of thousands of files.
+        onProgress: throttleProgress((done, total) => setProgress({ done, total })),
       });
       const counts = await storeImport(store.provider(), parsed, {
         extractTags: extractTags(),
