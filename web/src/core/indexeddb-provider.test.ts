@@ -229,7 +229,10 @@ describe("upgrade from version 5: the index keys", () => {
   };
   const KEY_FIELDS = ["archivedAt", "pinnedAt", "undatedOrder", "openDue", "doneAt"];
   const split = (record: Record<string, unknown>) => {
-    const rest = { ...record };
+    // A due time that is a local midnight also gets its day (and a Date for its text) from the next
+    // step, depending on the zone the test runs in; that step's own tests check it.
+    const { dueDay: _dueDay, ...rest } = record;
+    if (rest.dueDate instanceof Date) rest.dueDate = rest.dueDate.toISOString();
     const keys: Record<string, unknown> = {};
     for (const k of KEY_FIELDS) {
       if (!(k in rest)) continue;
@@ -249,7 +252,9 @@ describe("upgrade from version 5: the index keys", () => {
     expect(stored.map((r) => r.id).sort()).toEqual(Object.keys(expectedKeys).sort());
     for (const record of stored) {
       const { rest, keys } = split(record);
-      expect(rest, String(record.id)).toEqual(before.get(record.id as string));
+      const was = { ...before.get(record.id as string) };
+      if (was.dueDate instanceof Date) was.dueDate = was.dueDate.toISOString();
+      expect(rest, String(record.id)).toEqual(was);
       expect(keys, String(record.id)).toEqual(expectedKeys[record.id as string]);
     }
   });
@@ -360,7 +365,8 @@ describe("start-up failures", () => {
     const db = await rawOpen();
     const meta = (await readStore(db, "_meta")) as { key: string }[];
     db.close();
-    expect(meta.map((m) => m.key).sort()).toEqual(["migration_history", "schema_version"]);
+    // In a zone where the fixture's due time is a midnight, the due-day pass notes the zone too.
+    expect(meta.map((m) => m.key).filter((k) => k !== "due_day_zone").sort()).toEqual(["migration_history", "schema_version"]);
   });
 
   it("closes itself when another window asks for a newer version, and says so", async () => {

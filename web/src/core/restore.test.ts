@@ -33,7 +33,7 @@ async function sourceStore(): Promise<DataProvider> {
   const work = await p.createTag("work");
   const folder = await p.createFolder("Projects");
   const note = await p.createNote({ title: "Plan", content: "one two", folderId: folder.id, tagIds: [personal.id, work.id] });
-  const task = await p.createTask({ title: "Ship", dueDate: new Date("2025-04-03T00:00:00.000Z"), tagIds: [personal.id] });
+  const task = await p.createTask({ title: "Ship", dueDate: new Date("2025-04-03T09:17:00.000Z"), tagIds: [personal.id] });
   await p.updateTask(task.id, { completed: true });
   await p.createLink({ sourceType: "note", sourceId: note.id, targetType: "task", targetId: task.id, label: null });
   await p.createNoteTemplate({ name: "Mine", description: "", content: "# {{title}}", category: "custom", tagNames: [], builtIn: false, sortOrder: 0 });
