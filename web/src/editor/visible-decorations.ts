@@ -224,9 +224,15 @@ export function updateMappedDecorations(
     redo.push({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to });
   }
   const rebuild = wholeLines(doc, [...intersect(wholeLines(doc, redo.sort((a, b) => a.from - b.from)), shown), ...subtract(shown, covered)].sort((a, b) => a.from - b.from));
+  // Only the lines built again and those gone out of view lose their
+  // decorations; the rest of the set is kept as it is, not filtered whole.
+  const dropped = [...rebuild, ...subtract(covered, shown)];
+  if (!dropped.length) return { set, covered: shown };
   const inside = (pos: number, ranges: DocRanges) => ranges.some((r) => pos >= r.from && pos <= r.to);
   set = set.update({
     filter: (from) => inside(from, shown) && !inside(from, rebuild),
+    filterFrom: Math.min(...dropped.map((r) => r.from)),
+    filterTo: Math.max(...dropped.map((r) => r.to)),
     add: rebuild.length ? collect(build(state, rebuild)) : [],
   });
   return { set, covered: shown };
