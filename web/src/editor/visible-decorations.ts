@@ -127,6 +127,17 @@ export function syntaxTreeRedo(tr: MappedUpdate, shown: DocRanges): DocRanges {
   if (!shown.length || syntaxTree(tr.state) === syntaxTree(tr.startState)) return [];
   const from = shown[0].from;
   const to = shown[shown.length - 1].to;
+  // Several decoration sets follow the tree through the same update: the blocks are compared once.
+  const known = treeRedoOf.get(tr.state);
+  if (known && known.startState === tr.startState && known.from === from && known.to === to) return known.ranges;
+  const ranges = changedBlocks(tr, from, to);
+  treeRedoOf.set(tr.state, { startState: tr.startState, from, to, ranges });
+  return ranges;
+}
+
+const treeRedoOf = new WeakMap<EditorState, { startState: EditorState; from: number; to: number; ranges: DocRanges }>();
+
+function changedBlocks(tr: MappedUpdate, from: number, to: number): DocRanges {
   const changed: { from: number; to: number }[] = [];
   tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => changed.push({ from: fromB, to: toB }));
   const key = (b: { from: number; to: number; name: string }) => `${b.from}:${b.to}:${b.name}`;
