@@ -209,23 +209,44 @@ async function runEditorBench(bytes: number, chars: number, kind: "plain" | "tab
 const TURN = 10;
 
 /**
+ * Resolves once the browser has drawn the next frame, with the time: a
+ * message posted from the frame's callbacks arrives after its style, layout
+ * and paint.
+ */
+function painted(): Promise<number> {
+  return new Promise((resolve) => {
+    requestAnimationFrame(() => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        channel.port1.close();
+        resolve(performance.now());
+      };
+      channel.port2.postMessage(null);
+    });
+  });
+}
+
+/**
  * Types `count` characters at the end of `view`'s document and returns the
- * time each took: the dispatch plus the editor's work in the next frame.
+ * time each took the user: the dispatch, each from a task of its own as an
+ * input event comes, plus the next frame through its paint (the editor's
+ * measure, style, layout and painting), without the wait for that frame to begin.
  */
 async function typeAtEnd(view: EditorView, count: number, offset: number, at: (view: EditorView) => number = (v) => v.state.doc.length): Promise<number[]> {
   view.focus();
   view.dispatch({ selection: { anchor: at(view) }, scrollIntoView: true });
-  await frame();
-  await frame();
+  await painted();
+  await painted();
   const times: number[] = [];
   for (let i = 0; i < count; i++) {
+    // Asked for before the dispatch, so it runs ahead of the editor's own frame work.
     let frameStart = 0;
     requestAnimationFrame(() => (frameStart = performance.now()));
     const s = performance.now();
     const head = view.state.selection.main.head;
     view.dispatch({ changes: { from: head, insert: "lorem ipsum dolor"[(offset + i) % 17] }, selection: { anchor: head + 1 }, userEvent: "input.type", scrollIntoView: true });
     const sync = performance.now() - s;
-    const end = await frame();
+    const end = await painted();
     times.push(sync + (end - frameStart));
   }
   return times;
@@ -305,9 +326,14 @@ async function runEditorComparison(sizes: number[], chars: number, kinds: ("mark
         // background parse is through. (Forcing the parse instead would treat the
         // whole note as in view, which no reader sees.)
         for (const view of views) view.dispatch({ selection: { anchor: view.state.doc.length }, scrollIntoView: true });
-        const parsed = () => views.every((v) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v));
+        const done = (v: EditorView) => syntaxTree(v.state).length === v.state.doc.length && !syntaxParserRunning(v);
+        const parsed = () => views.every(done);
         let waited = true;
         for (const start = performance.now(); !parsed(); await frame()) {
+          // The editor parses in the background only while it has the focus (after a first
+          // allowance), so each view in turn holds it until it is through.
+          const waiting = views.find((v) => !done(v));
+          if (waiting && !waiting.hasFocus) waiting.focus();
           // The editor rations its background parse; on a busy machine a large note can take longer than this.
           if (performance.now() - start > 300_000) {
             waited = false;

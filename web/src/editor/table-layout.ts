@@ -69,6 +69,23 @@ function lineElement(view: EditorView, pos: number): HTMLElement | null {
   return el instanceof HTMLElement && view.contentDOM.contains(el) ? el : null;
 }
 
+/** True when `pos` lies on a table line at or before its first pipe. */
+function beforeFirstPipe(line: { from: number; text: string }, pos: number): boolean {
+  if (!isTableLine(line.text)) return false;
+  return pos - line.from <= line.text.indexOf("|");
+}
+
+/** True when a line the change touched, before or after it, is a table line. */
+function touchesTableLine(u: ViewUpdate): boolean {
+  let found = false;
+  u.changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    for (const [doc, from, to] of [[u.startState.doc, fromA, toA], [u.state.doc, fromB, toB]] as const) {
+      for (let n = doc.lineAt(from).number; !found && n <= doc.lineAt(to).number; n++) found = isTableLine(doc.line(n).text);
+    }
+  });
+  return found;
+}
+
 function cellsOf(line: HTMLElement): HTMLElement[] {
   return Array.from(line.querySelectorAll<HTMLElement>(".cm-table-cell"));
 }
@@ -96,9 +113,38 @@ class TableLayout {
   }
 
   update(u: ViewUpdate) {
+    const reshaped = u.docChanged && this.changeReshapes(u);
     if (u.docChanged) this.followEdits(u);
-    const leftEdited = u.selectionSet && Array.from(this.widths.values()).some((w) => w.edited);
-    if (u.docChanged || u.viewportChanged || u.geometryChanged || u.focusChanged || leftEdited) this.scheduleLayout();
+    if (reshaped || u.viewportChanged || u.geometryChanged || u.focusChanged || ((u.selectionSet || u.docChanged) && this.caretLeftEdited(u))) this.scheduleLayout();
+  }
+
+  /**
+   * Whether a change can alter what the layout finds: which lines are table
+   * lines, how many columns a row has, or the line numbers the rules are
+   * keyed by. Typing inside a cell does none of these, so it asks for no
+   * measuring at all; the widths stay as they are while the caret is there.
+   */
+  private changeReshapes(u: ViewUpdate): boolean {
+    const { startState, state } = u;
+    if (state.doc.lines !== startState.doc.lines) return this.widths.size > 0 || touchesTableLine(u);
+    let reshapes = false;
+    u.changes.iterChanges((fromA, toA, fromB, _toB, inserted) => {
+      if (reshapes) return;
+      if (startState.doc.sliceString(fromA, toA).includes("|") || inserted.toString().includes("|")) reshapes = true;
+      // Text put in or taken out before a line's first pipe decides whether it is a table line.
+      else if (beforeFirstPipe(startState.doc.lineAt(fromA), fromA) || beforeFirstPipe(state.doc.lineAt(fromB), fromB)) reshapes = true;
+    });
+    return reshapes;
+  }
+
+  /** True when the caret is now outside a table that was edited since it was measured (or the editor lost it). */
+  private caretLeftEdited(u: ViewUpdate): boolean {
+    const head = u.state.selection.main.head;
+    const doc = u.state.doc;
+    for (const w of this.widths.values()) {
+      if (w.edited && (!this.view.hasFocus || head < w.from || w.last > doc.lines || head > doc.line(w.last).to)) return true;
+    }
+    return false;
   }
 
   // Moves the measured tables with the text and marks those a change touched.

@@ -43,11 +43,19 @@ function forScope(highlighters: readonly Highlighter[], type: SyntaxNode["type"]
 /** Joins neighbouring stretches of the same classes into one span. */
 class SpanBuilder {
   private cls = "";
+  // Each grammar's top node comes up once per block: its highlighters are chosen once per build.
+  private readonly scoped = new Map<SyntaxNode["type"], readonly Highlighter[]>();
   constructor(
     private at: number,
     readonly highlighters: readonly Highlighter[],
     private readonly put: (from: number, to: number, classes: string) => void,
   ) {}
+
+  private forScope(type: SyntaxNode["type"]): readonly Highlighter[] {
+    let found = this.scoped.get(type);
+    if (!found) this.scoped.set(type, (found = forScope(this.highlighters, type)));
+    return found;
+  }
 
   private startSpan(at: number, cls: string) {
     if (cls === this.cls) return;
@@ -63,7 +71,7 @@ class SpanBuilder {
   highlightRange(cursor: TreeCursor, from: number, to: number, inherited: string, highlighters: readonly Highlighter[]): void {
     const { type, from: start, to: end } = cursor;
     if (start >= to || end <= from) return;
-    if (type.isTop) highlighters = forScope(this.highlighters, type);
+    if (type.isTop) highlighters = this.forScope(type);
     let cls = inherited;
     const rule = getStyleTags(cursor);
     const tagCls = rule ? classesFor(highlighters, rule.tags) : "";
@@ -78,7 +86,7 @@ class SpanBuilder {
       // An overlay (HTML inside Markdown, say) interleaves two trees; these are short, so walk them whole.
       const overlay = mounted.overlay;
       const inner = cursor.node.enter(overlay[0].from + start, 1)!;
-      const innerHighlighters = forScope(this.highlighters, mounted.tree.type);
+      const innerHighlighters = this.forScope(mounted.tree.type);
       const hasChild = cursor.firstChild();
       for (let i = 0, pos = start; ; i++) {
         const next = i < overlay.length ? overlay[i] : null;

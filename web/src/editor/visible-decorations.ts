@@ -127,6 +127,17 @@ export function syntaxTreeRedo(tr: MappedUpdate, shown: DocRanges): DocRanges {
   if (!shown.length || syntaxTree(tr.state) === syntaxTree(tr.startState)) return [];
   const from = shown[0].from;
   const to = shown[shown.length - 1].to;
+  // Several decoration sets follow the tree through the same update: the blocks are compared once.
+  const known = treeRedoOf.get(tr.state);
+  if (known && known.startState === tr.startState && known.from === from && known.to === to) return known.ranges;
+  const ranges = changedBlocks(tr, from, to);
+  treeRedoOf.set(tr.state, { startState: tr.startState, from, to, ranges });
+  return ranges;
+}
+
+const treeRedoOf = new WeakMap<EditorState, { startState: EditorState; from: number; to: number; ranges: DocRanges }>();
+
+function changedBlocks(tr: MappedUpdate, from: number, to: number): DocRanges {
   const changed: { from: number; to: number }[] = [];
   tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => changed.push({ from: fromB, to: toB }));
   const key = (b: { from: number; to: number; name: string }) => `${b.from}:${b.to}:${b.name}`;
@@ -224,9 +235,15 @@ export function updateMappedDecorations(
     redo.push({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to });
   }
   const rebuild = wholeLines(doc, [...intersect(wholeLines(doc, redo.sort((a, b) => a.from - b.from)), shown), ...subtract(shown, covered)].sort((a, b) => a.from - b.from));
+  // Only the lines built again and those gone out of view lose their
+  // decorations; the rest of the set is kept as it is, not filtered whole.
+  const dropped = [...rebuild, ...subtract(covered, shown)];
+  if (!dropped.length) return { set, covered: shown };
   const inside = (pos: number, ranges: DocRanges) => ranges.some((r) => pos >= r.from && pos <= r.to);
   set = set.update({
     filter: (from) => inside(from, shown) && !inside(from, rebuild),
+    filterFrom: Math.min(...dropped.map((r) => r.from)),
+    filterTo: Math.max(...dropped.map((r) => r.to)),
     add: rebuild.length ? collect(build(state, rebuild)) : [],
   });
   return { set, covered: shown };
