@@ -64,14 +64,18 @@ describe("Today's journal", () => {
     const { provider, editor } = mounted;
     await waitFor(() => expect(editor().state.doc.length).toBeGreaterThan(0));
     const [note] = await journalNotes(provider);
+    // The save's delay on a clock of the test's own, so a busy machine cannot stretch it.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    onTestFinished(() => void vi.useRealTimers());
     typeInto(editor(), "\nfirst");
-    await sleep(300);
+    await vi.advanceTimersByTimeAsync(300);
     typeInto(editor(), " second");
-    await sleep(300);
+    await vi.advanceTimersByTimeAsync(300);
     expect((await provider.getNote(note.id))!.content).toBe(note.content);
-    await sleep(AFTER_SAVE_DELAY_MS);
+    await vi.advanceTimersByTimeAsync(250);
+    vi.useRealTimers();
+    await waitFor(async () => expect((await provider.getNote(note.id))!.content).toBe(`${note.content}\nfirst second`));
     const saved = (await provider.getNote(note.id))!;
-    expect(saved.content).toBe(`${note.content}\nfirst second`);
     const writes = await provider.getActivityEvents({ type: "journal_write" });
     expect(writes.map((w) => w.metadata)).toEqual([{ noteId: note.id, wordCount: saved.wordCount }]);
     expect(screen.getByTestId("word-count").textContent).toBe(`${saved.wordCount} words`);
