@@ -25,7 +25,7 @@ import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
-import { firstByDueDate, firstByKey, firstBySortOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
@@ -463,8 +463,10 @@ export class IndexedDbProvider implements DataProvider {
     if (key) {
       const index = await this.keyedRead(STORES.tasks, key);
       if (index && query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
-        // A bounded walk in list order, rather than every open task due by then.
-        const walked = await firstDueBySortOrder(index.objectStore, timeOf(query.within.dueBefore), query.limit);
+        // Many tasks due by then: a bounded walk in list order rather than every one of them.
+        const before = timeOf(query.within.dueBefore);
+        const due = await requestResult(index.count(IDBKeyRange.upperBound(before, true)));
+        const walked = due > FIRST_TASKS_SCAN ? await firstDueBySortOrder(index.objectStore, before, query.limit) : null;
         if (walked) return walked;
       }
       if (index) return firstByKey(index, query);
