@@ -669,8 +669,8 @@ export class IndexedDbProvider implements DataProvider {
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
-  async getStats(timeZone?: string): Promise<ActivityStats> {
-    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date(), timeZone);
+  async getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats> {
+    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity, options?.signal), new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);

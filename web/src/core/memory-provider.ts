@@ -292,7 +292,8 @@ export class MemoryProvider implements DataProvider {
   async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
     return queryActivity([...this.activity.values()], filter).map(copyRecord);
   }
-  async getStats(timeZone?: string): Promise<ActivityStats> {
+  async getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats> {
+    options?.signal?.throwIfAborted();
     return computeStats([...this.activity.values()], new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {

@@ -154,8 +154,12 @@ export interface DataProvider {
   logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent>;
   /** Activity, filtered, newest first; a non-zero `limit` keeps the first ones. */
   getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]>;
-  /** Karma, level and streaks computed from the whole log, by the calendar days of `timeZone` (the platform's when none). */
-  getStats(timeZone?: string): Promise<ActivityStats>;
+  /**
+   * Karma, level and streaks computed from the whole log, by the calendar days of `timeZone` (the
+   * platform's when none). Once `options.signal` aborts, the read of the log stops and rejects
+   * with an `AbortError`.
+   */
+  getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats>;
   /** Stores an activity record unchanged, under its own id. */
   putActivity(event: ActivityEvent): Promise<void>;
 

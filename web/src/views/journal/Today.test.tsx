@@ -354,6 +354,18 @@ describe("Today's tasks in a large store", () => {
 });
 
 describe("TodayStats", () => {
+  it("reads the whole activity log for the streak only once the page is idle, and gives it up on leaving", async () => {
+    const asked: (AbortSignal | undefined)[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      vi.spyOn(p, "getStats").mockImplementation((_zone, options) => (asked.push(options?.signal), new Promise(() => {})));
+    });
+    await waitFor(() => expect(asked).toHaveLength(1));
+    expect(asked[0]?.aborted).toBe(false);
+    mounted.unmount();
+    mounted = undefined;
+    expect(asked[0]?.aborted).toBe(true);
+  });
+
   it("shows the streak, today's completed tasks and focused minutes, adding periods completed while shown", async () => {
     const today = new Date().toISOString().slice(0, 10);
     mounted = await renderToday("/today", async (p) => {
