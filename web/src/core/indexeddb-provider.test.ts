@@ -489,10 +489,14 @@ describe("the first screen of the notes list", () => {
     });
     db.close();
     const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    // Counting a store walks every record of it.
+    const count = vi.spyOn(IDBObjectStore.prototype, "count");
     const recent = await p.getRecentNotes(2);
     expect(recent.map((n) => n.title)).toEqual(["text, newest of all", "dated, newest of its kind"]);
     expect(recent[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
+    expect(await p.hasNotesOrTasks()).toBe(true);
     expect(getAll).not.toHaveBeenCalled();
+    expect(count).not.toHaveBeenCalled();
     expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
   });
 });

@@ -382,8 +382,8 @@ export class IndexedDbProvider implements DataProvider {
     if (this.caches[STORES.notes].filled || !this.hasUpdatedIndex()) {
       return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
     }
-    // The newest `limit` of each range hold the newest `limit` of all.
-    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity);
+    // The newest `limit` of each range hold the newest `limit` of all; whether that is every note does not matter here.
+    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity, false);
     return queryNotes(notes, recent);
   }
 
@@ -405,10 +405,11 @@ export class IndexedDbProvider implements DataProvider {
    * The newest notes by the `updatedAt` index that `take` accepts, dates revived, in id order:
    * each of the index's two ranges (older records hold the time as text, which the index sorts
    * after every date) walked newest first until it gave `enough` or `scan` notes were looked at.
-   * `complete` when both ran out and held every note; `frontier` is the newest time a range not
-   * walked to its end still holds unread.
+   * `complete` when both ran out and held every note (never, unless `counted`: the count of the
+   * store walks all of it); `frontier` is the newest time a range not walked to its end still
+   * holds unread.
    */
-  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number): Promise<NewestNotes & { frontier: number }> {
+  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number, counted = true): Promise<NewestNotes & { frontier: number }> {
     await this.writesSettled();
     const store = this.tx(STORES.notes).objectStore(STORES.notes);
     const index = store.index("updatedAt");
@@ -422,7 +423,7 @@ export class IndexedDbProvider implements DataProvider {
     const [dated, texts, total] = await Promise.all([
       newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
       newest(IDBKeyRange.lowerBound("")),
-      requestResult(store.count()),
+      counted ? requestResult(store.count()) : Infinity,
     ]);
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
@@ -431,7 +432,8 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   async hasNotesOrTasks(): Promise<boolean> {
-    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
+    // The first key alone: a count would walk every task.
+    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).openKeyCursor())) !== null) return true;
     // Walks only until the first note outside the Trash: usually the first one.
     const cursor = this.tx(STORES.notes).objectStore(STORES.notes).openCursor();
     return new Promise((resolve, reject) => {
