@@ -10,6 +10,7 @@ import type {
   FirstTasksQuery,
   Note,
   NoteFilter,
+  OpenTaskGroup,
   SearchResult,
   Task,
   TaskFilter,
@@ -109,6 +110,14 @@ export function queryTasks(tasks: Task[], filter: TaskFilter = {}): Task[] {
   });
   sortByNumber(kept, (t) => t.sortOrder);
   return slice(kept, filter.offset, filter.limit);
+}
+
+/** Whether `task` is an open task of `group`: without a due date, or due before its time. */
+export function inOpenGroup(task: Task, group: OpenTaskGroup): boolean {
+  if (task.completed === true) return false;
+  // An empty due text counts both ways, as the lists and the stored keys take it.
+  if ("undated" in group) return !task.dueDate;
+  return task.dueDate != null && timeOf(task.dueDate) < timeOf(group.dueBefore);
 }
 
 /**

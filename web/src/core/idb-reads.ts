@@ -79,6 +79,40 @@ export async function firstBySortOrder(store: IDBObjectStore): Promise<{ records
   return { records, whole: records.length === total };
 }
 
+/** Tasks looked at, at most, for the first open tasks due before a time in list order. */
+export const FIRST_DUE_SCAN = 2 * FIRST_TASKS_SCAN;
+
+/**
+ * The first open tasks due before `before` (a time) in list order, from the `sortOrder` index
+ * `batch` records at a time until `limit` are found or `FIRST_DUE_SCAN` looked at: exactly the
+ * start of the whole list, which the whole range of the due index would give only after every one
+ * of them is read. Null when a task's `sortOrder` is not a number, which the index does not place
+ * as the list does.
+ */
+export async function firstDueBySortOrder(store: IDBObjectStore, before: number, limit: number, batch = FIRST_TASKS_SCAN): Promise<{ records: Task[]; whole: boolean } | null> {
+  const index = store.index("sortOrder");
+  const [total, numbered] = await Promise.all([requestResult(store.count()), requestResult(index.count(NUMBER_KEYS))]);
+  if (numbered !== total) return null;
+  type Stored = Task & { openDue?: number };
+  const found: Stored[] = [];
+  let seen = 0;
+  // The last record read: the index orders equal positions by id, so reading goes on after it.
+  let after: { order: number; id: string } | undefined;
+  for (;;) {
+    const range = after ? IDBKeyRange.bound(after.order, Infinity) : NUMBER_KEYS;
+    const records = (await requestResult(index.getAll(range, batch))) as Stored[];
+    const last = after;
+    const fresh = last ? records.filter((r) => Number(r.sortOrder) > last.order || r.id > last.id) : records;
+    for (const r of fresh) if (r.openDue !== undefined && r.openDue < before) found.push(r);
+    seen += fresh.length;
+    if (records.length < batch) return { records: found, whole: true };
+    // Equal positions filling a whole batch: what was read is still the start of the list.
+    if (found.length >= limit || seen >= FIRST_DUE_SCAN || fresh.length === 0) return { records: found, whole: false };
+    const end = records[records.length - 1];
+    after = { order: Number(end.sortOrder), id: end.id };
+  }
+}
+
 /**
  * Every task due at or after `from` up to the last due time the read reached (all of them when
  * `whole`), dated and text-dated alike; null when the text-dated ones are too many to read here.

@@ -8,6 +8,28 @@ export function requestResult<T>(request: IDBRequest<T>): Promise<T> {
   });
 }
 
+/**
+ * Aborts the read-only transaction `tx` once `signal` aborts, so that the database stops on its
+ * requests and their records are never unpacked; their requests then fail with an `AbortError`.
+ * Throws at once when `signal` has aborted already.
+ */
+export function abortReadWith(tx: IDBTransaction, signal: AbortSignal | undefined): void {
+  if (!signal) return;
+  signal.throwIfAborted();
+  const stop = () => {
+    try {
+      tx.abort();
+    } catch (error) {
+      // Finished already: nothing is left to stop.
+      if (!(error instanceof DOMException && error.name === "InvalidStateError")) throw error;
+    }
+  };
+  signal.addEventListener("abort", stop, { once: true });
+  const forget = () => signal.removeEventListener("abort", stop);
+  tx.addEventListener("complete", forget);
+  tx.addEventListener("abort", forget);
+}
+
 /** An error for a transaction that ended without committing. */
 export function abortError(tx: IDBTransaction): Error {
   return tx.error ?? new DOMException("The write was not saved: the database transaction was aborted.", "AbortError");

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { toStored } from "./index-keys";
+import { firstDueBySortOrder } from "./idb-reads";
 import { buildOldDatabase, OLD_RECORDS, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
@@ -494,10 +495,14 @@ describe("the first screen of the notes list", () => {
     });
     db.close();
     const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    // Counting a store walks every record of it.
+    const count = vi.spyOn(IDBObjectStore.prototype, "count");
     const recent = await p.getRecentNotes(2);
     expect(recent.map((n) => n.title)).toEqual(["text, newest of all", "dated, newest of its kind"]);
     expect(recent[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
+    expect(await p.hasNotesOrTasks()).toBe(true);
     expect(getAll).not.toHaveBeenCalled();
+    expect(count).not.toHaveBeenCalled();
     expect((await p.getRecentNotes(5)).map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
   });
 });
@@ -652,7 +657,7 @@ describe("reading a large store whole", () => {
 });
 
 describe("a whole read nobody waits for", () => {
-  it("stops after the slice under way, and is read whole by the next caller", async () => {
+  it("stops with the slice under way, aborted, and is read whole by the next caller", async () => {
     const p = provider();
     await p.init();
     const COUNT = 4500;
@@ -665,11 +670,14 @@ describe("a whole read nobody waits for", () => {
     const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
     // The caller leaves while the first slice is being read.
     getAll.mockImplementationOnce(function (this: IDBObjectStore, ...args) {
-      leaving.abort();
-      return original.apply(this, args);
+      const reading = original.apply(this, args);
+      void Promise.resolve().then(() => leaving.abort());
+      return reading;
     });
+    const aborts = vi.spyOn(IDBTransaction.prototype, "abort");
     await expect(p.getTasks({ completed: false }, { signal: leaving.signal })).rejects.toMatchObject({ name: "AbortError" });
     expect(getAll).toHaveBeenCalledTimes(1);
+    expect(aborts).toHaveBeenCalledTimes(1);
     expect(await p.getTasks({ completed: false })).toHaveLength(COUNT);
     expect(getAll).toHaveBeenCalledTimes(4);
   });
@@ -749,12 +757,23 @@ describe("the first screen of the task list", () => {
     const inbox = await p.getFirstTasks({ order: "sortOrder", keep: (t) => open(t) && !t.dueDate, limit: 5000 });
     const from = new Date(NOW.getTime() + DAY);
     const upcoming = await p.getFirstTasks({ order: "dueDate", dueFrom: from, keep: open, limit: 5000 });
+    const before = new Date(NOW.getTime() + 200 * DAY);
+    const dueBefore = (t: Task) => open(t) && t.dueDate != null && t.dueDate.getTime() < before.getTime();
+    // Few of them due by then: the whole range of the due index, in one read.
+    const few = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: new Date(NOW.getTime() + 6 * DAY) }, keep: open, limit: 3 });
+    // Many: a walk of the list order, bounded.
+    const today = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: before }, keep: dueBefore, limit: 5000 });
+    const todayFew = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: before }, keep: dueBefore, limit: 7 });
     expect(storeGetAll).not.toHaveBeenCalled();
 
     const whole = await p.getTasks();
     const wholeInbox = whole.filter((t) => open(t) && !t.dueDate);
     const wholeUpcoming = whole.filter((t) => open(t) && t.dueDate && t.dueDate >= from).sort((a, b) => a.dueDate!.getTime() - b.dueDate!.getTime());
-    for (const [first, all] of [[inbox, wholeInbox], [upcoming, wholeUpcoming]] as const) {
+    const wholeToday = whole.filter(dueBefore);
+    expect(ids(few.tasks)).toEqual(ids(whole.filter((t) => open(t) && t.dueDate != null && t.dueDate.getTime() < NOW.getTime() + 6 * DAY).slice(0, 3)));
+    expect(ids(todayFew.tasks)).toEqual(ids(wholeToday.slice(0, 7)));
+    expect(todayFew.complete).toBe(false);
+    for (const [first, all] of [[inbox, wholeInbox], [upcoming, wholeUpcoming], [today, wholeToday]] as const) {
       expect(first.complete).toBe(false);
       expect(first.tasks.length).toBeGreaterThan(100);
       expect(first.tasks.length).toBeLessThan(all.length);
@@ -763,6 +782,26 @@ describe("the first screen of the task list", () => {
     // The text-dated tasks due early come first, among the dated ones.
     expect(upcoming.tasks.slice(0, 20).some((t) => Number(t.id.slice(1)) % 50 === 23)).toBe(true);
     expect(upcoming.tasks[0].dueDate).toBeInstanceOf(Date);
+  });
+
+  it("walks the list order in batches for the open tasks due before a time, equal positions split across batches", async () => {
+    const p = provider();
+    await p.init();
+    const COUNT = 60;
+    const before = NOW.getTime() + 2 * DAY;
+    // Runs of five equal positions against the id order; a batch of seven splits them.
+    await putTasks(COUNT, (i) => ({ sortOrder: Math.floor((COUNT - 1 - i) / 5), completed: i % 4 === 0, dueDate: i % 3 === 0 ? null : new Date(before - (i % 2 === 0 ? 1 : -1)) }));
+    const whole = (await p.getTasks()).filter((t) => !t.completed && t.dueDate != null && t.dueDate.getTime() < before);
+    const db = await rawOpen();
+    const walk = (limit: number) => firstDueBySortOrder(db.transaction("tasks").objectStore("tasks"), before, limit, 7);
+    for (const limit of [1, 3, 8, 1000]) {
+      const walked = await walk(limit);
+      const found = ids(walked!.records);
+      expect(found, `limit ${limit}`).toEqual(ids(whole).slice(0, found.length));
+      expect(found.length, `limit ${limit}`).toBeGreaterThanOrEqual(Math.min(limit, whole.length));
+      expect(walked!.whole, `limit ${limit}`).toBe(limit === 1000);
+    }
+    db.close();
   });
 
   it("reads the whole list where the index cannot place every task, and still answers its start", async () => {

@@ -22,15 +22,15 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
-import { openExisting, readNewestFirst, requestResult } from "./idb";
+import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
-import { firstByDueDate, firstByKey, firstBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
-import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
+import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type OpenTaskGroup, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, STORES } from "./schema";
 import { toStored } from "./index-keys";
@@ -147,7 +147,7 @@ export class IndexedDbProvider implements DataProvider {
   private async mirrored<T>(store: string, signal?: AbortSignal): Promise<T[]> {
     // A list read after a save (a page left while its text was being written) shows that text.
     await this.writesSettled();
-    return (await this.caches[store].all((wanted) => this.getAllInSlices<{ id: string }>(store, wanted), signal)) as T[];
+    return (await this.caches[store].all((unwanted) => this.getAllInSlices<{ id: string }>(store, unwanted), signal)) as T[];
   }
 
   /** The open connection; throws while there is none. */
@@ -171,14 +171,15 @@ export class IndexedDbProvider implements DataProvider {
    * Every record of a large store in key order, dates revived, read `READ_SLICE` at a time (by their key, the `id`): one
    * request for ten thousand records is unpacked in one long task that holds up a click, a slice
    * is a short one. Each slice is its own transaction, so the read is not one snapshot. Once
-   * `wanted` says no, no further slice is read and the read rejects with an `AbortError`.
+   * `signal` aborts, the slice under way is aborted and the read rejects with an `AbortError`.
    */
-  async getAllInSlices<T>(store: string, wanted: () => boolean = () => true): Promise<T[]> {
+  async getAllInSlices<T>(store: string, signal?: AbortSignal): Promise<T[]> {
     const out: T[] = [];
     let after: IDBValidKey | undefined;
     for (;;) {
-      if (!wanted()) throw new DOMException(`Reading the ${store} was given up: nobody waits for it any more.`, "AbortError");
-      const os = this.tx(store).objectStore(store);
+      const tx = this.tx(store);
+      abortReadWith(tx, signal);
+      const os = tx.objectStore(store);
       const range = after === undefined ? null : IDBKeyRange.lowerBound(after, true);
       const records = (await requestResult(os.getAll(range, READ_SLICE))) as Record<string, IDBValidKey>[];
       if (records.length === 0) return out;
@@ -328,8 +329,8 @@ export class IndexedDbProvider implements DataProvider {
     });
   }
 
-  async getNotes(filter?: NoteFilter): Promise<Note[]> {
-    return queryNotes(await this.mirrored<Note>(STORES.notes), filter).map(copyRecord);
+  async getNotes(filter?: NoteFilter, options?: ReadOptions): Promise<Note[]> {
+    return queryNotes(await this.mirrored<Note>(STORES.notes, options?.signal), filter).map(copyRecord);
   }
   async getNote(id: string): Promise<Note | null> {
     return this.getOne<Note>(STORES.notes, id);
@@ -367,10 +368,12 @@ export class IndexedDbProvider implements DataProvider {
    * every write begun has finished (a record saved a moment ago is read as saved); null when the
    * mirror is filled, which answers at once, or the database has no such index.
    */
-  private async keyedRead(store: string, key: string): Promise<IDBIndex | null> {
+  private async keyedRead(store: string, key: string, signal?: AbortSignal): Promise<IDBIndex | null> {
     await this.writesSettled();
     if (this.caches[store].filled) return null;
-    const os = this.tx(store).objectStore(store);
+    const tx = this.tx(store);
+    abortReadWith(tx, signal);
+    const os = tx.objectStore(store);
     return os.indexNames.contains(key) ? os.index(key) : null;
   }
 
@@ -379,8 +382,8 @@ export class IndexedDbProvider implements DataProvider {
     if (this.caches[STORES.notes].filled || !this.hasUpdatedIndex()) {
       return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
     }
-    // The newest `limit` of each range hold the newest `limit` of all.
-    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity);
+    // The newest `limit` of each range hold the newest `limit` of all; whether that is every note does not matter here.
+    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity, false);
     return queryNotes(notes, recent);
   }
 
@@ -402,10 +405,11 @@ export class IndexedDbProvider implements DataProvider {
    * The newest notes by the `updatedAt` index that `take` accepts, dates revived, in id order:
    * each of the index's two ranges (older records hold the time as text, which the index sorts
    * after every date) walked newest first until it gave `enough` or `scan` notes were looked at.
-   * `complete` when both ran out and held every note; `frontier` is the newest time a range not
-   * walked to its end still holds unread.
+   * `complete` when both ran out and held every note (never, unless `counted`: the count of the
+   * store walks all of it); `frontier` is the newest time a range not walked to its end still
+   * holds unread.
    */
-  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number): Promise<NewestNotes & { frontier: number }> {
+  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number, counted = true): Promise<NewestNotes & { frontier: number }> {
     await this.writesSettled();
     const store = this.tx(STORES.notes).objectStore(STORES.notes);
     const index = store.index("updatedAt");
@@ -419,7 +423,7 @@ export class IndexedDbProvider implements DataProvider {
     const [dated, texts, total] = await Promise.all([
       newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
       newest(IDBKeyRange.lowerBound("")),
-      requestResult(store.count()),
+      counted ? requestResult(store.count()) : Infinity,
     ]);
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
@@ -428,7 +432,8 @@ export class IndexedDbProvider implements DataProvider {
   }
 
   async hasNotesOrTasks(): Promise<boolean> {
-    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).count())) > 0) return true;
+    // The first key alone: a count would walk every task.
+    if ((await requestResult(this.tx(STORES.tasks).objectStore(STORES.tasks).openKeyCursor())) !== null) return true;
     // Walks only until the first note outside the Trash: usually the first one.
     const cursor = this.tx(STORES.notes).objectStore(STORES.notes).openCursor();
     return new Promise((resolve, reject) => {
@@ -459,6 +464,13 @@ export class IndexedDbProvider implements DataProvider {
     const key = firstTasksKey(query);
     if (key) {
       const index = await this.keyedRead(STORES.tasks, key);
+      if (index && query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
+        // Many tasks due by then: a bounded walk in list order rather than every one of them.
+        const before = timeOf(query.within.dueBefore);
+        const due = await requestResult(index.count(IDBKeyRange.upperBound(before, true)));
+        const walked = due > FIRST_TASKS_SCAN ? await firstDueBySortOrder(index.objectStore, before, query.limit) : null;
+        if (walked) return walked;
+      }
       if (index) return firstByKey(index, query);
       if (this.caches[STORES.tasks].filled) return null;
     }
@@ -472,15 +484,21 @@ export class IndexedDbProvider implements DataProvider {
   async getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]> {
     if (filter?.completed === false && filter.dueBy) {
       // Open tasks due by a time (Today's list) are a range of their own index.
-      const read = await this.keyedRead(STORES.tasks, "openDue");
+      const read = await this.keyedRead(STORES.tasks, "openDue", options?.signal);
       if (read) return queryTasks(revive(inIdOrder((await requestResult(read.getAll(IDBKeyRange.upperBound(timeOf(filter.dueBy))))) as Task[])), filter);
     }
     return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), filter).map(copyRecord);
   }
-  async getOpenTasksWithoutDueDate(): Promise<Task[]> {
-    const read = await this.keyedRead(STORES.tasks, "undatedOrder");
-    if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
+  async getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]> {
+    const read = await this.keyedRead(STORES.tasks, "undatedOrder", options?.signal);
+    if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
     return queryTasks(revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
+  }
+  async countOpenTasks(group: OpenTaskGroup): Promise<number> {
+    const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue");
+    if (!read) return (await this.mirrored<Task>(STORES.tasks)).filter((t) => inOpenGroup(t, group)).length;
+    // Counted by the database: no record is read.
+    return requestResult(read.count("undated" in group ? undefined : IDBKeyRange.upperBound(timeOf(group.dueBefore), true)));
   }
   async getTask(id: string): Promise<Task | null> {
     return this.getOne<Task>(STORES.tasks, id);
@@ -653,8 +671,8 @@ export class IndexedDbProvider implements DataProvider {
     }
     return queryActivity(await this.getAllInSlices<ActivityEvent>(STORES.activity), filter);
   }
-  async getStats(timeZone?: string): Promise<ActivityStats> {
-    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity), new Date(), timeZone);
+  async getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats> {
+    return computeStats(await this.getAllInSlices<ActivityEvent>(STORES.activity, options?.signal), new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {
     await this.put(STORES.activity, event);

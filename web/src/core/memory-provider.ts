@@ -22,8 +22,8 @@ import {
 } from "./build";
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstTasksOf, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type RestorableBatch } from "./provider";
+import { archivedNotes, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -37,6 +37,7 @@ import type {
   EventPatch,
   FirstTasks,
   FirstTasksQuery,
+  OpenTaskGroup,
   Folder,
   FolderInput,
   FolderPatch,
@@ -106,7 +107,8 @@ export class MemoryProvider implements DataProvider {
     return this.store(map, change(stored));
   }
 
-  async getNotes(filter?: NoteFilter): Promise<Note[]> {
+  async getNotes(filter?: NoteFilter, options?: ReadOptions): Promise<Note[]> {
+    options?.signal?.throwIfAborted();
     return queryNotes([...this.notes.values()], filter).map(copyRecord);
   }
   async getNote(id: string): Promise<Note | null> {
@@ -133,8 +135,13 @@ export class MemoryProvider implements DataProvider {
     return newestNotes([...this.notes.values()], (n) => n.pinned === true && n.archived !== true).map(copyRecord);
   }
 
-  async getOpenTasksWithoutDueDate(): Promise<Task[]> {
+  async getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]> {
+    options?.signal?.throwIfAborted();
     return queryTasks([...this.tasks.values()], { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
+  }
+
+  async countOpenTasks(group: OpenTaskGroup): Promise<number> {
+    return [...this.tasks.values()].filter((t) => inOpenGroup(t, group)).length;
   }
 
   async getNewestNotes(_scan: number, keep: (note: Note) => boolean): Promise<NewestNotes> {
@@ -153,7 +160,8 @@ export class MemoryProvider implements DataProvider {
     return firstTasksOf([...this.tasks.values()], query);
   }
 
-  async getTasks(filter?: TaskFilter): Promise<Task[]> {
+  async getTasks(filter?: TaskFilter, options?: ReadOptions): Promise<Task[]> {
+    options?.signal?.throwIfAborted();
     return queryTasks([...this.tasks.values()], filter).map(copyRecord);
   }
   async getTask(id: string): Promise<Task | null> {
@@ -284,7 +292,8 @@ export class MemoryProvider implements DataProvider {
   async getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]> {
     return queryActivity([...this.activity.values()], filter).map(copyRecord);
   }
-  async getStats(timeZone?: string): Promise<ActivityStats> {
+  async getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats> {
+    options?.signal?.throwIfAborted();
     return computeStats([...this.activity.values()], new Date(), timeZone);
   }
   async putActivity(event: ActivityEvent): Promise<void> {

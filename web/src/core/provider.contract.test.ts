@@ -126,6 +126,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const recent = await p.getRecentNotes(30);
       const undated = await p.getOpenTasksWithoutDueDate();
       const dueBy = await p.getTasks({ completed: false, dueBy: new Date(now + DAY_MS) });
+      const counts = { undated: await p.countOpenTasks({ undated: true }), dueBy: await p.countOpenTasks({ dueBefore: new Date(now + DAY_MS + 1) }) };
       const firsts = [];
       for (const limit of [1, 4, 1000]) for (const [tab, query, whole] of tabQueries(limit)) firsts.push({ tab, limit, whole, first: await p.getFirstTasks(query) });
 
@@ -146,6 +147,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(ids(undated)).toEqual(ids(allTasks.filter((t) => !t.completed && !t.dueDate)));
       expect(ids(dueBy)).toEqual(ids(await p.getTasks({ completed: false, dueBy: new Date(now + DAY_MS) })));
       expect(dueBy.length).toBeGreaterThan(0);
+      expect(counts).toEqual({ undated: undated.length, dueBy: dueBy.length });
       for (const { tab, limit, whole, first } of firsts) {
         const expected = ids(whole(allTasks));
         expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected.slice(0, ids(first.tasks).length));

@@ -1,5 +1,5 @@
 // The one storage interface. Views reach records through nothing else.
-import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, FirstTasks, FirstTasksQuery, Folder, FolderInput, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
+import type { ActivityEvent, ActivityFilter, ActivityMetadata, ActivityStats, ActivityType, CalendarEvent, CrossLink, EventFilter, EventInput, EventPatch, FirstTasks, FirstTasksQuery, OpenTaskGroup, Folder, FolderInput, FolderPatch, LinkInput, Note, NoteFilter, NoteInput, NotePatch, NoteTemplate, NoteTemplateInput, NoteTemplatePatch, SearchResult, Tag, TagPatch, Task, TaskFilter, TaskInput, TaskPatch, TaskTemplate, TaskTemplateInput, WorkflowTemplate, WorkflowTemplateInput } from "./records";
 import type { DateKey } from "./ids";
 
 /**
@@ -21,8 +21,12 @@ export interface DataProvider {
   /** Releases storage; the memory store forgets everything. */
   close(): Promise<void>;
 
-  /** Notes not in the Trash, filtered, sorted (default: updated, newest first) and sliced. */
-  getNotes(filter?: NoteFilter): Promise<Note[]>;
+  /**
+   * Notes not in the Trash, filtered, sorted (default: updated, newest first) and sliced. Once
+   * `options.signal` aborts, the read may stop (nobody else waiting for the same read) and reject
+   * with an `AbortError`.
+   */
+  getNotes(filter?: NoteFilter, options?: ReadOptions): Promise<Note[]>;
   /** One note, Trash included, or null. */
   getNote(id: string): Promise<Note | null>;
   /** Creates a note with the defaults for every field not given. */
@@ -52,9 +56,14 @@ export interface DataProvider {
   /**
    * The open tasks without a due date, by `sortOrder` ascending as `getTasks` gives them (Today's
    * unassigned list), read without the rest of the store. `getTasks` with `completed` false and
-   * `dueBy` is read the same way, through the open tasks' due times.
+   * `dueBy` is read the same way, through the open tasks' due times. `options.signal` as for `getTasks`.
    */
-  getOpenTasksWithoutDueDate(): Promise<Task[]>;
+  getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]>;
+  /**
+   * How many open tasks `group` holds (those `getOpenTasksWithoutDueDate` gives, or those due
+   * before its time), counted without reading them where the store can.
+   */
+  countOpenTasks(group: OpenTaskGroup): Promise<number>;
   /** Creates a task; its `sortOrder` is one more than the largest stored one (0 for the first). */
   createTask(input: TaskInput): Promise<Task>;
   /** The patch over the stored task; `completedAt` follows `completed`. */
@@ -145,8 +154,12 @@ export interface DataProvider {
   logActivity(type: ActivityType, metadata?: ActivityMetadata): Promise<ActivityEvent>;
   /** Activity, filtered, newest first; a non-zero `limit` keeps the first ones. */
   getActivityEvents(filter?: ActivityFilter): Promise<ActivityEvent[]>;
-  /** Karma, level and streaks computed from the whole log, by the calendar days of `timeZone` (the platform's when none). */
-  getStats(timeZone?: string): Promise<ActivityStats>;
+  /**
+   * Karma, level and streaks computed from the whole log, by the calendar days of `timeZone` (the
+   * platform's when none). Once `options.signal` aborts, the read of the log stops and rejects
+   * with an `AbortError`.
+   */
+  getStats(timeZone?: string, options?: ReadOptions): Promise<ActivityStats>;
   /** Stores an activity record unchanged, under its own id. */
   putActivity(event: ActivityEvent): Promise<void>;
 

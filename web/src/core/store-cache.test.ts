@@ -50,19 +50,24 @@ describe("StoreCache", () => {
   it("tells the read it is no longer wanted only once every caller has stopped waiting", async () => {
     const cache = new StoreCache<R>();
     const read = deferred<R[]>();
-    let wanted = () => true;
-    const load = vi.fn((w: () => boolean) => ((wanted = w), read.promise));
+    const given: AbortSignal[] = [];
+    const load = vi.fn((unwanted: AbortSignal) => (given.push(unwanted), read.promise));
     const [a, b] = [new AbortController(), new AbortController()];
     const asks = [cache.all(load, a.signal), cache.all(load, b.signal)];
     a.abort();
-    expect(wanted()).toBe(true);
+    expect(given[0].aborted).toBe(false);
     b.abort();
-    expect(wanted()).toBe(false);
-    // A caller without a signal waits to the end.
-    const c = cache.all(load);
-    expect(wanted()).toBe(true);
+    expect(given[0].aborted).toBe(true);
+    // A caller without a signal waits to the end of the fill it joins.
+    const other = new StoreCache<R>();
+    const c = other.all(load);
+    const d = new AbortController();
+    void other.all(load, d.signal).catch(() => {});
+    d.abort();
+    expect(given[1].aborted).toBe(false);
     read.resolve([{ id: "a", v: 1 }]);
     expect(await Promise.all([...asks, c])).toEqual([[{ id: "a", v: 1 }], [{ id: "a", v: 1 }], [{ id: "a", v: 1 }]]);
+    expect(load).toHaveBeenCalledTimes(2);
     await expect(cache.all(load, a.signal)).rejects.toMatchObject({ name: "AbortError" });
   });
 

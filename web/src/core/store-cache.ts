@@ -11,7 +11,7 @@ export class StoreCache<T extends { id: string }> {
   /** Bumped by every committed write, so a fill that raced one is not kept. */
   private epoch = 0;
   /** The fill under way, shared by every caller that asks before it ends and after no write. */
-  private filling: { epoch: number; records: Promise<T[]>; waiters: (AbortSignal | undefined)[] } | null = null;
+  private filling: { epoch: number; records: Promise<T[]>; join: (signal: AbortSignal | undefined) => void } | null = null;
 
   /** True once filled (until dropped). */
   get filled(): boolean {
@@ -22,14 +22,14 @@ export class StoreCache<T extends { id: string }> {
    * Every record in ascending id order, filling the mirror first when needed.
    * Callers that ask while a fill is under way wait for that one read; after a
    * write it may have missed, the next caller starts a fresh one. A caller that
-   * gives `signal` may stop wanting it: once every caller of a fill has, `load`
-   * is told through `wanted` (and may stop, rejecting).
+   * gives `signal` may stop wanting it: once every caller of a fill has, the
+   * signal `load` was given aborts (and `load` should stop, rejecting).
    */
-  async all(load: (wanted: () => boolean) => Promise<T[]>, signal?: AbortSignal): Promise<T[]> {
+  async all(load: (unwanted: AbortSignal) => Promise<T[]>, signal?: AbortSignal): Promise<T[]> {
     signal?.throwIfAborted();
     if (this.records) return this.ordered();
     if (this.filling && this.filling.epoch === this.epoch) {
-      this.filling.waiters.push(signal);
+      this.filling.join(signal);
       // A fill given up just before this caller came is started again for it.
       return this.filling.records.catch((error: unknown) => {
         if (!signal?.aborted && error instanceof DOMException && error.name === "AbortError") return this.all(load, signal);
@@ -37,15 +37,23 @@ export class StoreCache<T extends { id: string }> {
       });
     }
     const started = this.epoch;
-    const waiters = [signal];
-    const records = load(() => waiters.some((s) => !s?.aborted)).then((loaded) => {
+    const unwanted = new AbortController();
+    const waiters: (AbortSignal | undefined)[] = [];
+    const join = (waiter: AbortSignal | undefined) => {
+      waiters.push(waiter);
+      waiter?.addEventListener("abort", () => {
+        if (waiters.every((s) => s?.aborted)) unwanted.abort(new DOMException("Nobody waits for this read any more.", "AbortError"));
+      });
+    };
+    join(signal);
+    const records = load(unwanted.signal).then((loaded) => {
       if (this.epoch === started && !this.records) {
         this.records = new Map(loaded.map((r) => [r.id, r]));
         this.order = loaded;
       }
       return loaded;
     });
-    const filling = { epoch: started, records, waiters };
+    const filling = { epoch: started, records, join };
     this.filling = filling;
     const clear = () => {
       if (this.filling === filling) this.filling = null;

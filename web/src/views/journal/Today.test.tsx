@@ -174,9 +174,11 @@ describe("Today's tasks", () => {
     const reads: string[] = [];
     mounted = await renderToday("/today", async (p) => {
       await seedTasks(p);
-      const getTasks = p.getTasks.bind(p);
+      const getFirstTasks = p.getFirstTasks.bind(p);
+      const countOpenTasks = p.countOpenTasks.bind(p);
       const getDailyNote = p.getDailyNote.bind(p);
-      p.getTasks = (filter) => (reads.push("tasks"), getTasks(filter));
+      p.getFirstTasks = (query) => (reads.push("tasks"), getFirstTasks(query));
+      p.countOpenTasks = (group) => (reads.push("tasks"), countOpenTasks(group));
       p.getDailyNote = (key) => (reads.push("journal"), getDailyNote(key));
     });
     await waitFor(() => expect(rowTitles(mounted!.container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
@@ -195,6 +197,30 @@ describe("Today's tasks", () => {
     await waitFor(() => expect(rowTitles(container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
     fireEvent.click(screen.getByText("Unassigned"));
     await waitFor(() => expect(rowTitles(container, "unassigned")).toEqual(["undated"]));
+  });
+
+  it("shows the first rows and the counts of long lists before their other rows are read, and gives that read up on leaving", async () => {
+    const whole: AbortSignal[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      for (let i = 0; i < 45; i++) await p.createTask({ title: `due ${String(i).padStart(2, "0")}`, dueDate: dayOffset(-1) });
+      for (let i = 0; i < 40; i++) await p.createTask({ title: `undated ${String(i).padStart(2, "0")}` });
+      // Reads of every row that never end: only the first screens and the counts can show.
+      const never = (options?: { signal?: AbortSignal }) => (options?.signal && whole.push(options.signal), new Promise<never>(() => {}));
+      p.getTasks = (_filter, options) => never(options);
+      p.getOpenTasksWithoutDueDate = (options) => never(options);
+    });
+    const { container } = mounted;
+    await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe("45 remaining"));
+    expect(screen.getByTestId("unassigned-count").textContent).toBe("40");
+    expect(rowTitles(container, "due")).toEqual(Array.from({ length: 30 }, (_, i) => `due ${String(i).padStart(2, "0")}`));
+    await waitFor(() => expect(whole).toHaveLength(2));
+    // Completing a first-screen row moves the store's count.
+    fireEvent.click(row(container, "due 03").querySelector("button") as HTMLElement);
+    await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe("44 remaining"));
+    expect(whole.map((s) => s.aborted)).toEqual([false, false]);
+    mounted.unmount();
+    mounted = undefined;
+    expect(whole.map((s) => s.aborted)).toEqual([true, true]);
   });
 
   it("starts the focus timer for a row", async () => {
@@ -312,7 +338,11 @@ describe("Today's tasks in a large store", () => {
     expect(rowTitles(container, "due").length).toBeLessThan(100);
 
     // Row 700 of the due list (task 1400) in the middle of the view.
-    scrollTo(screen.getByTestId("today"), screen.getByTestId("due-list"), 700 * 36 - 300);
+    // Drawn once every row is read, after the first screen.
+    await waitFor(() => {
+      scrollTo(screen.getByTestId("today"), screen.getByTestId("due-list"), 700 * 36 - 300);
+      expect(rowTitles(container, "due")).toContain(title(1400));
+    });
     const drawn = rowTitles(container, "due");
     expect(drawn.length).toBeLessThan(100);
     expect(drawn).toContain(title(1400));
@@ -328,6 +358,18 @@ describe("Today's tasks in a large store", () => {
 });
 
 describe("TodayStats", () => {
+  it("reads the whole activity log for the streak only once the page is idle, and gives it up on leaving", async () => {
+    const asked: (AbortSignal | undefined)[] = [];
+    mounted = await renderToday("/today", async (p) => {
+      vi.spyOn(p, "getStats").mockImplementation((_zone, options) => (asked.push(options?.signal), new Promise(() => {})));
+    });
+    await waitFor(() => expect(asked).toHaveLength(1));
+    expect(asked[0]?.aborted).toBe(false);
+    mounted.unmount();
+    mounted = undefined;
+    expect(asked[0]?.aborted).toBe(true);
+  });
+
   it("shows the streak, today's completed tasks and focused minutes, adding periods completed while shown", async () => {
     const today = new Date().toISOString().slice(0, 10);
     mounted = await renderToday("/today", async (p) => {

@@ -157,7 +157,6 @@ const Today: Component = () => {
   const toggle = (id: TaskSectionId, task: Task) => {
     if (store.ready()) tasks.toggle(id, task).catch((error: unknown) => reportFailure("Changing the task", error));
   };
-  const remaining = () => tasks.due().filter((t) => !t.completed).length;
 
   return (
     <div ref={page} class="h-full overflow-y-auto" data-testid="today">
@@ -200,7 +199,7 @@ const Today: Component = () => {
         <TaskSection
           id="due"
           label={day().isToday ? "Today's Tasks" : "Tasks"}
-          count={tasks.due().length > 0 ? `${remaining()} remaining` : undefined}
+          count={tasks.due().length > 0 || tasks.dueRemaining() > 0 ? `${tasks.dueRemaining()} remaining` : undefined}
           open={dueOpen()}
           onToggleOpen={() => setDueOpen(!dueOpen())}
           headerExtra={
@@ -214,7 +213,7 @@ const Today: Component = () => {
               <ExternalLink size={14} />
             </button>
           }
-          isEmpty={tasks.due().length === 0}
+          isEmpty={tasks.due().length === 0 && tasks.dueRemaining() === 0}
           emptyText={day().isToday ? "No tasks due today." : "No tasks for this date."}
           addLabel={day().isToday ? "Add task for today" : "Add task"}
           quickAddOpen={quickAdd().due.open}
@@ -240,10 +239,10 @@ const Today: Component = () => {
         <TaskSection
           id="unassigned"
           label="Unassigned"
-          count={tasks.unassigned().length > 0 ? String(tasks.unassigned().length) : undefined}
+          count={tasks.unassignedCount() > 0 ? String(tasks.unassignedCount()) : undefined}
           open={unassignedOpen()}
           onToggleOpen={() => setUnassignedOpen(!unassignedOpen())}
-          isEmpty={tasks.unassigned().length === 0}
+          isEmpty={tasks.unassignedCount() === 0}
           addLabel="Add unassigned task"
           quickAddOpen={quickAdd().unassigned.open}
           quickAddText={quickAdd().unassigned.text}

@@ -2,25 +2,33 @@
 import CircleCheck from "lucide-solid/icons/circle-check";
 import Flame from "lucide-solid/icons/flame";
 import Timer from "lucide-solid/icons/timer";
-import { createEffect, createSignal, on, Show, type Component } from "solid-js";
+import { createEffect, createSignal, on, onCleanup, Show, type Component } from "solid-js";
 import { onWindowEvent } from "../../core/events";
 import { useStore } from "../../core/store-context";
 import { focusMinutes, loadDayCounts, type DayCounts } from "./day-counts";
 import { reportFailure } from "../../core/report-failure";
+import { userTimeZone } from "../../core/settings";
+import { whenIdle } from "../../core/when-idle";
 
 /**
- * The counts bar. Read once when the store is ready; a focus period completed while it is
- * shown adds its time at once (the activity it records is read on the next visit).
+ * The counts bar. Read once when the store is ready and the page idle (the streak reads the
+ * whole activity log, which must not hold up the journal or the next view); a focus period
+ * completed while it is shown adds its time at once (the activity it records is read on the
+ * next visit).
  */
 export const TodayStats: Component = () => {
   const store = useStore();
   const [counts, setCounts] = createSignal<DayCounts | null>(null);
+  const leaving = new AbortController();
+  onCleanup(() => leaving.abort());
 
   createEffect(
     on(store.ready, (ready) => {
       if (!ready) return;
-      loadDayCounts(store.provider())
-        .then((c) => c && setCounts(c))
+      const now = new Date();
+      whenIdle()
+        .then(() => (leaving.signal.aborted ? null : loadDayCounts(store.provider(), now, userTimeZone(), leaving.signal)))
+        .then((c) => c && !leaving.signal.aborted && setCounts(c))
         .catch((error: unknown) => reportFailure("Loading today's counts", error, { notice: false }));
     }),
   );

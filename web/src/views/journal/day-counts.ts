@@ -25,12 +25,12 @@ export function focusMinutes(seconds: number): number {
 
 /**
  * Reads the day's counts. Null when the stats cannot be read (the bar is then not shown); a
- * failed activity read counts 0.
+ * failed activity read counts 0. Once `signal` aborts, the read of the whole log stops.
  */
-export async function loadDayCounts(provider: DataProvider, now: Date = new Date(), timeZone = userTimeZone()): Promise<DayCounts | null> {
+export async function loadDayCounts(provider: DataProvider, now: Date = new Date(), timeZone = userTimeZone(), signal?: AbortSignal): Promise<DayCounts | null> {
   const range = activityDayRange(now, timeZone);
   const [stats, completed, focused] = await Promise.allSettled([
-    provider.getStats(timeZone),
+    provider.getStats(timeZone, { signal }),
     provider.getActivityEvents({ type: "task_complete", ...range }),
     provider.getActivityEvents({ type: "focus_complete", ...range }),
   ]);

@@ -38,6 +38,18 @@ describe("Notes: order and pinning", () => {
     }
   };
 
+  it("gives up the read of every note when the view is left before it ends", async () => {
+    const asked: AbortSignal[] = [];
+    const { unmount } = await renderNotes(async (p) => {
+      await p.createNote({ title: "one" });
+      vi.spyOn(p, "getNotes").mockImplementation((_filter, options) => (options?.signal && asked.push(options.signal), new Promise(() => {})));
+    });
+    await waitFor(() => expect(asked).toHaveLength(1));
+    expect(asked[0].aborted).toBe(false);
+    unmount();
+    expect(asked[0].aborted).toBe(true);
+  });
+
   it("lists pinned notes first under every order, each group in the store's order", async () => {
     const { pageState } = await renderNotes(seedFive);
     await waitFor(() => expect(titles()).toHaveLength(5));

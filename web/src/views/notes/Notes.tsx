@@ -55,6 +55,9 @@ const Notes: Component = () => {
 
   // Every keystroke starts a load; only the newest one's answer is shown.
   const gate = createLatestGate();
+  // A read of every note still under way when the view is left is given up, not left to run.
+  const leaving = new AbortController();
+  onCleanup(() => leaving.abort());
   const load = async () => {
     if (!store.ready()) return;
     const ticket = gate.begin();
@@ -71,11 +74,12 @@ const Notes: Component = () => {
         await whenIdle();
         if (!gate.isCurrent(ticket)) return;
       }
-      const list = await provider.getNotes(filter);
+      const list = await provider.getNotes(filter, { signal: leaving.signal });
       if (!gate.isCurrent(ticket)) return;
       setNoteList(pinnedFirst(list));
       setLoaded(true);
     } catch (error) {
+      if (leaving.signal.aborted) return;
       // The list stays as it was; the next load shows the stored state.
       reportFailure("Loading the notes", error, { notice: false });
     }

@@ -42,6 +42,22 @@ const seedWork = async (p: DataProvider) => {
 };
 
 describe("TagView: tree and selection", () => {
+  it("gives up the reads of every note and task when the page is left before they end", async () => {
+    const asked: AbortSignal[] = [];
+    const never = (options?: { signal?: AbortSignal }) => (options?.signal && asked.push(options.signal), new Promise<never>(() => {}));
+    const { unmount, stop } = await renderTags("/tags/work", async (p) => {
+      await seedWork(p);
+      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: [], complete: false });
+      vi.spyOn(p, "getNotes").mockImplementation((_filter, options) => never(options));
+      vi.spyOn(p, "getTasks").mockImplementation((_filter, options) => never(options));
+    });
+    await waitFor(() => expect(asked).toHaveLength(2));
+    expect(asked.map((s) => s.aborted)).toEqual([false, false]);
+    unmount();
+    stop();
+    expect(asked.map((s) => s.aborted)).toEqual([true, true]);
+  });
+
   it("rolls counts up and lists each note of the branch once", async () => {
     const { history, stop } = await renderTags("/tags/work", seedWork);
     await waitFor(() => expect(badge("work")).toBe("3"));

@@ -6,7 +6,7 @@ import { useNavigate, useParams } from "@solidjs/router";
 import Inbox from "lucide-solid/icons/inbox";
 import Plus from "lucide-solid/icons/plus";
 import TagIcon from "lucide-solid/icons/tag";
-import { batch, createEffect, createMemo, createSignal, For, on, Show, type Component } from "solid-js";
+import { batch, createEffect, createMemo, createSignal, For, on, onCleanup, Show, type Component } from "solid-js";
 import { sendEvent } from "../../core/events";
 import { FailureNotice } from "../../components/FailureNotice";
 import { useActivityLogger } from "../../core/activity-logger";
@@ -41,6 +41,10 @@ const TagView: Component = () => {
   const [failure, setFailure] = createSignal<string | null>(null);
   const [taskDraft, setTaskDraft] = createSignal<string | null>(null);
 
+  // The reads of every note and task still under way when the page is left are given up, not left to run.
+  const leaving = new AbortController();
+  onCleanup(() => leaving.abort());
+  const { signal } = leaving;
   createEffect(
     on(store.ready, async (ready) => {
       if (!ready) return;
@@ -55,16 +59,18 @@ const TagView: Component = () => {
         });
         // Drawn first: the reads of every note and task wait until the page is idle.
         await whenIdle();
+        if (signal.aborted) return;
         const writesBefore = taskWrites;
-        const [n, k] = await Promise.all([first.complete ? first.notes : p.getNotes(), p.getTasks()]);
+        const [n, k] = await Promise.all([first.complete ? first.notes : p.getNotes(undefined, { signal }), p.getTasks(undefined, { signal })]);
         // A task changed here meanwhile may be missing from a read that began before it.
-        const tasksNow = taskWrites === writesBefore ? k : await p.getTasks();
+        const tasksNow = taskWrites === writesBefore ? k : await p.getTasks(undefined, { signal });
         batch(() => {
           setNotes(n);
           setTasks(tasksNow);
           setWhole(true);
         });
       } catch (error) {
+        if (signal.aborted) return;
         reportFailure("Loading the tag page", error, { notice: false });
       }
     }),

@@ -25,6 +25,19 @@ function typeTask(text: string) {
 }
 
 describe("Tasks", () => {
+  it("gives up the read of every task when the view is left before it ends", async () => {
+    const asked: AbortSignal[] = [];
+    const { unmount } = await renderTasks(async (p) => {
+      await p.createTask({ title: "one" });
+      // A read of every task so long that it has not ended when the user moves on.
+      vi.spyOn(p, "getTasks").mockImplementation((_filter, options) => (options?.signal && asked.push(options.signal), new Promise(() => {})));
+    });
+    await waitFor(() => expect(asked).toHaveLength(1));
+    expect(asked[0].aborted).toBe(false);
+    unmount();
+    expect(asked[0].aborted).toBe(true);
+  });
+
   it("adds a line with tags, a priority and a due preset, reusing a tag of another case", async () => {
     const { provider } = await renderTasks(async (p) => {
       await p.createTag("Errands", "#123456");

@@ -2,7 +2,7 @@
 // store, loaded again after each of its own writes, and before the first whole
 // load the first rows of a tab from a bounded read.
 import { createSingleFlight } from "../../core/single-flight";
-import { batch, createMemo, createSignal, type Accessor } from "solid-js";
+import { batch, createMemo, createSignal, onCleanup, type Accessor } from "solid-js";
 import { sendEvent } from "../../core/events";
 import { TAG_PALETTE } from "../../components/tags/tag-colors";
 import type { DataProvider } from "../../core/provider";
@@ -80,12 +80,21 @@ export function createTaskList(options: TaskListOptions): TaskList {
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [loads, setLoads] = createSignal(0);
   const provider = () => options.provider();
+  // A read of every task still under way when the view is left is given up, not left to run.
+  const leaving = new AbortController();
+  onCleanup(() => leaving.abort());
   // A load that started before the one shown last answers older records: it is dropped.
   let started = 0;
   let shown = 0;
   const loadTasks = async () => {
     const ticket = ++started;
-    const list = await provider().getTasks();
+    let list: Task[];
+    try {
+      list = await provider().getTasks(undefined, { signal: leaving.signal });
+    } catch (error) {
+      if (leaving.signal.aborted) return;
+      throw error;
+    }
     if (ticket < shown) return;
     shown = ticket;
     const kept = new Set(list.map((t) => t.id));
