@@ -155,8 +155,11 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   WebKitWebContext* ctx = context.get();
   if (!profile.notice.empty()) set_start_notice(ctx, profile.notice);
 
-  // The page is served locally and changes only with the program: keep the caches small.
-  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Not the document-viewer model: it keeps no memory cache at all, so every module the page
+  // preloads is dropped and fetched again when the module loader asks for it (the start fetched
+  // each editor module two or three times). The page is small and served locally; this model's
+  // memory cache holds it whole without raising the idle memory.
+  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   prepare_folder_pick_mirror(ctx, folder_pick_mirror(folders));
 
