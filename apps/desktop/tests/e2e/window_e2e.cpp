@@ -1,7 +1,11 @@
 // The real window: its size, the page served from the catalogue, the policy, deep links.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "e2e/shared_host.h"
 
@@ -48,6 +52,29 @@ TEST(Window, RendersThePageFromTheCatalogue) {
   const std::filesystem::path out = std::filesystem::path(QM_E2E_OUTPUT_DIR);
   std::filesystem::create_directories(out);
   EXPECT_TRUE(host.snapshot((out / "main-window.png").string()));
+}
+
+// The view paints without GL, so this process needs no EGL display: Mesa's would map its driver
+// and LLVM for good. The web process still gets the environment it was started with.
+TEST(Window, HostProcessLoadsNoGlDriver) {
+  ASSERT_EQ(std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES"), nullptr) << "the test needs the variable unset";
+  Host& host = shared_host();
+  ASSERT_TRUE(host.load("quillmoor://app/"));
+  EXPECT_TRUE(host.pump_until([&] {
+    return host.eval("const r = document.getElementById('root'); return !!r && r.childElementCount > 0;") ==
+           true;
+  }));
+  EXPECT_EQ(std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES"), nullptr);
+  std::ifstream maps("/proc/self/maps");
+  std::vector<std::string> drivers;
+  for (std::string line; std::getline(maps, line);) {
+    // EGL vendor libraries (libEGL_mesa, libEGL_nvidia) and DRI/Gallium drivers; the dispatch
+    // library libEGL.so itself is linked in and harmless.
+    if (line.find("libEGL_") != std::string::npos || line.find("_dri.so") != std::string::npos ||
+        line.find("libgallium") != std::string::npos || line.find("libLLVM") != std::string::npos)
+      drivers.push_back(line.substr(line.find('/') == std::string::npos ? 0 : line.find('/')));
+  }
+  EXPECT_TRUE(drivers.empty()) << drivers.front();
 }
 
 TEST(Window, PolicyBlocksInlineScriptWithoutHashAndEval) {

@@ -11,6 +11,7 @@
 #include "core/page/download_watch.h"
 #include "platform/gtk/folder_pick.h"
 #include "platform/gtk/page_notice.h"
+#include "platform/posix/environment.h"
 #include "platform/posix/profile_move.h"
 
 namespace qm::gtk {
@@ -138,13 +139,27 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
-  auto context = GObjectPtr<WebKitWebContext>::adopt(
-      webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  GObjectPtr<WebKitWebContext> context;
+  {
+    // WebKit opens an EGL display for this process while it makes the context; only accelerated
+    // compositing would use it, which the views never turn on (their hardware-acceleration policy
+    // is "never"). Under Mesa that display maps the GL driver and LLVM, tens of MB for good and
+    // a noticeable part of the start. With no EGL vendor to load WebKit takes this process as
+    // without GL and paints through shared memory, as it does anyway. Put back at once: the web
+    // process, started later, inherits the environment and needs its own display.
+    const ScopedEnvironmentValue no_egl_here("__EGL_VENDOR_LIBRARY_FILENAMES",
+                                             "/dev/null/no-egl-vendor.json");
+    context = GObjectPtr<WebKitWebContext>::adopt(
+        webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  }
   WebKitWebContext* ctx = context.get();
   if (!profile.notice.empty()) set_start_notice(ctx, profile.notice);
 
-  // The page is served locally and changes only with the program: keep the caches small.
-  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Not the document-viewer model: it keeps no memory cache at all, so every module the page
+  // preloads is dropped and fetched again when the module loader asks for it (the start fetched
+  // each editor module two or three times). The page is small and served locally; this model's
+  // memory cache holds it whole without raising the idle memory.
+  webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
   prepare_folder_pick_mirror(ctx, folder_pick_mirror(folders));
 

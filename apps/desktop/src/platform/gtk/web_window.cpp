@@ -57,6 +57,9 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   WebKitSettings* settings = settings_owner.get();
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // A page left behind stays gone: kept in the back-forward cache it would hold its database
+  // connection open, and the next page's store would wait on it.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   // Software compositing starts faster and uses far less memory than GL compositing through a
   // software renderer; the page is a document-like UI that does not need GPU layers.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

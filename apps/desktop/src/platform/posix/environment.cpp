@@ -84,4 +84,17 @@ std::string detect_bundle_type(const EnvLookup& env) {
   return appimage != nullptr && appimage[0] == '/' ? "appimage" : "unknown";
 }
 
+ScopedEnvironmentValue::ScopedEnvironmentValue(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) previous_ = old;
+  ::setenv(name, value, 1);
+}
+
+ScopedEnvironmentValue::~ScopedEnvironmentValue() {
+  if (previous_) {
+    ::setenv(name_.c_str(), previous_->c_str(), 1);
+  } else {
+    ::unsetenv(name_.c_str());
+  }
+}
+
 }  // namespace qm

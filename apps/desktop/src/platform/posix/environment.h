@@ -24,6 +24,20 @@ using EnvLookup = std::function<const char*(const char*)>;
 [[nodiscard]] std::optional<std::string> xdg_user_dir(const EnvLookup& env, std::string_view name,
                                                       std::string_view default_name);
 
+/// Gives a process environment variable a value for its lifetime, then puts back what was there
+/// (the old value, or none). Only for start-up, before other threads read the environment.
+class ScopedEnvironmentValue {
+ public:
+  ScopedEnvironmentValue(const char* name, const char* value);
+  ~ScopedEnvironmentValue();
+  ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
+  ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
 /// The package kind of the running program: "appimage" when started from an AppImage, else "unknown".
 [[nodiscard]] std::string detect_bundle_type(const EnvLookup& env);
 
