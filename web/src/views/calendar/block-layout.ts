@@ -3,7 +3,7 @@
 // blocks whose place or look differs.
 import type { DateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
-import { daySegment, MIN_BLOCK_MINUTES, type BlockGeometry } from "./block-geometry";
+import { MIN_BLOCK_MINUTES, type BlockGeometry } from "./block-geometry";
 import { formatEventTime } from "./calendar-dates";
 import { seriesIdOf } from "./day-index";
 import type { DayLookup } from "./event-days";
@@ -21,29 +21,53 @@ export interface PlacedBlock {
 
 type Segment = { startMinute: number; endMinute: number } | null;
 
-// Occurrences are kept per month (event-days), so their segments outlive a page.
-const segments = new WeakMap<EventOccurrence, Map<DateKey, Segment>>();
+const DAY_MINUTES = 24 * 60;
+const DAY_MS = 86_400_000;
 
-/** The minutes of a day an entry's block covers, or null when it draws nothing there; computed once per entry and day. */
-export function blockSegment(entry: EventOccurrence, day: DateKey): Segment {
-  let perDay = segments.get(entry);
-  if (!perDay) {
-    perDay = new Map();
-    segments.set(entry, perDay);
-  }
-  let seg = perDay.get(day);
-  if (seg === undefined) {
-    const s = daySegment(entry.startTime, entry.endTime, day);
-    // Always on its start day; on a later day only while it still runs (one ending at 00:00 does not).
-    seg = s.endMinute > s.startMinute || sameStartDay(entry, day) ? s : null;
-    perDay.set(day, seg);
-  }
-  return seg;
+/** An entry's local start and end as day numbers and minutes of the day. */
+interface EntryDays {
+  startDay: number;
+  startMinute: number;
+  endDay: number;
+  endMinute: number;
 }
 
-function sameStartDay(entry: EventOccurrence, day: DateKey): boolean {
-  const d = entry.startTime;
-  return d.getFullYear() === Number(day.slice(0, 4)) && d.getMonth() + 1 === Number(day.slice(5, 7)) && d.getDate() === Number(day.slice(8, 10));
+// Occurrences are kept per month (event-days), so what is read from their dates outlives a page.
+const entryDays = new WeakMap<EventOccurrence, EntryDays>();
+
+// A day number that ignores clock changes: the local day's date read as UTC.
+function localDayNumber(d: Date): number {
+  return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY_MS);
+}
+
+function keyDayNumber(key: DateKey): number {
+  const n = Math.round(Date.UTC(Number(key.slice(0, 4)), Number(key.slice(5, 7)) - 1, Number(key.slice(8, 10))) / DAY_MS);
+  if (Number.isNaN(n)) throw new RangeError(`Invalid day key ${JSON.stringify(key)}`);
+  return n;
+}
+
+function daysOf(entry: EventOccurrence): EntryDays {
+  let days = entryDays.get(entry);
+  if (!days) {
+    const { startTime: s, endTime: e } = entry;
+    days = { startDay: localDayNumber(s), startMinute: s.getHours() * 60 + s.getMinutes(), endDay: localDayNumber(e), endMinute: e.getHours() * 60 + e.getMinutes() };
+    entryDays.set(entry, days);
+  }
+  return days;
+}
+
+/**
+ * The minutes of a day an entry's block covers (`daySegment`), or null when
+ * it draws nothing there: always on its start day, on a later day only while
+ * it still runs (one ending at 00:00 does not).
+ */
+export function blockSegment(entry: EventOccurrence, day: DateKey): Segment {
+  const d = keyDayNumber(day);
+  const e = daysOf(entry);
+  const startMinute = e.startDay < d ? 0 : e.startMinute;
+  const endMinute = e.endDay > d ? DAY_MINUTES : e.endDay < d ? 0 : e.endMinute;
+  const seg = { startMinute, endMinute: Math.max(endMinute, startMinute) };
+  return seg.endMinute > seg.startMinute || e.startDay === d ? seg : null;
 }
 
 /**

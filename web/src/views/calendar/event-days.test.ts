@@ -99,6 +99,25 @@ describe("events by day, kept per month", () => {
     expect(expansions).not.toHaveBeenCalled();
   });
 
+  it("builds the months a page back or forward adds ahead of the page, and the page then finds them", () => {
+    const events = seededEvents(8, 30, 10);
+    const seriesCount = events.filter((e) => e.recurrence).length;
+    const days = new EventDays();
+    days.setEvents(events);
+    const selected = at(2026, 2, 14);
+    readWindow(days, selected);
+    expansions.mockClear();
+    expect(days.prepareNeighbours(expansionWindow(selected))).toBe(true);
+    // December and April, once each.
+    expect(expansions).toHaveBeenCalledTimes(2 * seriesCount);
+    expect(days.prepareNeighbours(expansionWindow(selected))).toBe(false);
+    expansions.mockClear();
+    const pages = [stepMonth(selected, 1), stepMonth(selected, -1)];
+    for (const page of pages) readWindow(days, page);
+    expect(expansions).not.toHaveBeenCalled();
+    for (const page of pages) expectSameAsFromScratch(days.lookup(expansionWindow(page)), events, page);
+  });
+
   it("expands an edited series anew, keeps the others, and drops a deleted one", () => {
     const events = seededEvents(11, 24, 20);
     const days = new EventDays();

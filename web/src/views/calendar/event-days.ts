@@ -71,6 +71,10 @@ class MonthCache<V> {
       if (oldest !== undefined) this.entries.delete(oldest);
     }
   }
+  /** Whether a month is held, without counting as a use. */
+  has(key: string): boolean {
+    return this.entries.has(key);
+  }
   clear(): void {
     this.entries.clear();
   }
@@ -180,6 +184,22 @@ export class EventDays {
       this.monthIndexes.set(key, index);
     }
     return index;
+  }
+
+  /**
+   * Indexes, with their series, the month before and the month after a
+   * window: the months the next page back or forward adds, so that a page
+   * finds them built. Gives whether there was anything to build.
+   */
+  prepareNeighbours(window: { start: Date; end: Date }): boolean {
+    let built = false;
+    for (const edge of [new Date(window.start.getFullYear(), window.start.getMonth() - 1, 1), new Date(window.end.getFullYear(), window.end.getMonth() + 1, 1)]) {
+      const key = monthKey(edge.getFullYear(), edge.getMonth());
+      if (this.monthIndexes.has(key)) continue;
+      this.month(edge.getFullYear(), edge.getMonth(), true);
+      built = true;
+    }
+    return built;
   }
 
   /**
