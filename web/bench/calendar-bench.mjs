@@ -25,10 +25,11 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Notes when the grid first carries an event, counted from the navigation's start.
+// Notes when the grid first carries an event, counted from the navigation's start. The day's
+// summary shows before the events have loaded, so it does not count: 14 February has events.
 function recordFirstDraw() {
   const observer = new MutationObserver(() => {
-    if (document.querySelector('[data-testid="month-chip"], [data-testid="week-block"], [data-testid="day-block"], [data-testid="day-summary"]')) {
+    if (document.querySelector('[data-testid="month-chip"], [data-testid="week-block"], [data-testid="day-block"]')) {
       window.__qmFirstDraw = performance.now();
       observer.disconnect();
     }
