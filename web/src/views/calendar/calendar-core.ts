@@ -214,7 +214,7 @@ export function createCalendarCore() {
     let live = true;
     onCleanup(() => (live = false));
     void whenIdle().then(() => {
-      if (live) eventDays.prepareNeighbours(shown);
+      if (live) eventDays.prepareAround(shown);
     });
   });
   const timedOnly = createDayFilter<EventOccurrence>((e) => !e.allDay);

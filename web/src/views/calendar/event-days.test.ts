@@ -99,20 +99,21 @@ describe("events by day, kept per month", () => {
     expect(expansions).not.toHaveBeenCalled();
   });
 
-  it("builds the months a page back or forward adds ahead of the page, and the page then finds them", () => {
+  it("builds the window's unread months and the months a page back or forward adds ahead of the page, and the page then finds them", () => {
     const events = seededEvents(8, 30, 10);
     const seriesCount = events.filter((e) => e.recurrence).length;
     const days = new EventDays();
     days.setEvents(events);
     const selected = at(2026, 2, 14);
-    readWindow(days, selected);
+    // A week view of February has read February alone.
+    for (let day = at(2026, 2, 9); day <= at(2026, 2, 15); day = addDays(day, 1)) days.lookup(expansionWindow(selected)).get(toDateKey(day));
     expansions.mockClear();
-    expect(days.prepareNeighbours(expansionWindow(selected))).toBe(true);
-    // December and April, once each.
-    expect(expansions).toHaveBeenCalledTimes(2 * seriesCount);
-    expect(days.prepareNeighbours(expansionWindow(selected))).toBe(false);
+    expect(days.prepareAround(expansionWindow(selected))).toBe(true);
+    // December, January, March and April, once each.
+    expect(expansions).toHaveBeenCalledTimes(4 * seriesCount);
+    expect(days.prepareAround(expansionWindow(selected))).toBe(false);
     expansions.mockClear();
-    const pages = [stepMonth(selected, 1), stepMonth(selected, -1)];
+    const pages = [selected, stepMonth(selected, 1), stepMonth(selected, -1)];
     for (const page of pages) readWindow(days, page);
     expect(expansions).not.toHaveBeenCalled();
     for (const page of pages) expectSameAsFromScratch(days.lookup(expansionWindow(page)), events, page);

@@ -187,16 +187,17 @@ export class EventDays {
   }
 
   /**
-   * Indexes, with their series, the month before and the month after a
-   * window: the months the next page back or forward adds, so that a page
-   * finds them built. Gives whether there was anything to build.
+   * Indexes, with their series, the months of a window that no read has
+   * needed yet and the month on either side of it: the months the next page
+   * back or forward needs, so that a page finds them built. Gives whether
+   * there was anything to build.
    */
-  prepareNeighbours(window: { start: Date; end: Date }): boolean {
+  prepareAround(window: { start: Date; end: Date }): boolean {
     let built = false;
-    for (const edge of [new Date(window.start.getFullYear(), window.start.getMonth() - 1, 1), new Date(window.end.getFullYear(), window.end.getMonth() + 1, 1)]) {
-      const key = monthKey(edge.getFullYear(), edge.getMonth());
-      if (this.monthIndexes.has(key)) continue;
-      this.month(edge.getFullYear(), edge.getMonth(), true);
+    const last = new Date(window.end.getFullYear(), window.end.getMonth() + 1, 1);
+    for (let m = new Date(window.start.getFullYear(), window.start.getMonth() - 1, 1); m <= last; m = new Date(m.getFullYear(), m.getMonth() + 1, 1)) {
+      if (this.monthIndexes.has(monthKey(m.getFullYear(), m.getMonth()))) continue;
+      this.month(m.getFullYear(), m.getMonth(), true);
       built = true;
     }
     return built;
