@@ -17,6 +17,7 @@ const seriesCounts = [0, ...(counts.length ? counts : [100, 500, 2000])];
 const SINGLES = 2000;
 const RUNS = 7;
 const PAGES_PER_RUN = 3;
+const FIRST_DRAW_TIMEOUT_MS = 180_000;
 const GRIDS = { month: '[data-testid="month-grid"]', week: '[data-testid="week-grid"]', day: '[data-testid="day-grid"]' };
 
 const median = (values) => {
@@ -24,10 +25,11 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Notes when the grid first carries an event, counted from the navigation's start.
+// Notes when the grid first carries an event, counted from the navigation's start. The day's
+// summary shows before the events have loaded, so it does not count: 14 February has events.
 function recordFirstDraw() {
   const observer = new MutationObserver(() => {
-    if (document.querySelector('[data-testid="month-chip"], [data-testid="week-block"], [data-testid="day-block"], [data-testid="day-summary"]')) {
+    if (document.querySelector('[data-testid="month-chip"], [data-testid="week-block"], [data-testid="day-block"]')) {
       window.__qmFirstDraw = performance.now();
       observer.disconnect();
     }
@@ -83,7 +85,8 @@ try {
     for (const view of ["month", "week", "day"]) {
       for (let run = 0; run < RUNS; run++) {
         await page.goto(`/calendar?devapi&date=2026-02-14&view=${view}`);
-        await page.waitForFunction(() => window.__qmFirstDraw !== undefined);
+        // A large calendar on a loaded machine may take longer than the default half minute.
+        await page.waitForFunction(() => window.__qmFirstDraw !== undefined, undefined, { timeout: FIRST_DRAW_TIMEOUT_MS });
         if (view === "month") firstDraw.push(await page.evaluate(() => window.__qmFirstDraw));
         for (let p = 0; p < PAGES_PER_RUN; p++) {
           paging[view].push(
@@ -111,7 +114,7 @@ try {
       "page day (ms)": +median(paging.day).toFixed(1),
       "day blocks shown": chips,
     });
-    console.error(`done: ${series} series`);
+    console.error(`done: ${series} series`, JSON.stringify(rows.at(-1)));
     await ctx.close();
   }
   const alone = rows[0];

@@ -125,6 +125,13 @@ test("week and day blocks sit at their time; a click 300 px down a column opens 
   const box = async (sel) => page.$eval(sel, (el) => ({ top: el.offsetTop, height: el.offsetHeight }));
   await page.waitForSelector('[data-testid="week-block"]');
   assertEqual(await box('[data-testid="week-block"]'), { top: 504, height: 84 }, "week block");
+  // 2 px inside its own day's column, past the column's 1 px line.
+  const inset = await page.evaluate(() => {
+    const block = document.querySelector('[data-testid="week-block"]').getBoundingClientRect();
+    const col = document.querySelector('[data-testid="week-column"][data-date="2026-02-11"]').getBoundingClientRect();
+    return { left: Math.round(block.left - col.left), right: Math.round(col.right - block.right) };
+  });
+  assertEqual(inset, { left: 3, right: 2 }, "week block inside its column");
   const column = page.locator('[data-testid="week-column"][data-date="2026-02-12"]');
   await column.click({ position: { x: 20, y: 300 } });
   const times = await page.$$eval('[data-testid="week-popover"] [data-testid="time-picker"] input', (els) => els.map((e) => e.value));

@@ -220,15 +220,49 @@ describe("week and day views", () => {
       p.createEvent({ title: "Standup", startTime: at(2026, 1, 7, 9), endTime: at(2026, 1, 7, 10), recurrence: "FREQ=WEEKLY" }),
     );
     const block = await vi.waitFor(() => screen.getByTestId("week-block"));
-    expect(block.closest("[data-testid=week-column]")?.getAttribute("data-date")).toBe("2026-02-11");
+    expect(block.getAttribute("data-date")).toBe("2026-02-11");
     expect(block.getAttribute("data-event-id")).toMatch(/_occ_5$/);
     fireEvent.click(screen.getByRole("button", { name: "Next" }));
     expect(screen.getByTestId("week-block")).toBe(block);
-    expect(block.closest("[data-testid=week-column]")?.getAttribute("data-date")).toBe("2026-02-18");
+    expect(block.getAttribute("data-date")).toBe("2026-02-18");
     expect(block.getAttribute("data-event-id")).toMatch(/_occ_6$/);
     fireEvent.click(block);
     await vi.waitFor(() => expect(screen.getByTestId("edit-panel")).toBeTruthy());
     expect(screen.getByTestId("day-view").getAttribute("data-date")).toBe("2026-02-18");
+  });
+
+  // Series that keep their days, move by a day each week, come once a month, run over midnight, and a single event.
+  const seedMixedWeeks = async (p: DataProvider) => {
+    await p.createEvent({ title: "Daily", startTime: at(2025, 12, 1, 8), endTime: at(2025, 12, 1, 9), recurrence: "FREQ=DAILY" });
+    await p.createEvent({ title: "Every third", startTime: at(2026, 1, 5, 10), endTime: at(2026, 1, 5, 11), recurrence: "FREQ=DAILY;INTERVAL=3" });
+    await p.createEvent({ title: "Night", startTime: at(2026, 1, 6, 23), endTime: at(2026, 1, 7, 1), recurrence: "FREQ=WEEKLY;BYDAY=TU,FR" });
+    await p.createEvent({ title: "Monthly", startTime: at(2025, 11, 20, 14), endTime: at(2025, 11, 20, 15, 30), recurrence: "FREQ=MONTHLY" });
+    await p.createEvent({ title: "Once", startTime: at(2026, 2, 24, 9, 30), endTime: at(2026, 2, 24, 9, 40), location: "Room 1" });
+  };
+  const drawn = (testId: string) =>
+    [...document.querySelectorAll(`[data-testid="${testId}"]`)].map((b) => {
+      // Each render has its own store, with its own ids: compare the occurrence's step.
+      const id = b.getAttribute("data-event-id") ?? "";
+      return [id.includes("_occ_") ? id.slice(id.indexOf("_occ_")) : "first", b.getAttribute("data-date"), b.getAttribute("style"), b.textContent];
+    });
+  const summary = () => [...document.querySelectorAll('[data-testid="summary-event"]')].map((c) => c.textContent);
+
+  it.each([
+    ["week", "week-block", ["Next", "Next", "Previous"], "2026-02-18"],
+    ["day", "day-block", ["Next", "Next", "Next", "Previous"], "2026-02-13"],
+  ])("%s: paging there and back draws the blocks a fresh view of that page draws", async (view, testId, steps, lands) => {
+    await renderCalendar(`/calendar?date=${lands}&view=${view}`, seedMixedWeeks);
+    await vi.waitFor(() => expect(screen.getAllByTestId(testId).length).toBeGreaterThanOrEqual(3));
+    const fresh = drawn(testId);
+    const freshSummary = summary();
+    document.body.innerHTML = "";
+
+    const r = await renderCalendar(`/calendar?date=2026-02-11&view=${view}`, seedMixedWeeks);
+    await vi.waitFor(() => expect(screen.getAllByTestId(testId).length).toBeGreaterThanOrEqual(2));
+    for (const step of steps) fireEvent.click(screen.getByRole("button", { name: step }));
+    await vi.waitFor(() => expect(r.search().get("date")).toBe(lands));
+    expect(drawn(testId)).toEqual(fresh);
+    expect(summary()).toEqual(freshSummary);
   });
 
   it("deletes from the edit panel only after Confirm delete", async () => {

@@ -1,18 +1,23 @@
 // One day on a 24-hour grid with an all-day strip, the inline creation form,
 // and the side panel: the edit panel while an event is edited, else the day's summary.
-import { createMemo, For, Show, type Component } from "solid-js";
+import { createEffect, createMemo, For, on, onCleanup, Show, type Component } from "solid-js";
 import MapPin from "lucide-solid/icons/map-pin";
 import { toDateKey } from "../../core/ids";
-import { DAY_MIN_BLOCK_HEIGHT, drawsOnDay, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
+import { DAY_MIN_BLOCK_HEIGHT, HOUR_HEIGHT, hourAtOffset } from "./block-geometry";
+import { placeBlocks, rankSeries } from "./block-layout";
 import { useCalendar } from "./calendar-core";
-import { formatEventTime } from "./calendar-dates";
 import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
-import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
+import { FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, TimedBlock } from "./TimeGrid";
 
 const BLOCK_LEFT = 60;
+const BLOCK_PLACE = { left: `${BLOCK_LEFT}px`, right: "8px" };
+
+function sameKeys(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((k, i) => k === b[i]);
+}
 
 const InlineForm: Component = () => {
   const core = useCalendar();
@@ -45,33 +50,34 @@ const InlineForm: Component = () => {
   );
 };
 
-/** The day view of the wide layout; made anew for every selected day. */
+/**
+ * The day view of the wide layout. Each selected day starts it afresh (its
+ * scroll and its now-line's moment), while its blocks and cards stay and
+ * take the new day's entries in place.
+ */
 export const DayView: Component = () => {
   const core = useCalendar();
-  // Keyed on the day: a new day is a new view, with its own scroll and now-line reference.
-  return (
-    <Show when={core.selectedKey()} keyed>
-      {(key) => <DayViewOf dayKey={key} />}
-    </Show>
-  );
-};
-
-const DayViewOf: Component<{ dayKey: string }> = (props) => {
-  const core = useCalendar();
-  const reference = new Date();
-  // eslint-disable-next-line solid/reactivity -- the view is made anew for each day (keyed above)
-  const key = props.dayKey;
-  const isToday = key === toDateKey(reference);
-  const allDay = createMemo(() => core.allDayEventsByDate().get(key) ?? []);
-  const timed = createMemo(() => (core.timedEventsByDate().get(key) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key)));
+  const key = () => core.selectedKey();
+  // The moment the view was made for this day: the now-line's reference.
+  const reference = createMemo(on(key, () => new Date()));
+  const isToday = () => key() === toDateKey(reference());
+  const allDay = createMemo(() => core.allDayEventsByDate().get(key()) ?? []);
+  const rankOf = createMemo(() => rankSeries(core.events()));
+  const blocks = createMemo(() => placeBlocks([key()], core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, DAY_MIN_BLOCK_HEIGHT));
+  const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
+  const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
   let scroller!: HTMLDivElement;
-  scrollOnceAfterMount(
-    () => scroller,
-    (el) => firstGridScroll(isToday, new Date(), el.clientHeight),
+  createEffect(
+    on(key, () => {
+      const timer = setTimeout(() => {
+        scroller.scrollTop = firstGridScroll(isToday(), new Date(), scroller.clientHeight);
+      }, FIRST_SCROLL_DELAY_MS);
+      onCleanup(() => clearTimeout(timer));
+    }),
   );
 
   return (
-    <div class="flex h-full min-h-0" data-testid="day-view" data-date={key}>
+    <div class="flex h-full min-h-0" data-testid="day-view" data-date={key()}>
       <div class="flex min-w-0 flex-1 flex-col border-r border-qm-border">
         <Show when={allDay().length > 0}>
           <div class="border-b border-qm-border bg-qm-bg-secondary py-1.5" style={{ "padding-left": `${GUTTER}px` }} data-testid="day-allday-strip">
@@ -85,7 +91,7 @@ const DayViewOf: Component<{ dayKey: string }> = (props) => {
                     style={{ color: eventColor(entry.color), "background-color": eventTint(entry.color, "20"), "border-left": `3px solid ${eventColor(entry.color)}` }}
                     onClick={() => core.openEditForm(entry)}
                   >
-                    {toDateKey(entry.startTime) === key ? entry.title : `↳ ${entry.title}`}
+                    {toDateKey(entry.startTime) === key() ? entry.title : `↳ ${entry.title}`}
                   </button>
                 )}
               </For>
@@ -97,56 +103,58 @@ const DayViewOf: Component<{ dayKey: string }> = (props) => {
             <HourLines formatHour={core.formatHour} />
             <div
               class="absolute inset-y-0 right-0 border-l border-qm-border"
-              classList={{ "bg-qm-accent-subtle": isToday }}
+              classList={{ "bg-qm-accent-subtle": isToday() }}
               style={{ left: `${GUTTER}px` }}
               data-testid="day-column"
               onClick={(e) => {
                 const hour = hourAtOffset(e.clientY - e.currentTarget.getBoundingClientRect().top);
-                if (hour !== null) core.openCreateForm(key, hour);
+                if (hour !== null) core.openCreateForm(key(), hour);
               }}
             />
-            <For each={timed()}>
-              {(entry) => (
-                <TimedBlock
-                  entry={entry}
-                  dayKey={key}
-                  minHeight={DAY_MIN_BLOCK_HEIGHT}
-                  left={`${BLOCK_LEFT}px`}
-                  right="8px"
-                  class="px-2 py-1"
-                  titleClass="text-[11px]"
-                  testId="day-block"
-                  editing={core.editingEvent()?.id === entry.id}
-                  onOpen={() => core.openEditForm(entry)}
-                  details={(g) => (
-                    <>
-                      <Show when={g.rawHeight > 28}>
-                        <span class="block text-[10px] text-qm-fg-muted">
-                          {formatEventTime(entry.startTime)} – {formatEventTime(entry.endTime)}
-                        </span>
-                      </Show>
-                      <Show when={g.rawHeight > 48 && entry.location}>
-                        <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
-                          <MapPin size={8} />
-                          {entry.location}
-                        </span>
-                      </Show>
-                    </>
-                  )}
-                />
-              )}
+            <For each={blockKeys()}>
+              {(blockKey) => {
+                let last = blocksByKey().get(blockKey)!;
+                const current = () => (last = blocksByKey().get(blockKey) ?? last);
+                const editing = createMemo(() => core.editingEvent()?.id === current().entry.id);
+                return (
+                  <TimedBlock
+                    block={current()}
+                    place={BLOCK_PLACE}
+                    class="px-2 py-1"
+                    titleClass="text-[11px]"
+                    testId="day-block"
+                    editing={editing()}
+                    onOpen={() => core.openEditForm(current().entry)}
+                    details={(look) => (
+                      <>
+                        <Show when={look().rawHeight > 28}>
+                          <span class="block text-[10px] text-qm-fg-muted">
+                            {look().start} – {look().end}
+                          </span>
+                        </Show>
+                        <Show when={look().rawHeight > 48 && look().location}>
+                          <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
+                            <MapPin size={8} />
+                            {look().location}
+                          </span>
+                        </Show>
+                      </>
+                    )}
+                  />
+                );
+              }}
             </For>
-            <Show when={core.createSlot()?.date === key}>
+            <Show when={core.createSlot()?.date === key()}>
               <InlineForm />
             </Show>
-            <Show when={isToday}>
-              <NowLine moment={reference} left={50} />
+            <Show when={isToday()}>
+              <NowLine moment={reference()} left={50} />
             </Show>
           </div>
         </div>
       </div>
       <aside class="w-80 shrink-0 overflow-y-auto bg-qm-bg-secondary" data-testid="day-side-panel">
-        <Show when={core.editingEvent()} fallback={<DaySummary dayKey={key} isToday={isToday} />}>
+        <Show when={core.editingEvent()} fallback={<DaySummary dayKey={key()} isToday={isToday()} />}>
           <EditPanel />
         </Show>
       </aside>

@@ -1,16 +1,16 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { createMemo, For, onCleanup, onMount, type Component, type JSX } from "solid-js";
-import type { EventOccurrence } from "../../core/recurrence";
-import { blockGeometry, HOUR_HEIGHT, type BlockGeometry } from "./block-geometry";
+import { createMemo, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
+import { HOUR_HEIGHT } from "./block-geometry";
+import { blockTimeText, type PlacedBlock } from "./block-layout";
 import { eventColor, eventTint } from "./event-colors";
 
 /** Width of the hour-label gutter. */
 export const GUTTER = 56;
 /** Scroll offset of a grid whose days do not include today. */
 export const DEFAULT_GRID_SCROLL = 352;
-// The first scroll waits for the grid to be laid out.
-const FIRST_SCROLL_DELAY_MS = 50;
+/** The first scroll waits this long for the grid to be laid out. */
+export const FIRST_SCROLL_DELAY_MS = 50;
 
 /** The hour labels and lines of a 24-hour grid (hour 0 has no label). */
 export const HourLines: Component<{ formatHour: (hour: number) => string }> = (props) => (
@@ -73,45 +73,93 @@ export function revealAfterShow(el: () => HTMLElement | undefined): void {
   });
 }
 
+/** What a block shows; a page that leaves it equal touches nothing of the block. */
+export interface BlockLook {
+  column: number;
+  top: number;
+  height: number;
+  rawHeight: number;
+  title: string;
+  color: string | null;
+  location: string | null;
+  start: string;
+  end: string;
+}
+
+function lookOf(block: PlacedBlock): BlockLook {
+  const { entry, geometry } = block;
+  return {
+    column: block.column,
+    top: geometry.top,
+    height: geometry.height,
+    rawHeight: geometry.rawHeight,
+    title: entry.title,
+    color: entry.color,
+    location: entry.location,
+    start: blockTimeText(entry.startTime),
+    end: blockTimeText(entry.endTime),
+  };
+}
+
+function sameLook(a: BlockLook, b: BlockLook): boolean {
+  return (
+    a.column === b.column &&
+    a.top === b.top &&
+    a.height === b.height &&
+    a.rawHeight === b.rawHeight &&
+    a.title === b.title &&
+    a.color === b.color &&
+    a.location === b.location &&
+    a.start === b.start &&
+    a.end === b.end
+  );
+}
+
 /** Properties of `TimedBlock`. */
 export interface TimedBlockProps {
-  entry: EventOccurrence;
-  dayKey: string;
-  minHeight: number;
-  /** Horizontal place in the column, as CSS lengths. */
-  left: string;
-  right: string;
+  /** The block as the current page places it. */
+  block: PlacedBlock;
+  /** Horizontal place, as CSS lengths: fixed, or a share of a layer of `columns` equal columns. */
+  place: { left: string; right: string } | { columns: number; inset: number; endInset: number };
   /** Extra classes (inner spacing). */
   class: string;
   testId: string;
   editing: boolean;
   onOpen: () => void;
-  /** The lines under the title, given the block's geometry. */
-  details: (g: BlockGeometry) => JSX.Element;
+  /** The lines under the title; made once per block, reading the look as it changes. */
+  details: (look: () => BlockLook) => JSX.Element;
   titleClass: string;
 }
 
 /** A timed entry's block on one day of a grid: its tint, a coloured left edge, the title and details. */
 export const TimedBlock: Component<TimedBlockProps> = (props) => {
-  // A block that takes another entry in place (paging a week of repeating series) keeps its
-  // details while its place is the same: only a moved block is laid out again.
-  const g = createMemo(() => blockGeometry(props.entry.startTime, props.entry.endTime, props.dayKey, HOUR_HEIGHT, props.minHeight), undefined, {
-    equals: (a, b) => a.top === b.top && a.height === b.height && a.rawHeight === b.rawHeight,
-  });
+  // A block that takes another entry in place (paging a week of repeating series) changes
+  // nothing while the entry looks the same where it stands.
+  const look = createMemo(() => lookOf(props.block), undefined, { equals: sameLook });
+  const horizontal = () => {
+    const place = props.place;
+    if ("left" in place) return { left: place.left, right: place.right, width: undefined };
+    const share = `(100% / ${place.columns})`;
+    return { left: `calc(${look().column} * ${share} + ${place.inset}px)`, right: undefined, width: `calc(${share} - ${place.inset + place.endInset}px)` };
+  };
   return (
     <button
       type="button"
       data-testid={props.testId}
-      data-event-id={props.entry.id}
-      class={`absolute overflow-hidden rounded text-left ${props.class}`}
+      data-event-id={props.block.entry.id}
+      data-date={props.block.dayKey}
+      class={`pointer-events-auto absolute overflow-hidden rounded text-left ${props.class}`}
       classList={{ "ring-2 ring-qm-fg-primary shadow-md": props.editing }}
+      // Keys written out, no spread: each property is then written only when it changes, where a
+      // spread object would be written whole whenever anything of the block changes (its id does every page).
       style={{
-        top: `${g().top}px`,
-        height: `${g().height}px`,
-        left: props.left,
-        right: props.right,
-        "background-color": eventTint(props.entry.color, "20"),
-        "border-left": `3px solid ${eventColor(props.entry.color)}`,
+        top: `${look().top}px`,
+        height: `${look().height}px`,
+        left: horizontal().left,
+        right: horizontal().right,
+        width: horizontal().width,
+        "background-color": eventTint(look().color, "20"),
+        "border-left": `3px solid ${eventColor(look().color)}`,
         "z-index": props.editing ? 20 : 5,
         // Its place and size come from its style alone: a week of a thousand blocks then lays out
         // only the blocks that changed, not every one whenever the grid around them does.
@@ -122,10 +170,10 @@ export const TimedBlock: Component<TimedBlockProps> = (props) => {
         props.onOpen();
       }}
     >
-      <span class={`block truncate font-medium ${props.titleClass}`} style={{ color: eventColor(props.entry.color) }}>
-        {props.entry.title}
+      <span class={`block truncate font-medium ${props.titleClass}`} style={{ color: eventColor(look().color) }}>
+        {look().title}
       </span>
-      {props.details(g())}
+      {untrack(() => props.details(look))}
     </button>
   );
 };

@@ -9,13 +9,20 @@ import { createMemo, For, Index, Show, type Component } from "solid-js";
 import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { markdownExcerpt } from "../../components/text/excerpt";
-import { drawsOnDay, HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
+import { HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
+import { placeBlocks, rankSeries } from "./block-layout";
 import { useCalendar } from "./calendar-core";
-import { keyedBySeries } from "./day-index";
-import { formatEventTime, weekDays } from "./calendar-dates";
+import { weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
 import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
+
+// A block sits 2 px inside its column's sides, past the column's 1 px left line.
+const BLOCK_PLACE = { columns: 7, inset: 3, endInset: 2 };
+
+function sameKeys(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((k, i) => k === b[i]);
+}
 
 const COLUMNS = `${GUTTER}px repeat(7, minmax(0, 1fr))`;
 const POPOVER_WIDTH = 300;
@@ -156,6 +163,10 @@ export const WeekView: Component = () => {
   const days = createMemo(() => weekDays(core.selectedDate()));
   const keys = createMemo(() => days().map(toDateKey));
   const showsToday = () => keys().includes(todayKey);
+  const rankOf = createMemo(() => rankSeries(core.events()));
+  const blocks = createMemo(() => placeBlocks(keys(), core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT));
+  const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
+  const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
   const hasAllDayRow = () =>
     keys().some((k) => (core.allDayEventsByDate().get(k)?.length ?? 0) + (core.notesByDate().get(k)?.length ?? 0) + (core.tasksByDate().get(k)?.length ?? 0) > 0);
   // A pending creation for a day outside this week stays pending, undrawn.
@@ -209,12 +220,9 @@ export const WeekView: Component = () => {
       <div class="relative" style={{ height: `${24 * HOUR_HEIGHT}px` }} data-testid="week-grid">
         <HourLines formatHour={core.formatHour} />
         <div class="absolute inset-y-0 right-0 grid" style={{ left: `${GUTTER}px`, "grid-template-columns": "repeat(7, minmax(0, 1fr))" }}>
-          <Index each={days()}>
-            {(day) => {
-              // Columns and their blocks stay from week to week and take the new week's entries in place.
-              const key = createMemo(() => toDateKey(day()));
+          <Index each={keys()}>
+            {(key) => {
               const today = () => key() === todayKey;
-              const blocks = createMemo(() => keyedBySeries((core.timedEventsByDate().get(key()) ?? []).filter((e) => drawsOnDay(e.startTime, e.endTime, key()))));
               return (
                 <div
                   class="relative border-l border-qm-border"
@@ -226,36 +234,6 @@ export const WeekView: Component = () => {
                     if (hour !== null) core.openCreateForm(key(), hour);
                   }}
                 >
-                  <For each={blocks().keys}>
-                    {(blockKey) => {
-                      // The block of a series stays while the week changes; it shows that series' entry of the day.
-                      let last = blocks().byKey.get(blockKey)!;
-                      const entry = () => (last = blocks().byKey.get(blockKey) ?? last);
-                      return (
-                        <TimedBlock
-                          entry={entry()}
-                          dayKey={key()}
-                          minHeight={WEEK_MIN_BLOCK_HEIGHT}
-                          left="2px"
-                          right="2px"
-                          class="px-1 text-[10px]"
-                          titleClass=""
-                          testId="week-block"
-                          editing={core.editingEvent()?.id === entry().id}
-                          onOpen={() => {
-                            const opened = entry();
-                            core.openDay(day());
-                            setTimeout(() => core.openEditForm(opened), EDIT_AFTER_SWITCH_MS);
-                          }}
-                          details={(g) => (
-                            <Show when={g.rawHeight > 24}>
-                              <span class="block text-[9px] text-qm-fg-muted">{formatEventTime(entry().startTime)}</span>
-                            </Show>
-                          )}
-                        />
-                      );
-                    }}
-                  </For>
                   <Show when={today()}>
                     <NowLine moment={reference} left={0} />
                   </Show>
@@ -263,6 +241,37 @@ export const WeekView: Component = () => {
               );
             }}
           </Index>
+        </div>
+        {/* One layer for the week's blocks: a series' block moves to its next day in place
+            instead of being made again in another column. Clicks between blocks reach the columns. */}
+        <div class="pointer-events-none absolute inset-y-0 right-0" style={{ left: `${GUTTER}px` }} data-testid="week-blocks">
+          <For each={blockKeys()}>
+            {(blockKey) => {
+              let last = blocksByKey().get(blockKey)!;
+              const current = () => (last = blocksByKey().get(blockKey) ?? last);
+              const editing = createMemo(() => core.editingEvent()?.id === current().entry.id);
+              return (
+                <TimedBlock
+                  block={current()}
+                  place={BLOCK_PLACE}
+                  class="px-1 text-[10px]"
+                  titleClass=""
+                  testId="week-block"
+                  editing={editing()}
+                  onOpen={() => {
+                    const { entry, column } = current();
+                    core.openDay(days()[column]);
+                    setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
+                  }}
+                  details={(look) => (
+                    <Show when={look().rawHeight > 24}>
+                      <span class="block text-[9px] text-qm-fg-muted">{look().start}</span>
+                    </Show>
+                  )}
+                />
+              );
+            }}
+          </For>
         </div>
         <Show when={core.createSlot() && popoverIndex() >= 0}>
           <CreatePopover index={popoverIndex()} />

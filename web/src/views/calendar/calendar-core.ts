@@ -2,7 +2,7 @@
 // the address), settings, the loaded records and their day indexes, paging,
 // and the one event form with its save and delete.
 import { useLocation, useNavigate } from "@solidjs/router";
-import { batch, createContext, createEffect, createMemo, createSignal, on, useContext } from "solid-js";
+import { batch, createContext, createEffect, createMemo, createSignal, on, onCleanup, useContext } from "solid-js";
 import { createStore, reconcile } from "solid-js/store";
 import { confirmDestructive } from "../../host/confirm";
 import { onWindowEvent } from "../../core/events";
@@ -19,6 +19,7 @@ import { loadSettings, STORAGE_KEY_SETTINGS, SETTINGS_CHANGED_EVENT, type AppSet
 import { reportFailure } from "../../core/report-failure";
 import { getPersonalTag, useStore } from "../../core/store-context";
 import { whenStoreReady } from "../../core/store-ready";
+import { whenIdle } from "../../core/when-idle";
 import {
   expansionWindow,
   formatHour as hourLabel,
@@ -205,6 +206,16 @@ export function createCalendarCore() {
   const eventsByDate = createMemo(() => {
     eventDays.setEvents(events());
     return eventDays.lookup(window_());
+  });
+  // When the page is quiet, build the months a page back or forward adds, so the page itself does not.
+  createEffect(() => {
+    eventsByDate();
+    const shown = window_();
+    let live = true;
+    onCleanup(() => (live = false));
+    void whenIdle().then(() => {
+      if (live) eventDays.prepareAround(shown);
+    });
   });
   const timedOnly = createDayFilter<EventOccurrence>((e) => !e.allDay);
   const allDayOnly = createDayFilter<EventOccurrence>((e) => e.allDay);

@@ -99,6 +99,26 @@ describe("events by day, kept per month", () => {
     expect(expansions).not.toHaveBeenCalled();
   });
 
+  it("builds the window's unread months and the months a page back or forward adds ahead of the page, and the page then finds them", () => {
+    const events = seededEvents(8, 30, 10);
+    const seriesCount = events.filter((e) => e.recurrence).length;
+    const days = new EventDays();
+    days.setEvents(events);
+    const selected = at(2026, 2, 14);
+    // A week view of February has read February alone.
+    for (let day = at(2026, 2, 9); day <= at(2026, 2, 15); day = addDays(day, 1)) days.lookup(expansionWindow(selected)).get(toDateKey(day));
+    expansions.mockClear();
+    expect(days.prepareAround(expansionWindow(selected))).toBe(true);
+    // December, January, March and April, once each.
+    expect(expansions).toHaveBeenCalledTimes(4 * seriesCount);
+    expect(days.prepareAround(expansionWindow(selected))).toBe(false);
+    expansions.mockClear();
+    const pages = [selected, stepMonth(selected, 1), stepMonth(selected, -1)];
+    for (const page of pages) readWindow(days, page);
+    expect(expansions).not.toHaveBeenCalled();
+    for (const page of pages) expectSameAsFromScratch(days.lookup(expansionWindow(page)), events, page);
+  });
+
   it("expands an edited series anew, keeps the others, and drops a deleted one", () => {
     const events = seededEvents(11, 24, 20);
     const days = new EventDays();

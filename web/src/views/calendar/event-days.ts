@@ -71,6 +71,10 @@ class MonthCache<V> {
       if (oldest !== undefined) this.entries.delete(oldest);
     }
   }
+  /** Whether a month is held, without counting as a use. */
+  has(key: string): boolean {
+    return this.entries.has(key);
+  }
   clear(): void {
     this.entries.clear();
   }
@@ -180,6 +184,23 @@ export class EventDays {
       this.monthIndexes.set(key, index);
     }
     return index;
+  }
+
+  /**
+   * Indexes, with their series, the months of a window that no read has
+   * needed yet and the month on either side of it: the months the next page
+   * back or forward needs, so that a page finds them built. Gives whether
+   * there was anything to build.
+   */
+  prepareAround(window: { start: Date; end: Date }): boolean {
+    let built = false;
+    const last = new Date(window.end.getFullYear(), window.end.getMonth() + 1, 1);
+    for (let m = new Date(window.start.getFullYear(), window.start.getMonth() - 1, 1); m <= last; m = new Date(m.getFullYear(), m.getMonth() + 1, 1)) {
+      if (this.monthIndexes.has(monthKey(m.getFullYear(), m.getMonth()))) continue;
+      this.month(m.getFullYear(), m.getMonth(), true);
+      built = true;
+    }
+    return built;
   }
 
   /**
