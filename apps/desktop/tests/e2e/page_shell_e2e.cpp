@@ -34,11 +34,23 @@ std::string heading_is(const std::string& text) {
   return "document.querySelector('main h1')?.textContent === " + js_string(text);
 }
 
+// How many notes the page's database holds, as an awaited expression.
+constexpr const char* kNoteCount = R"(await new Promise((resolve) => {
+        const open = indexedDB.open('quillmoor');
+        open.onsuccess = () => {
+          const count = open.result.transaction('notes').objectStore('notes').count();
+          count.onsuccess = () => { resolve(count.result); open.result.close(); };
+        };
+      }))";
+
 TEST(PageShell, TakesTheDesktopPathWithoutAServiceWorker) {
   Host& host = shared_host();
   ASSERT_TRUE(host.load("quillmoor://app/"));
   ASSERT_TRUE(wait_for(host, kTodayShown));
-  // The journal note now exists, so a browser page would show the backup reminder after a reload.
+  // Once the journal note is stored, a browser page would show the backup reminder after a reload.
+  // Today stores it after drawing, later still on a busy machine.
+  ASSERT_TRUE(
+      host.pump_until([&] { return host.eval(std::string("return ") + kNoteCount + ";").get<int>() >= 1; }));
   webkit_web_view_reload(host.main().view());
   host.pump_for(100);
   ASSERT_TRUE(host.wait_ready());
@@ -50,13 +62,8 @@ TEST(PageShell, TakesTheDesktopPathWithoutAServiceWorker) {
       workers: 'serviceWorker' in navigator ? (await navigator.serviceWorker.getRegistrations()).length : 0,
       workerFetched: performance.getEntriesByType('resource').some((entry) => entry.name.endsWith('/sw.js')),
       reminder: document.querySelector('[data-testid=backup-nudge]') !== null,
-      notes: await new Promise((resolve) => {
-        const open = indexedDB.open('quillmoor');
-        open.onsuccess = () => {
-          const count = open.result.transaction('notes').objectStore('notes').count();
-          count.onsuccess = () => { resolve(count.result); open.result.close(); };
-        };
-      }),
+      notes: )" + std::string(kNoteCount) +
+                               R"(,
     };)");
   EXPECT_EQ(facts["bridge"], "function") << facts.dump();
   EXPECT_EQ(facts["workers"], 0) << facts.dump();
