@@ -86,6 +86,8 @@ describe("Obsidian", () => {
   it.each([
     ["a path from the vault's top", "[[Notes/Ideas]]", "[[Brainstorm]]"],
     ["the end of a path", "[[deep/Ideas.md]]", "[[Deep one]]"],
+    ["a longer end of a path", "[[other/Deep/Ideas]]", "[[Deep one]]"],
+    ["the end of a later file's path", "[[Z/deep/Ideas]]", "[[Later deep]]"],
     ["a name in another letter case", "[[IDEAS]]", "[[Brainstorm]]"],
     ["a name no file has", "[[Elsewhere#x]]", "[[Elsewhere]]"],
     ["a picture beside the note", "![[pic.png]]", "![pic](data:image/png;base64,QQ==)"],
@@ -98,6 +100,7 @@ describe("Obsidian", () => {
       pickedFile("V/Notes/pic.png", "A"),
       pickedFile("V/Notes/pic two.png", "B"),
       pickedFile("V/Notes/from.md", `x\n${link}`),
+      pickedFile("V/Z/deep/Ideas.md", "Later deep"),
     ];
     const result = await parseImport("obsidian", files, { extractTags: true, readImage: fakeReadImage });
     expect(result.notes[2].note.content).toBe(`x\n${expected}`);

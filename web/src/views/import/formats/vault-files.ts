@@ -35,22 +35,27 @@ const baseName = (path: string) => path.slice(path.lastIndexOf("/") + 1);
 class FileIndex<T> {
   private readonly byPath = new Map<string, T>();
   private readonly byName = new Map<string, T>();
+  // Every ending of a path that starts after one of its folders ("b/c" of "a/b/c"), first file
+  // first: a link naming the end of a path is found without looking at every path.
+  private readonly byEnding = new Map<string, T>();
 
   add(path: string, value: T) {
     const key = path.toLowerCase();
-    if (!this.byPath.has(key)) this.byPath.set(key, value);
+    if (this.byPath.has(key)) return;
+    this.byPath.set(key, value);
     const name = baseName(key);
     if (!this.byName.has(name)) this.byName.set(name, value);
+    for (let slash = key.indexOf("/"); slash !== -1; slash = key.indexOf("/", slash + 1)) {
+      const ending = key.slice(slash + 1);
+      if (!this.byEnding.has(ending)) this.byEnding.set(ending, value);
+    }
   }
 
   /** A target with a folder matches by path (from the vault's top, or ending the path); one without, by name. */
   find(target: string): T | undefined {
     const key = normalise(target.toLowerCase());
     if (!key.includes("/")) return this.byName.get(key);
-    const exact = this.byPath.get(key);
-    if (exact !== undefined) return exact;
-    for (const [path, value] of this.byPath) if (path.endsWith(`/${key}`)) return value;
-    return undefined;
+    return this.byPath.get(key) ?? this.byEnding.get(key);
   }
 
   /** Any file of the target's last name: files picked one by one have no folders to match. */
