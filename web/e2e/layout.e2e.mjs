@@ -185,6 +185,15 @@ for (const width of WIDTHS) {
       return [Math.round(heading.closest("header, div").getBoundingClientRect().left), Math.round(line.left + parseFloat(getComputedStyle(document.querySelector('[data-testid="today"] .cm-content')).paddingLeft) + pad)];
     });
     assert(Math.abs(starts[0] - starts[1]) <= 1, `header starts at ${starts[0]}, text at ${starts[1]}`);
+    // Beside the sidebar the long date may not fit: the weekday gives way, the date keeps its year.
+    const year = String(new Date().getFullYear());
+    const clipped = await page.evaluate((y) => {
+      const heading = document.querySelector('[data-testid="today-date"]');
+      const holder = [...heading.querySelectorAll("span")].find((s) => s.textContent.includes(y)) ?? heading;
+      const box = holder.getBoundingClientRect();
+      return { cut: holder.scrollWidth > holder.clientWidth + 1 || box.right > heading.getBoundingClientRect().right + 1, text: heading.textContent };
+    }, year);
+    assert(!clipped.cut, `the date with its year is cut at ${width} px: ${clipped.text}`);
   });
 }
 

@@ -6,7 +6,8 @@ import ChevronRight from "lucide-solid/icons/chevron-right";
 import { For, Match, Show, Switch, type Component } from "solid-js";
 import { Select } from "../../components/select/Select";
 import { CalendarCoreProvider, createCalendarCore, useCalendar } from "./calendar-core";
-import { dayTitleParts, defaultCreateHour, type CalendarViewMode } from "./calendar-dates";
+import { defaultCreateHour, type CalendarViewMode } from "./calendar-dates";
+import { LongDayTitle } from "../../components/day-title/LongDayTitle";
 import { CompactCalendar } from "./CompactCalendar";
 import { EventDialog } from "./EventDialog";
 import { DayView } from "./DayView";
@@ -22,7 +23,6 @@ const VIEW_BUTTONS: readonly { mode: CalendarViewMode; label: string }[] = [
 const CalendarHeader: Component = () => {
   const core = useCalendar();
   const monthTitle = () => core.selectedDate().toLocaleDateString(undefined, { month: "long", year: "numeric" });
-  const dayTitle = () => dayTitleParts(core.selectedDate());
   return (
     <header class="flex h-12 shrink-0 items-center gap-1.5 border-b border-qm-border px-3">
       <span class="text-qm-accent">
@@ -33,15 +33,7 @@ const CalendarHeader: Component = () => {
       </button>
       <h1 class="flex min-w-40 justify-center text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
         <Show when={core.viewMode() === "day"} fallback={<span class="truncate">{monthTitle()}</span>}>
-          {/* A narrow header cuts the weekday, never the date and its year. */}
-          <Show when={dayTitle().weekdayFirst} fallback={<span class="shrink-0 whitespace-pre">{dayTitle().date}</span>}>
-            <span class="min-w-0 overflow-hidden text-ellipsis whitespace-pre" data-testid="calendar-title-weekday">
-              {dayTitle().weekday}
-            </span>
-          </Show>
-          <Show when={dayTitle().weekdayFirst} fallback={<span class="min-w-0 overflow-hidden text-ellipsis whitespace-pre" data-testid="calendar-title-weekday">{dayTitle().weekday}</span>}>
-            <span class="shrink-0 whitespace-pre">{dayTitle().date}</span>
-          </Show>
+          <LongDayTitle date={core.selectedDate()} testId="calendar-title-weekday" />
         </Show>
       </h1>
       <button type="button" aria-label="Next" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(1)}>

@@ -1,7 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { toDateKey } from "../../core/ids";
 import {
-  dayTitleParts,
   compactMonthDays,
   defaultCreateHour,
   expansionWindow,
@@ -121,18 +120,4 @@ it("creation hour: 9 on other days, now's hour today, at most 22", () => {
   expect(defaultCreateHour(day(2026, 2, 1), now)).toBe(9);
   expect(defaultCreateHour(day(2026, 2, 14), now)).toBe(22);
   expect(defaultCreateHour(day(2026, 2, 14), day(2026, 2, 14, 7, 59))).toBe(7);
-});
-
-describe("the day title's parts", () => {
-  // Wednesday 15 July 2026.
-  it.each([
-    ["en-US", "Wednesday, ", "July 15, 2026", true],
-    ["de-DE", "Mittwoch, ", "15. Juli 2026", true],
-    ["ja-JP", "水曜日", "2026年7月15日", false],
-  ])("%s: weekday %j, date %j", (locale, weekday, date, weekdayFirst) => {
-    const parts = dayTitleParts(new Date(2026, 6, 15, 12), locale);
-    expect(parts).toEqual({ weekday, date, weekdayFirst });
-    const whole = new Date(2026, 6, 15, 12).toLocaleDateString(locale, { weekday: "long", month: "long", day: "numeric", year: "numeric" });
-    expect(weekdayFirst ? weekday + date : date + weekday).toBe(whole);
-  });
 });

@@ -118,25 +118,3 @@ export function formatEventTime(date: Date): string {
   eventTimeFormat ??= new Intl.DateTimeFormat(undefined, { hour: "numeric", minute: "2-digit" });
   return eventTimeFormat.format(date);
 }
-
-/**
- * The day view's title split so that a narrow header can shorten the weekday and keep the
- * date and its year: the long weekday with its separator, and the long date without it, in
- * the locale's own order (`weekdayFirst`). A locale that writes the weekday amid the date
- * gives it all as the date.
- */
-export function dayTitleParts(date: Date, locale?: string): { weekday: string; date: string; weekdayFirst: boolean } {
-  const parts = new Intl.DateTimeFormat(locale, { weekday: "long", month: "long", day: "numeric", year: "numeric" }).formatToParts(date);
-  const text = (list: Intl.DateTimeFormatPart[]) => list.map((p) => p.value).join("");
-  const separator = (p: Intl.DateTimeFormatPart | undefined) => p?.type === "literal" && /^[\s,]+$/u.test(p.value);
-  const at = parts.findIndex((p) => p.type === "weekday");
-  if (at === 0) {
-    const end = separator(parts[1]) ? 2 : 1;
-    return { weekday: text(parts.slice(0, end)), date: text(parts.slice(end)), weekdayFirst: true };
-  }
-  if (at === parts.length - 1) {
-    const start = separator(parts[at - 1]) ? at - 1 : at;
-    return { weekday: text(parts.slice(start)), date: text(parts.slice(0, start)), weekdayFirst: false };
-  }
-  return { weekday: "", date: text(parts), weekdayFirst: true };
-}

@@ -25,6 +25,7 @@ import { VirtualList } from "../../components/list/VirtualList";
 import { TaskSection } from "./TaskSection";
 import { TodayStats } from "./TodayStats";
 import { firstParam, greeting, selectDay } from "./today-date";
+import { LongDayTitle } from "../../components/day-title/LongDayTitle";
 import { reportFailure } from "../../core/report-failure";
 import { readUserName } from "../../core/user-name";
 
@@ -173,8 +174,10 @@ const Today: Component = () => {
               <Sun size={18} />
             </span>
           </Show>
-          <h1 class="min-w-0 truncate text-lg font-semibold" data-testid="today-date">
-            {narrow() ? day().shortForm : day().longForm}
+          <h1 class="flex min-w-0 text-lg font-semibold" data-testid="today-date">
+            <Show when={!narrow()} fallback={<span class="truncate">{day().shortForm}</span>}>
+              <LongDayTitle date={day().date} testId="today-date-weekday" />
+            </Show>
           </h1>
           <span class="flex-1" />
           <Show when={day().isToday}>
