@@ -8,7 +8,16 @@ import { test, assert, assertEqual } from "./harness.mjs";
 const inStore = (page, fn, arg) =>
   page.evaluate(([src, a]) => new Function("store", "arg", `return (${src})(store, arg)`)(window.__qm_store, a), [fn.toString(), arg]);
 
-const drafts = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("quillmoor_unsaved_drafts") ?? "{}"));
+// Each page keeps its copy of a note under "quillmoor_unsaved_draft:<note id>:<page id>".
+const drafts = (page) =>
+  page.evaluate(() => {
+    const byNote = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (key.startsWith("quillmoor_unsaved_draft:")) byNote[key.split(":")[1]] = JSON.parse(localStorage.getItem(key));
+    }
+    return byNote;
+  });
 
 const setStorageFull = (page, full) =>
   page.evaluate((on) => {

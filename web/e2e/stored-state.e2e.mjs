@@ -14,6 +14,7 @@ const POISONS = {
   quillmoor_theme: ["{", "123", HUGE],
   "qm:timer": ["{status", '{"status":"running","startedAt":"x","remaining":"y","settings":"fast"}', JSON.stringify({ taskTitle: HUGE })],
   quillmoor_unsaved_drafts: ["{n:", "[1,2]", JSON.stringify({ n: { title: 1, content: HUGE, at: "x" } })],
+  "quillmoor_unsaved_draft:n:p": ["{title", "[1,2]", JSON.stringify({ title: 1, content: HUGE, at: "x" })],
   quillmoor_last_backup: ["{", "42", HUGE],
   quillmoor_backup_nudge_dismissed: ["{", '{"at":1}', HUGE],
   qm_has_onboarded: ["{", "42", HUGE],

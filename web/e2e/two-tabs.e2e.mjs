@@ -246,6 +246,21 @@ test("two tabs on one note: B types and closes at once, then A reloads: every wo
   assertEqual((await allNotes(a)).length, 1, "notes (no conflicted copy)");
 });
 
+test("two tabs on one note type on different lines and close before their saves land: a third tab shows and stores both", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const { page: a, id } = await openNote(ctx, "Plan", BASE);
+  const b = await secondTab(ctx, id);
+  // Neither page's save lands, as when both are closed before their writes reach the disk:
+  // each page's copy in local storage is all there is of its text.
+  for (const page of [a, b]) await page.evaluate(() => (window.__qm_store.updateNote = () => new Promise(() => {})));
+  await typeAtLineEnd(a, 1, " alpha");
+  await typeAtLineEnd(b, 3, " beta");
+  await Promise.all([a.close({ runBeforeUnload: true }), b.close({ runBeforeUnload: true })]);
+  const c = await secondTab(ctx, id);
+  await waitShown(c, ["one alpha", "three beta"]);
+  await waitStoredWords(c, id, ["alpha", "beta"]);
+});
+
 test("two tabs on Today type on the same line of the journal: the copy is an ordinary note, the day keeps one journal", async ({ newContext }) => {
   const ctx = await freshContext(newContext, { width: 1000, height: 800 });
   const tabs = [await ctx.newPage(), await ctx.newPage()];

@@ -1,6 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createNoteSaver, SAVE_RETRY_MS, type SaveSnapshot } from "./note-saver";
-import { takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
+import { settleDraft, takeDrafts } from "./unsaved-drafts";
+
+/** The oldest copy kept of a note, without its entry key, or null. */
+function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
+  const [first] = takeDrafts(note);
+  if (!first) return null;
+  const { key: _key, noteId: _noteId, ...draft } = first;
+  return draft;
+}
+
 
 describe("note saver", () => {
   beforeEach(() => vi.useFakeTimers());
@@ -94,7 +103,7 @@ describe("note saver", () => {
         write: async (s) => {
           if (full) throw new DOMException("quota", "QuotaExceededError");
           writes.push(s.content);
-          localStorage.removeItem(UNSAVED_DRAFTS_KEY); // what the page's own write does on success
+          settleDraft(s); // what the page's own write does on success
         },
         onSaveError: (e) => reported.push(e === null ? null : (e as DOMException).name),
       });

@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { settleDraft, stashDraft, takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
+import { dropDraft, hasDraft, settleDraft, stashDraft, takeDrafts, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
+
+/** The oldest copy kept of a note, without its entry key, or null. */
+function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
+  const [first] = takeDrafts(note);
+  if (!first) return null;
+  const { key: _key, noteId: _noteId, ...draft } = first;
+  return draft;
+}
+
 
 describe("unsaved drafts", () => {
   afterEach(() => localStorage.clear());
@@ -13,7 +22,7 @@ describe("unsaved drafts", () => {
   ])("%s", (_name, draft, kept) => {
     stashDraft({ noteId: "n", title: draft.title, content: draft.content }, draft.at);
     expect(takeDraft(stored)).toEqual(kept ? draft : null);
-    expect(localStorage.getItem(UNSAVED_DRAFTS_KEY) !== null).toBe(kept);
+    expect(localStorage.length > 0).toBe(kept);
   });
 
   it("is settled only by a save of the same text", () => {
@@ -22,6 +31,29 @@ describe("unsaved drafts", () => {
     expect(takeDraft(stored)?.content).toBe("v2");
     settleDraft({ noteId: "n", title: "T", content: "v2" });
     expect(takeDraft(stored)).toBeNull();
+  });
+
+  it("keeps each page's copy of one note, and reads copies older versions kept by the note id alone", () => {
+    localStorage.setItem(UNSAVED_DRAFTS_KEY, JSON.stringify({ n: { title: "T", content: "from an older page", at: 1500 } }));
+    stashDraft({ noteId: "n", title: "T", content: "from page B" }, 2500, "B");
+    stashDraft({ noteId: "n", title: "T", content: "from page A" }, 2000, "A");
+    stashDraft({ noteId: "n", title: "T", content: "from page A, later" }, 3000, "A");
+    expect(takeDrafts(stored).map((d) => d.content)).toEqual(["from an older page", "from page B", "from page A, later"]);
+    expect(takeDrafts(stored, "A").map((d) => d.content)).toEqual(["from an older page", "from page B"]);
+    settleDraft({ noteId: "n", title: "T", content: "from page B" });
+    settleDraft({ noteId: "n", title: "T", content: "from an older page" });
+    expect(takeDrafts(stored).map((d) => d.content)).toEqual(["from page A, later"]);
+    expect(localStorage.getItem(UNSAVED_DRAFTS_KEY)).toBeNull();
+  });
+
+  it("drops a taken copy only while its page has not replaced it", () => {
+    stashDraft({ noteId: "n", title: "T", content: "first" }, 2000, "A");
+    const [taken] = takeDrafts(stored);
+    stashDraft({ noteId: "n", title: "T", content: "second" }, 2100, "A");
+    dropDraft(taken);
+    expect(takeDrafts(stored).map((d) => d.content)).toEqual(["second"]);
+    dropDraft(takeDrafts(stored)[0]);
+    expect(hasDraft("n")).toBe(false);
   });
 
   it.each<[string, string]>([

@@ -1,10 +1,16 @@
 // A last-moment copy of unsaved text in local storage. When the page is
 // closed or reloaded, the database write started then may be cut off with
 // the page; the copy, written synchronously, is put back the next time the
-// note opens.
+// note opens. Each page keeps its copy of a note under a key of its own:
+// pages write their copies at the same moments (two tabs closing together),
+// and one shared value rewritten by each would keep only the last page's.
+import { PAGE_ID } from "../core/store-writes";
 import type { SaveSnapshot } from "./note-saver";
 
-/** Local-storage key of the copies, a JSON object by note id. */
+/** Start of the local-storage key of one page's copy of one note: the prefix, the note id, ":" and the page id. */
+export const UNSAVED_DRAFT_PREFIX = "quillmoor_unsaved_draft:";
+
+/** Local-storage key of the copies older versions kept: one JSON object by note id. */
 export const UNSAVED_DRAFTS_KEY = "quillmoor_unsaved_drafts";
 
 /** A copy of a note's unsaved text and title, with the time it was taken (ms since the epoch). */
@@ -16,6 +22,17 @@ export interface UnsavedDraft {
   basedOn?: number;
 }
 
+/** A kept copy with where it is kept: its own local-storage key, or the note's entry in the older shared value. */
+export interface KeptDraft extends UnsavedDraft {
+  key: string;
+  noteId: string;
+}
+
+/** True for a local-storage key that holds unsaved copies (a page's own, or the older shared value). */
+export function isDraftStorageKey(key: string | null): boolean {
+  return key !== null && (key === UNSAVED_DRAFTS_KEY || key.startsWith(UNSAVED_DRAFT_PREFIX));
+}
+
 function isDraft(value: unknown): value is UnsavedDraft {
   if (!value || typeof value !== "object") return false;
   const d = value as Record<string, unknown>;
@@ -23,63 +40,106 @@ function isDraft(value: unknown): value is UnsavedDraft {
   return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn;
 }
 
-// Entries of another shape are left out, so the next write drops them.
-function readAll(): Record<string, UnsavedDraft> {
-  let parsed: unknown;
+function parse(raw: string | null, what: string): unknown {
+  if (raw === null) return null;
   try {
-    parsed = JSON.parse(localStorage.getItem(UNSAVED_DRAFTS_KEY) ?? "{}");
+    return JSON.parse(raw);
   } catch (error) {
-    console.warn("[quillmoor] Unreadable unsaved drafts ignored:", error);
-    return {};
+    console.warn(`[quillmoor] Unreadable ${what} ignored:`, error);
+    return null;
   }
+}
+
+// Entries of another shape are left out, so the next write of the shared value drops them.
+function readShared(): Record<string, UnsavedDraft> {
+  const parsed = parse(localStorage.getItem(UNSAVED_DRAFTS_KEY), "unsaved drafts");
   if (!parsed || typeof parsed !== "object" || Array.isArray(parsed)) return {};
   return Object.fromEntries(Object.entries(parsed).filter(([, d]) => isDraft(d)));
 }
 
-function writeAll(drafts: Record<string, UnsavedDraft>) {
+function pageKeys(noteId: string): string[] {
+  const start = `${UNSAVED_DRAFT_PREFIX}${noteId}:`;
+  const keys: string[] = [];
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i);
+    if (key?.startsWith(start)) keys.push(key);
+  }
+  return keys;
+}
+
+/** Every copy kept of the note, by any page; an unreadable one is removed. */
+function copiesOf(noteId: string): KeptDraft[] {
+  const copies: KeptDraft[] = [];
+  for (const key of pageKeys(noteId)) {
+    const draft = parse(localStorage.getItem(key), "unsaved draft");
+    if (isDraft(draft)) copies.push({ ...draft, key, noteId });
+    else localStorage.removeItem(key);
+  }
+  const shared = readShared()[noteId];
+  if (shared) copies.push({ ...shared, key: UNSAVED_DRAFTS_KEY, noteId });
+  return copies;
+}
+
+function remove(copy: KeptDraft) {
+  if (copy.key !== UNSAVED_DRAFTS_KEY) return localStorage.removeItem(copy.key);
+  const shared = readShared();
+  delete shared[copy.noteId];
   try {
-    if (Object.keys(drafts).length === 0) localStorage.removeItem(UNSAVED_DRAFTS_KEY);
-    else localStorage.setItem(UNSAVED_DRAFTS_KEY, JSON.stringify(drafts));
+    if (Object.keys(shared).length === 0) localStorage.removeItem(UNSAVED_DRAFTS_KEY);
+    else localStorage.setItem(UNSAVED_DRAFTS_KEY, JSON.stringify(shared));
+  } catch (error) {
+    console.warn("[quillmoor] An older unsaved copy could not be dropped:", error);
+  }
+}
+
+/** The local-storage key of page `page`'s copy of note `noteId`. */
+export function draftKey(noteId: string, page = PAGE_ID): string {
+  return `${UNSAVED_DRAFT_PREFIX}${noteId}:${page}`;
+}
+
+/** Keeps this page's copy of the snapshot until a save of the same text is known to be written. */
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID): void {
+  const draft: UnsavedDraft = { title: snap.title, content: snap.content, at: now, ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }) };
+  try {
+    localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
   } catch {
     /* storage full or refused: the database save still runs */
   }
 }
 
-/** Keeps a copy of the snapshot until a save of the same text is known to be written. */
-export function stashDraft(snap: SaveSnapshot, now = Date.now()): void {
-  const all = readAll();
-  all[snap.noteId] = { title: snap.title, content: snap.content, at: now, ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }) };
-  writeAll(all);
-}
-
-/** True when a copy of the note's unsaved text is kept. */
+/** True when a copy of the note's unsaved text is kept, by any page. */
 export function hasDraft(noteId: string): boolean {
-  return noteId in readAll();
+  return pageKeys(noteId).length > 0 || noteId in readShared();
 }
 
-/** Drops the copy of a note once the text it holds has been written. */
+/** Drops every copy of the note that holds the text just written. */
 export function settleDraft(snap: SaveSnapshot): void {
-  const all = readAll();
-  const draft = all[snap.noteId];
-  if (draft && draft.content === snap.content && draft.title === snap.title) {
-    delete all[snap.noteId];
-    writeAll(all);
+  for (const copy of copiesOf(snap.noteId)) {
+    if (copy.content === snap.content && copy.title === snap.title) remove(copy);
   }
 }
 
+/** Drops one kept copy, unless its page has put other text there since it was taken. */
+export function dropDraft(copy: KeptDraft): void {
+  const now = copiesOf(copy.noteId).find((c) => c.key === copy.key);
+  if (now && now.content === copy.content && now.title === copy.title) remove(now);
+}
+
 /**
- * The copy to put back into a note just loaded: one that differs from the stored note and,
- * without the version it was edited from, is not older than its last save. A copy that
- * names its version is handed back even when the note has moved on since (the caller keeps
- * such text apart instead of writing it over the note); a stale copy without one is dropped.
+ * The copies to put back into a note just loaded, oldest first (those of page `except` left
+ * out): the ones that differ from the stored note and, without the version they were edited
+ * from, are not older than its last save. A copy that names its version is handed back even
+ * when the note has moved on since (the caller keeps such text apart instead of writing it
+ * over the note); a stale copy without one is dropped.
  */
-export function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }): UnsavedDraft | null {
-  const all = readAll();
-  const draft = all[note.id];
-  if (!draft) return null;
-  const differs = draft.content !== note.content || draft.title !== note.title;
-  if (differs && (draft.basedOn !== undefined || draft.at >= note.updatedAt.getTime())) return draft;
-  delete all[note.id];
-  writeAll(all);
-  return null;
+export function takeDrafts(note: { id: string; title: string; content: string; updatedAt: Date }, except?: string): KeptDraft[] {
+  const own = except === undefined ? null : draftKey(note.id, except);
+  const kept: KeptDraft[] = [];
+  for (const copy of copiesOf(note.id)) {
+    if (copy.key === own) continue;
+    const differs = copy.content !== note.content || copy.title !== note.title;
+    if (differs && (copy.basedOn !== undefined || copy.at >= note.updatedAt.getTime())) kept.push(copy);
+    else remove(copy);
+  }
+  return kept.sort((a, b) => a.at - b.at);
 }

@@ -4,7 +4,7 @@ import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
-import { hasDraft, stashDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
+import { draftKey, hasDraft, stashDraft } from "./unsaved-drafts";
 
 async function store() {
   const p = new MemoryProvider();
@@ -145,14 +145,21 @@ describe("createNoteVersions with a copy another page left", () => {
     state.text = mine;
     const versions = createNoteVersions(() => p, view, true);
     versions.remember(note);
-    stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() });
-    window.dispatchEvent(new StorageEvent("storage", { key: UNSAVED_DRAFTS_KEY, newValue: localStorage.getItem(UNSAVED_DRAFTS_KEY) }));
-    await vi.waitFor(() => expect(hasDraft(note.id)).toBe(false));
+    stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
+    const key = draftKey(note.id, "closed-page");
+    window.dispatchEvent(new StorageEvent("storage", { key, newValue: localStorage.getItem(key) }));
+    await vi.waitFor(() => expect(state.changed + state.copies.length).toBe(1));
     expect(state.text).toBe(shown);
     expect(state.copies).toHaveLength(copies);
-    if (copies) expect((await p.getNote(state.copies[0].id))!.content).toBe(theirs);
-    // A merged text is this view's to save now.
-    expect(state.changed).toBe(copies ? 0 : 1);
+    if (copies) {
+      expect((await p.getNote(state.copies[0].id))!.content).toBe(theirs);
+      expect(hasDraft(note.id)).toBe(false);
+    } else {
+      // A merged text is this view's to save now; the other page's copy stays until that save lands.
+      expect(hasDraft(note.id)).toBe(true);
+      await versions.write({ noteId: note.id, title: "N", content: state.text });
+      expect(hasDraft(note.id)).toBe(false);
+    }
     versions.dispose();
   });
 });
@@ -173,5 +180,24 @@ describe("restoreDraft", () => {
     expect((await p.getNote(note.id))!.content).toBe("stored");
     // A copy put back stays until its text is saved; one kept apart is used up.
     expect(hasDraft(note.id)).toBe(putBack);
+  });
+
+  // Two pages closed on the note inside one save delay; neither save landed.
+  it.each([
+    ["on different lines: both texts put back as one", lines("a from A", "b", "c"), lines("a", "b", "c from B"), lines("a from A", "b", "c from B"), null],
+    ["on the same line: the first put back, the second kept as a conflicted copy", lines("a from A", "b", "c"), lines("a from B", "b", "c"), lines("a from A", "b", "c"), lines("a from B", "b", "c")],
+  ])("copies two closed pages left %s", async (_name, fromA, fromB, putBack, copied) => {
+    const p = await store();
+    const note = await p.createNote({ title: "Plan", content: lines("a", "b", "c") });
+    const basedOn = note.updatedAt.getTime();
+    stashDraft({ noteId: note.id, title: "Plan", content: fromA, basedOn }, 1000, "page-a");
+    stashDraft({ noteId: note.id, title: "Plan", content: fromB, basedOn }, 2000, "page-b");
+    const { draft, copy } = await restoreDraft(p, note);
+    expect(draft?.content).toBe(putBack);
+    expect(copy?.content ?? null).toBe(copied);
+    // What was put back stays kept until it is saved; nothing else is left to take twice.
+    expect(hasDraft(note.id)).toBe(true);
+    const again = await restoreDraft(p, note);
+    expect([again.draft?.content, again.copy]).toEqual([putBack, null]);
   });
 });

@@ -9,7 +9,8 @@ import type { Note } from "../core/records";
 import { mergeLines } from "../core/text-merge";
 import { reportFailure } from "../core/report-failure";
 import type { SaveSnapshot } from "./note-saver";
-import { settleDraft, takeDraft, UNSAVED_DRAFTS_KEY } from "./unsaved-drafts";
+import { PAGE_ID } from "../core/store-writes";
+import { draftKey, dropDraft, isDraftStorageKey, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
 
 /** How soon a view busy with its own changes looks again at a note another page stored. */
 const FOLLOW_RETRY_MS = 250;
@@ -88,6 +89,7 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     const base = versions.get(snap.noteId);
     if (!base) throw new RangeError(`No stored version of note ${snap.noteId} is known to this view`);
     const { stored, copy } = await saveVersioned(provider(), base, snap, writeTitle);
+    releaseAbsorbed(stored);
     if (view.shownId() !== snap.noteId) {
       remember(stored);
       return stored;
@@ -152,14 +154,27 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
 
   // Another page that closed while its last save was under way left its text as a copy in
   // local storage; its save may never land. While this view shows that note, it takes the
-  // text in at once, so a copy it stashes itself later cannot replace the other page's.
+  // text in at once. The copy stays kept until a save of this view holds its lines: this
+  // page may go away before then too.
+  const absorbed = new Map<string, { copy: KeptDraft; base: string }>();
+  const releaseAbsorbed = (stored: Note) => {
+    for (const [key, { copy, base }] of absorbed) {
+      if (copy.noteId !== stored.id) continue;
+      const lines = mergeLines(base, stored.content, copy.content);
+      if (!lines.clean || lines.text !== stored.content) continue;
+      dropDraft(copy);
+      absorbed.delete(key);
+    }
+  };
   let adopting = Promise.resolve();
   const adopt = async () => {
     const shown = view.shownId();
     if (!shown) return;
     const found = await provider().getNote(shown);
     if (!found || view.shownId() !== shown) return;
-    const { draft, copy } = await restoreDraft(provider(), found);
+    const fresh = takeDrafts(found, PAGE_ID).filter((c) => absorbed.get(c.key)?.copy.content !== c.content);
+    if (fresh.length === 0) return;
+    const { draft, copy } = await restoreDraft(provider(), found, PAGE_ID);
     if (copy) view.keptAsCopy(copy);
     if (!draft || view.shownId() !== shown) return;
     const base = versions.get(shown);
@@ -168,14 +183,14 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
       // From here this view's own saving (and its copy when it closes) holds the text.
       view.show(found, merged.text, view.title());
       view.changed();
-      settleDraft({ noteId: shown, title: draft.title, content: draft.content });
+      absorbed.set(draft.key, { copy: draft, base: found.content });
     } else {
       view.keptAsCopy(await saveConflictCopy(provider(), found, draft.title, draft.content));
-      settleDraft({ noteId: shown, title: draft.title, content: draft.content });
+      dropDraft(draft);
     }
   };
   const onStorage = (event: StorageEvent) => {
-    if (event.key !== UNSAVED_DRAFTS_KEY || event.newValue === null) return;
+    if (!isDraftStorageKey(event.key) || event.newValue === null) return;
     adopting = adopting.then(adopt).catch((error: unknown) => reportFailure("Taking in the text another page left", error, { notice: false }));
   };
   if (typeof window !== "undefined") window.addEventListener("storage", onStorage);
@@ -192,21 +207,48 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
 
 /** What `restoreDraft` found for a note just loaded. */
 export interface RestoredDraft {
-  /** Text and title to put into the view and save: a copy made from the loaded version. */
-  draft: { title: string; content: string } | null;
+  /** Text and title to put into the view and save: made from the loaded version. */
+  draft: KeptDraft | null;
   /** A copy made from an older version, saved as a conflicted copy instead. */
   copy: Note | null;
 }
 
 /**
- * The unsaved copy a closed page left of `found`: put back when it was made from the stored
- * version, else kept as a conflicted copy so that neither text is lost.
+ * The unsaved copies closed pages left of `found` (those of page `except` aside): put back
+ * when made from the stored version, several such copies merged line by line; else kept as
+ * conflicted copies, so that no page's text is lost. A merged text is kept as this page's
+ * copy until its save lands.
  */
-export async function restoreDraft(provider: DataProvider, found: Note): Promise<RestoredDraft> {
-  const draft = takeDraft(found);
-  if (!draft) return { draft: null, copy: null };
-  if (draft.basedOn === undefined || draft.basedOn === found.updatedAt.getTime()) return { draft, copy: null };
-  const copy = await saveConflictCopy(provider, found, draft.title, draft.content);
-  settleDraft({ noteId: found.id, title: draft.title, content: draft.content });
-  return { draft: null, copy };
+export async function restoreDraft(provider: DataProvider, found: Note, except?: string): Promise<RestoredDraft> {
+  const version = found.updatedAt.getTime();
+  let draft: KeptDraft | null = null;
+  const mergedIn: KeptDraft[] = [];
+  let copy: Note | null = null;
+  for (const kept of takeDrafts(found, except)) {
+    const current = kept.basedOn === undefined || kept.basedOn === version;
+    if (current && !draft) {
+      draft = kept;
+      continue;
+    }
+    if (current && draft) {
+      const lines = mergeLines(found.content, draft.content, kept.content);
+      const title: string | null = kept.title === found.title || kept.title === draft.title ? draft.title : draft.title === found.title ? kept.title : null;
+      if (lines.clean && title !== null) {
+        if (mergedIn.length === 0) mergedIn.push(draft);
+        mergedIn.push(kept);
+        draft = { ...draft, title, content: lines.text };
+        continue;
+      }
+    }
+    const made = await saveConflictCopy(provider, found, kept.title, kept.content);
+    copy ??= made;
+    dropDraft(kept);
+  }
+  if (draft && mergedIn.length > 0) {
+    const at = Date.now();
+    stashDraft({ noteId: found.id, title: draft.title, content: draft.content, basedOn: version }, at);
+    for (const kept of mergedIn) dropDraft(kept);
+    draft = { ...draft, key: draftKey(found.id), at, basedOn: version };
+  }
+  return { draft, copy };
 }
