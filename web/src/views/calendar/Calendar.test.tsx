@@ -265,6 +265,38 @@ describe("week and day views", () => {
     expect(summary()).toEqual(freshSummary);
   });
 
+  it("rings the blocks of the edited occurrence only, as pages and views change", async () => {
+    await renderCalendar("/calendar?date=2026-02-11&view=day", async (p) => {
+      await p.createEvent({ title: "Daily", startTime: at(2026, 2, 1, 9), endTime: at(2026, 2, 1, 10), recurrence: "FREQ=DAILY" });
+      await p.createEvent({ title: "Night", startTime: at(2026, 2, 11, 22), endTime: at(2026, 2, 12, 2) });
+    });
+    const blocks = (testId: string) => [...document.querySelectorAll<HTMLElement>(`[data-testid="${testId}"]`)];
+    const ringed = (testId: string) => blocks(testId).filter((b) => b.classList.contains("ring-2")).map((b) => [b.textContent?.slice(0, 5), b.getAttribute("data-date")]);
+    const titled = (title: string) => blocks("day-block").find((b) => b.textContent?.startsWith(title));
+    const page = (name: string) => fireEvent.click(screen.getByRole("button", { name }));
+
+    const daily = await vi.waitFor(() => titled("Daily")!);
+    fireEvent.click(daily);
+    await vi.waitFor(() => expect(screen.getByTestId("edit-panel")).toBeTruthy());
+    expect(ringed("day-block")).toEqual([["Daily", "2026-02-11"]]);
+    // The same block takes the next day's occurrence, which is not the one edited.
+    page("Next");
+    expect(titled("Daily")).toBe(daily);
+    expect(ringed("day-block")).toEqual([]);
+    page("Previous");
+    expect(ringed("day-block")).toEqual([["Daily", "2026-02-11"]]);
+
+    fireEvent.click(titled("Night")!);
+    expect(ringed("day-block")).toEqual([["Night", "2026-02-11"]]);
+    page("Next");
+    expect(ringed("day-block")).toEqual([["Night", "2026-02-12"]]);
+    page("Week");
+    expect(ringed("week-block")).toEqual([
+      ["Night", "2026-02-11"],
+      ["Night", "2026-02-12"],
+    ]);
+  });
+
   it("deletes from the edit panel only after Confirm delete", async () => {
     const r = await renderCalendar("/calendar?date=2026-02-11&view=day", (p) =>
       p.createEvent({ title: "Review", startTime: at(2026, 2, 11, 14), endTime: at(2026, 2, 11, 15) }),

@@ -114,6 +114,10 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
                 type="button"
                 data-testid="summary-event"
                 class="w-full rounded-md border border-qm-border bg-qm-bg-primary p-2 text-left hover:border-qm-accent"
+                // A day of two hundred events lays out only the cards in sight; a card not yet
+                // drawn keeps the content height that every card has (two lines: 16 and 15 px),
+                // so the panel scrolls as far.
+                style={{ "content-visibility": "auto", "contain-intrinsic-height": "auto 31px" }}
                 onClick={() => core.openEditForm(entry())}
               >
                 <span class="flex items-center gap-2">

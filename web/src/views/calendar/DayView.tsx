@@ -10,7 +10,7 @@ import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
-import { FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, TimedBlock } from "./TimeGrid";
+import { FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, createEditingBlocks, revealAfterShow, TimedBlock } from "./TimeGrid";
 
 const BLOCK_LEFT = 60;
 const BLOCK_PLACE = { left: `${BLOCK_LEFT}px`, right: "8px" };
@@ -66,6 +66,7 @@ export const DayView: Component = () => {
   const blocks = createMemo(() => placeBlocks([key()], core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, DAY_MIN_BLOCK_HEIGHT));
   const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
   const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
+  const isEditing = createEditingBlocks(() => blocks(), () => core.editingEvent()?.id);
   let scroller!: HTMLDivElement;
   createEffect(
     on(key, () => {
@@ -115,7 +116,6 @@ export const DayView: Component = () => {
               {(blockKey) => {
                 let last = blocksByKey().get(blockKey)!;
                 const current = () => (last = blocksByKey().get(blockKey) ?? last);
-                const editing = createMemo(() => core.editingEvent()?.id === current().entry.id);
                 return (
                   <TimedBlock
                     block={current()}
@@ -123,7 +123,7 @@ export const DayView: Component = () => {
                     class="px-2 py-1"
                     titleClass="text-[11px]"
                     testId="day-block"
-                    editing={editing()}
+                    editing={isEditing(blockKey)}
                     onOpen={() => core.openEditForm(current().entry)}
                     details={(look) => (
                       <>

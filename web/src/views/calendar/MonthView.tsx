@@ -7,7 +7,7 @@ import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { useCalendar } from "./calendar-core";
 import { defaultCreateHour, isoWeekNumber, monthGridDays } from "./calendar-dates";
-import { eventColor, eventTint } from "./event-colors";
+import { eventColor, eventColorTransition, eventTint } from "./event-colors";
 import { EventDialog } from "./EventDialog";
 
 /** Weekday headings of the month grid. */
@@ -26,13 +26,16 @@ const EventChip: Component<{ entry: EventOccurrence; onOpen: () => void }> = (pr
     type="button"
     data-testid="month-chip"
     class="flex w-full min-w-0 items-center gap-1 rounded px-1 text-left leading-4"
-    style={{ "background-color": eventTint(props.entry.color, "15"), color: eventColor(props.entry.color) }}
+    style={{ "background-color": eventTint(props.entry.color, "15"), color: eventColor(props.entry.color), transition: eventColorTransition(props.entry.color) }}
     onClick={(e) => {
       e.stopPropagation();
       props.onOpen();
     }}
   >
-    <span class="inline-block size-1.5 shrink-0 rounded-full" style={{ "background-color": eventColor(props.entry.color) }} />
+    <span
+      class="inline-block size-1.5 shrink-0 rounded-full"
+      style={{ "background-color": eventColor(props.entry.color), transition: eventColorTransition(props.entry.color) }}
+    />
     <span class="min-w-0 flex-1 truncate text-[10px]">{props.entry.title}</span>
     <Show when={props.entry.recurrence}>
       <span class="shrink-0 text-[8px] opacity-60" aria-label="Repeats">

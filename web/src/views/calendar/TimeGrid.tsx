@@ -1,6 +1,6 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { createMemo, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
+import { createMemo, createRenderEffect, createSelector, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
 import { HOUR_HEIGHT } from "./block-geometry";
 import { blockTimeText, type PlacedBlock } from "./block-layout";
 import { eventColor, eventTint } from "./event-colors";
@@ -115,6 +115,27 @@ function sameLook(a: BlockLook, b: BlockLook): boolean {
   );
 }
 
+function sameKeys(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((k, i) => k === b[i]);
+}
+
+/**
+ * Whether a block key shows the occurrence being edited (a night shows it twice). Only the
+ * blocks whose answer changes are told: a page does not ask each block again.
+ */
+export function createEditingBlocks(blocks: () => readonly PlacedBlock[], editingId: () => string | undefined): (key: string) => boolean {
+  const keys = createMemo(
+    () => {
+      const id = editingId();
+      return id === undefined ? [] : blocks().flatMap((b) => (b.entry.id === id ? [b.key] : []));
+    },
+    [],
+    { equals: sameKeys },
+  );
+  const isEditing = createSelector(keys, (key: string, editing: readonly string[]) => editing.includes(key));
+  return isEditing;
+}
+
 /** Properties of `TimedBlock`. */
 export interface TimedBlockProps {
   /** The block as the current page places it. */
@@ -142,16 +163,14 @@ export const TimedBlock: Component<TimedBlockProps> = (props) => {
     const share = `(100% / ${place.columns})`;
     return { left: `calc(${look().column} * ${share} + ${place.inset}px)`, right: undefined, width: `calc(${share} - ${place.inset + place.endInset}px)` };
   };
-  return (
+  const button = (
     <button
       type="button"
-      data-testid={props.testId}
-      data-event-id={props.block.entry.id}
-      data-date={props.block.dayKey}
-      class={`pointer-events-auto absolute overflow-hidden rounded text-left ${props.class}`}
+      data-testid={untrack(() => props.testId)}
+      class={`pointer-events-auto absolute overflow-hidden rounded text-left ${untrack(() => props.class)}`}
       classList={{ "ring-2 ring-qm-fg-primary shadow-md": props.editing }}
-      // Keys written out, no spread: each property is then written only when it changes, where a
-      // spread object would be written whole whenever anything of the block changes (its id does every page).
+      // Keys written out, no spread: each property is then written only when it changes. The
+      // style reads the look alone, so a page that leaves the look equal writes none of it.
       style={{
         top: `${look().top}px`,
         height: `${look().height}px`,
@@ -170,10 +189,20 @@ export const TimedBlock: Component<TimedBlockProps> = (props) => {
         props.onOpen();
       }}
     >
-      <span class={`block truncate font-medium ${props.titleClass}`} style={{ color: eventColor(look().color) }}>
+      <span class={`block truncate font-medium ${untrack(() => props.titleClass)}`} style={{ color: eventColor(look().color) }}>
         {look().title}
       </span>
       {untrack(() => props.details(look))}
     </button>
-  );
+  ) as HTMLButtonElement;
+  // The occurrence and its day change with nearly every page: written on their own, so that a
+  // page rewrites these two attributes of a kept block and nothing else.
+  let shownId: string | undefined;
+  let shownDay: string | undefined;
+  createRenderEffect(() => {
+    const { entry, dayKey } = props.block;
+    if (entry.id !== shownId) button.setAttribute("data-event-id", (shownId = entry.id));
+    if (dayKey !== shownDay) button.setAttribute("data-date", (shownDay = dayKey));
+  });
+  return button;
 };

@@ -15,7 +15,7 @@ import { useCalendar } from "./calendar-core";
 import { weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
-import { firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
+import { firstGridScroll, GUTTER, HourLines, NowLine, createEditingBlocks, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
 
 // A block sits 2 px inside its column's sides, past the column's 1 px left line.
 const BLOCK_PLACE = { columns: 7, inset: 3, endInset: 2 };
@@ -167,6 +167,7 @@ export const WeekView: Component = () => {
   const blocks = createMemo(() => placeBlocks(keys(), core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT));
   const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
   const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
+  const isEditing = createEditingBlocks(() => blocks(), () => core.editingEvent()?.id);
   const hasAllDayRow = () =>
     keys().some((k) => (core.allDayEventsByDate().get(k)?.length ?? 0) + (core.notesByDate().get(k)?.length ?? 0) + (core.tasksByDate().get(k)?.length ?? 0) > 0);
   // A pending creation for a day outside this week stays pending, undrawn.
@@ -249,7 +250,6 @@ export const WeekView: Component = () => {
             {(blockKey) => {
               let last = blocksByKey().get(blockKey)!;
               const current = () => (last = blocksByKey().get(blockKey) ?? last);
-              const editing = createMemo(() => core.editingEvent()?.id === current().entry.id);
               return (
                 <TimedBlock
                   block={current()}
@@ -257,7 +257,7 @@ export const WeekView: Component = () => {
                   class="px-1 text-[10px]"
                   titleClass=""
                   testId="week-block"
-                  editing={editing()}
+                  editing={isEditing(blockKey)}
                   onOpen={() => {
                     const { entry, column } = current();
                     core.openDay(days()[column]);

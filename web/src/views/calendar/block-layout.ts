@@ -62,7 +62,10 @@ function daysOf(entry: EventOccurrence): EntryDays {
  * it still runs (one ending at 00:00 does not).
  */
 export function blockSegment(entry: EventOccurrence, day: DateKey): Segment {
-  const d = keyDayNumber(day);
+  return segmentOnDay(entry, keyDayNumber(day));
+}
+
+function segmentOnDay(entry: EventOccurrence, d: number): Segment {
   const e = daysOf(entry);
   const startMinute = e.startDay < d ? 0 : e.startMinute;
   const endMinute = e.endDay > d ? DAY_MINUTES : e.endDay < d ? 0 : e.endMinute;
@@ -84,8 +87,9 @@ export function placeBlocks(
 ): PlacedBlock[] {
   const placed: { block: Omit<PlacedBlock, "key">; series: string; rank: number }[] = [];
   days.forEach((dayKey, column) => {
+    const day = keyDayNumber(dayKey);
     for (const entry of timed.get(dayKey) ?? []) {
-      const seg = blockSegment(entry, dayKey);
+      const seg = segmentOnDay(entry, day);
       if (!seg) continue;
       const series = seriesIdOf(entry.id);
       const rawHeight = (Math.max(seg.endMinute - seg.startMinute, MIN_BLOCK_MINUTES) / 60) * hourHeight;

@@ -37,3 +37,12 @@ export function eventTint(color: string | null | undefined, alpha: TintAlpha): s
   const percent = ((parseInt(alpha, 16) / 255) * 100).toFixed(1);
   return `color-mix(in srgb, ${base} ${percent}%, transparent)`;
 }
+
+/**
+ * The transition of an event's coloured box: none for a colour no theme changes. A month chip that
+ * takes another event in place (a page of the calendar) then shows its colour at once, as a new
+ * chip would, and no fade is computed for it; a colour drawn from the theme still fades with a theme switch.
+ */
+export function eventColorTransition(color: string | null | undefined): "none" | undefined {
+  return eventColor(color).includes("var(") ? undefined : "none";
+}

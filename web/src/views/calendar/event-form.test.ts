@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { at, eventAt as event, tagOf as tag } from "./calendar-fixtures";
-import { ACCENT_COLOR_REF, eventColorFromTags, eventTint } from "./event-colors";
+import { ACCENT_COLOR_REF, eventColorFromTags, eventColorTransition, eventTint } from "./event-colors";
 import {
   correctedEnd,
   createFormValues,
@@ -39,6 +39,16 @@ describe("event colours", () => {
     ["rgb(1 2 3)", "25", "color-mix(in srgb, rgb(1 2 3) 14.5%, transparent)"],
   ])("%s at %s is %s", (color, alpha, tint) => {
     expect(eventTint(color, alpha as "15" | "20" | "25")).toBe(tint);
+  });
+
+  // Only a colour the theme sets may fade: a theme switch changes it.
+  it.each([
+    ["#228be6", "none"],
+    [null, "none"],
+    ["rgb(1 2 3)", "none"],
+    [ACCENT_COLOR_REF, undefined],
+  ])("%s takes the transition %s", (color, transition) => {
+    expect(eventColorTransition(color)).toBe(transition);
   });
 });
 
