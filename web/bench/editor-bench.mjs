@@ -1,7 +1,7 @@
 // On-demand benchmark of the note editor in Chromium.
 //   cd web && node bench/editor-bench.mjs [bytes] [chars] [plain|tables|both]   (default 1048576 200 both)
 //   cd web && node bench/editor-bench.mjs --compare [chars] [sizes in KB, comma-separated]
-//     (default 100 and 256,1024,2048,5120); --tables [chars] runs the table note alone
+//     (default 300 and 256,1024,2048,5120); --tables [chars] runs the table note alone
 // With --compare: the note editor beside a plain view with only the Markdown
 // language, on Markdown and on plain text at each size, in one run: the time
 // to the first frame and the median ms per keystroke at the end, right after
@@ -28,7 +28,8 @@ const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const tablesOnly = process.argv[2] === "--tables";
 const compare = process.argv[2] === "--compare" || tablesOnly;
 const bytes = compare ? 0 : Number(process.argv[2]) || 1024 * 1024;
-const chars = Number(process.argv[3]) || (compare ? 100 : 200);
+// A median of a few hundred keystrokes a side holds still on a machine shared with other runs; one of a hundred did not.
+const chars = Number(process.argv[3]) || (compare ? 300 : 200);
 const compareSizes = (compare && process.argv[4] ? process.argv[4].split(",").map(Number) : [256, 1024, 2048, 5120]).map((kb) => kb * 1024);
 const kinds = compare ? [] : ({ plain: ["plain"], tables: ["tables"] }[process.argv[4]] ?? ["plain", "tables"]);
 const RUNS = 3;

@@ -1,8 +1,9 @@
-import { LanguageDescription, syntaxTree } from "@codemirror/language";
+import { Language, LanguageDescription, ParseContext, syntaxTree } from "@codemirror/language";
+import { markdown } from "@codemirror/lang-markdown";
 import { languages } from "@codemirror/language-data";
 import { EditorState } from "@codemirror/state";
 import { beforeAll, describe, expect, it, vi } from "vitest";
-import { CODE_PARSE_MARGIN, nearViewport } from "./code-languages";
+import { CODE_PARSE_MARGIN, nearViewport, skipOnce } from "./code-languages";
 import { createEditor } from "./create-editor";
 import { parseFully } from "./test-support";
 import { inCode } from "./typography";
@@ -68,5 +69,28 @@ describe("fenced code grammars", () => {
     expect(nodeAtAnswer(view.state, text.indexOf("nosuch"))).toBe("CodeText");
     view.destroy();
     parent.remove();
+  });
+
+  it("asks once for each far fence to be parsed again in view, and again once it was in view", () => {
+    // The editor's own parse context and its list of requests are not public; they are what this guards.
+    type Requests = { skipped: { from: number; to: number }[]; updateViewport(v: { from: number; to: number }): boolean };
+    const field = (Language as unknown as { state: Parameters<EditorState["field"]>[0] }).state;
+    const contextOf = (s: EditorState) => (s.field(field) as { context: ParseContext }).context;
+    const requests = (s: EditorState) => (contextOf(s) as unknown as Requests).skipped.map((r) => [r.from, r.to]);
+    let state = EditorState.create({ doc: "x".repeat(20_000), extensions: markdown() });
+    skipOnce(contextOf(state), 9000, 9100);
+    skipOnce(contextOf(state), 9000, 9100);
+    skipOnce(contextOf(state), 12_000, 12_100);
+    expect(requests(state)).toEqual([[9000, 9100], [12_000, 12_100]]);
+    // A change copies the list, moved with the text.
+    state = state.update({ changes: { from: 0, insert: "ab" } }).state;
+    skipOnce(contextOf(state), 9002, 9102);
+    expect(requests(state)).toEqual([[9002, 9102], [12_002, 12_102]]);
+    // In view, the request is used up; out of view again, the fence is asked for anew.
+    (contextOf(state) as unknown as Requests).updateViewport({ from: 8000, to: 10_000 });
+    expect(requests(state)).toEqual([[12_002, 12_102]]);
+    skipOnce(contextOf(state), 9002, 9102);
+    skipOnce(contextOf(state), 12_002, 12_102);
+    expect(requests(state)).toEqual([[12_002, 12_102], [9002, 9102]]);
   });
 });

@@ -35,6 +35,37 @@ class DeferredParse implements PartialParse {
   stopAt() {}
 }
 
+type Skipped = { from: number; to: number }[];
+const skippedKeys = new WeakMap<Skipped, { keys: Set<string>; length: number; last: Skipped[number] | undefined }>();
+
+/**
+ * Asks the editor to parse `from`..`to` again once it comes into view, unless
+ * it already asked. Every restart of an unfinished parse comes past the same
+ * far fences again, and the editor keeps each request, mapping all of them
+ * through every later change: a 1 MB note gathered tens of thousands.
+ */
+export function skipOnce(cx: ParseContext, from: number, to: number): void {
+  // The requests are the context's own list; each transaction copies it anew.
+  const list = (cx as unknown as { skipped?: Skipped }).skipped;
+  if (!Array.isArray(list)) {
+    cx.skipUntilInView(from, to);
+    return;
+  }
+  // The list also loses the ranges that come into view, and others may add to
+  // it: the keys are known only while its length and last entry are as left.
+  let known = skippedKeys.get(list);
+  if (!known || known.length !== list.length || known.last !== list[list.length - 1]) {
+    known = { keys: new Set(list.map((r) => `${r.from}:${r.to}`)), length: list.length, last: list[list.length - 1] };
+    skippedKeys.set(list, known);
+  }
+  const key = `${from}:${to}`;
+  if (known.keys.has(key)) return;
+  cx.skipUntilInView(from, to);
+  known.keys.add(key);
+  known.length = list.length;
+  known.last = list[list.length - 1];
+}
+
 /** Parses a fence's code with its grammar when the fence is near the view, and defers it otherwise. */
 class InViewParser extends Parser {
   constructor(private readonly description: LanguageDescription) {
@@ -46,7 +77,7 @@ class InViewParser extends Parser {
     const to = ranges[ranges.length - 1].to;
     const cx = ParseContext.get();
     if (cx && !nearViewport(cx.viewport, from, to)) {
-      cx.skipUntilInView(from, to);
+      skipOnce(cx, from, to);
       return new DeferredParse(from, to);
     }
     const support = this.description.support;

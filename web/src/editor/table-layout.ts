@@ -35,7 +35,6 @@ interface TableToLay {
   from: number;
   last: number;
   columns: number;
-  lines: HTMLElement[];
 }
 
 /** A table's widths as last measured, and what they were measured for. */
@@ -173,10 +172,11 @@ class TableLayout {
     this.view.requestMeasure({ key: this, read: () => this.measureLayout(), write: (rules) => this.writeRules(rules) });
   }
 
-  // Each visible table with its column count and its rendered line elements.
+  // Each visible table with its column count and at least one line drawn.
   private visibleTables(): TableToLay[] {
     const { view } = this;
     const doc = view.state.doc;
+    const { viewport } = view;
     const tables: TableToLay[] = [];
     let done = 0;
     for (const { from, to } of view.visibleRanges) {
@@ -186,18 +186,30 @@ class TableLayout {
         done = last;
         n = last;
         let columns = 0;
-        const lines: HTMLElement[] = [];
+        let drawn = false;
         for (let m = first; m <= last; m++) {
           const line = doc.line(m);
           if (isDataRow(line)) columns = Math.max(columns, parseCells(line.text).length);
-          if (line.from < view.viewport.from || line.from > view.viewport.to) continue;
-          const el = lineElement(view, line.from);
-          if (el) lines.push(el);
+          if (!drawn && line.from >= viewport.from && line.from <= viewport.to) drawn = lineElement(view, line.from) !== null;
         }
-        if (columns > 0 && lines.length > 0) tables.push({ first, from: doc.line(first).from, last, columns, lines });
+        if (columns > 0 && drawn) tables.push({ first, from: doc.line(first).from, last, columns });
       }
     }
     return tables;
+  }
+
+  // The rendered line elements of a table, looked up only for a table being measured.
+  private lineElements(t: TableToLay): HTMLElement[] {
+    const { view } = this;
+    const doc = view.state.doc;
+    const lines: HTMLElement[] = [];
+    for (let m = t.first; m <= t.last; m++) {
+      const line = doc.line(m);
+      if (line.from < view.viewport.from || line.from > view.viewport.to) continue;
+      const el = lineElement(view, line.from);
+      if (el) lines.push(el);
+    }
+    return lines;
   }
 
   private contentWidth(): number {
@@ -233,7 +245,7 @@ class TableLayout {
 
   private measureTable(t: TableToLay, inner: number): TableWidths {
     const measured = new Array<number>(t.columns).fill(MIN_COLUMN_PX);
-    for (const line of t.lines) {
+    for (const line of this.lineElements(t)) {
       cellsOf(line).forEach((cell, i) => {
         if (i < t.columns) measured[i] = Math.max(measured[i], cell.scrollWidth);
       });

@@ -128,14 +128,16 @@ export function syntaxTreeRedo(tr: MappedUpdate, shown: DocRanges): DocRanges {
   const from = shown[0].from;
   const to = shown[shown.length - 1].to;
   // Several decoration sets follow the tree through the same update: the blocks are compared once.
-  const known = treeRedoOf.get(tr.state);
-  if (known && known.startState === tr.startState && known.from === from && known.to === to) return known.ranges;
+  const known = treeRedoOf.get(tr.startState);
+  if (known && known.state === tr.state && known.from === from && known.to === to) return known.ranges;
   const ranges = changedBlocks(tr, from, to);
-  treeRedoOf.set(tr.state, { startState: tr.startState, from, to, ranges });
+  treeRedoOf.set(tr.startState, { state: tr.state, from, to, ranges });
   return ranges;
 }
 
-const treeRedoOf = new WeakMap<EditorState, { startState: EditorState; from: number; to: number; ranges: DocRanges }>();
+// Keyed by the older state: keyed by the newer one, each entry would hold the
+// state before it alive, and so every state of the session with its tree.
+const treeRedoOf = new WeakMap<EditorState, { state: EditorState; from: number; to: number; ranges: DocRanges }>();
 
 function changedBlocks(tr: MappedUpdate, from: number, to: number): DocRanges {
   const changed: { from: number; to: number }[] = [];
