@@ -1,6 +1,6 @@
 // Reads of the persistent store through its indexes: the bounded first screens of
 // lists, and how stored records become the records' own form.
-import { timeOf } from "./filters";
+import { tasksInQueryOrder, timeOf } from "./filters";
 import { readNewestFirst, requestResult } from "./idb";
 import { settleDueDay } from "./due-day";
 import { dropIndexKeys } from "./index-keys";
@@ -56,9 +56,21 @@ export async function firstByKey(index: IDBIndex, query: FirstTasksQuery): Promi
     return { records: (await requestResult(index.getAll(before))) as Task[], whole: true };
   }
   const range = query.order === "dueDate" ? IDBKeyRange.lowerBound(timeOf(query.dueFrom)) : null;
-  const records = (await requestResult(index.getAll(range, FIRST_TASKS_SCAN))) as (Task & Record<string, number>)[];
-  if (records.length < FIRST_TASKS_SCAN) return { records, whole: true };
-  // Tasks of the last key read may go on past the read: only those before it are surely all here.
+  // A few more than the screen first: each record read costs the next view clicked its time
+  // (WebKit reads one request after another), and most screens keep every record of their index.
+  const few = 2 * query.limit + 1;
+  if (few < FIRST_TASKS_SCAN) {
+    const read = await readFromStart(index, range, few);
+    // More kept than the screen shows: its rows and `complete` are those of the longer read.
+    if (read.whole || tasksInQueryOrder(revive(read.records.map((t) => ({ ...t }))), query).length > query.limit) return read;
+  }
+  return readFromStart(index, range, FIRST_TASKS_SCAN);
+}
+
+/** The first `count` records of `range` in index order, less those of the last key read, which may go on past it. */
+async function readFromStart(index: IDBIndex, range: IDBKeyRange | null, count: number): Promise<{ records: Task[]; whole: boolean }> {
+  const records = (await requestResult(index.getAll(range, count))) as (Task & Record<string, number>)[];
+  if (records.length < count) return { records, whole: true };
   const keyName = index.keyPath as string;
   const last = records[records.length - 1][keyName];
   return { records: records.filter((r) => r[keyName] < last), whole: false };

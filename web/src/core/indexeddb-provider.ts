@@ -420,14 +420,11 @@ export class IndexedDbProvider implements DataProvider {
       const frontier = next !== undefined && time === -Infinity ? Infinity : time;
       return { found, seen, frontier };
     };
-    const [dated, texts, total] = await Promise.all([
-      newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
-      newest(IDBKeyRange.lowerBound("")),
-      counted ? requestResult(store.count()) : Infinity,
-    ]);
+    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
-    const complete = frontier === -Infinity && dated.seen + texts.seen === total;
+    // Counted only once both ranges ran out: a count walks every note (in WebKit, ahead of the next view's reads).
+    const complete = frontier === -Infinity && counted && dated.seen + texts.seen === (await requestResult(store.count()));
     return { notes: revive(byId), complete, frontier };
   }
 
