@@ -444,10 +444,10 @@ export class IndexedDbProvider implements DataProvider {
     });
   }
 
-  async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
-    const read = await this.firstTasksRead(query);
+  async getFirstTasks(query: FirstTasksQuery, options?: ReadOptions): Promise<FirstTasks> {
+    const read = await this.firstTasksRead(query, options?.signal);
     // Otherwise only the whole list places these records.
-    if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks), query);
+    if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks, options?.signal), query);
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
     const candidates = queryTasks(revive(inIdOrder(read.records)));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
@@ -457,10 +457,11 @@ export class IndexedDbProvider implements DataProvider {
    * A bounded read that holds the first tasks of `query` (all of them when `whole`), raw as stored;
    * null when a filled mirror answers at once or no index orders these tasks as the list does.
    */
-  private async firstTasksRead(query: FirstTasksQuery): Promise<{ records: Task[]; whole: boolean } | null> {
+  private async firstTasksRead(query: FirstTasksQuery, signal?: AbortSignal): Promise<{ records: Task[]; whole: boolean } | null> {
     const key = firstTasksKey(query);
     if (key) {
-      const index = await this.keyedRead(STORES.tasks, key);
+      // Aborted, the transaction stops the walk between its reads: a view left asks for no more.
+      const index = await this.keyedRead(STORES.tasks, key, signal);
       if (index && query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
         // Many tasks due by then: a bounded walk in list order rather than every one of them.
         const before = timeOf(query.within.dueBefore);
@@ -471,7 +472,9 @@ export class IndexedDbProvider implements DataProvider {
       if (index) return firstByKey(index, query);
       if (this.caches[STORES.tasks].filled) return null;
     }
-    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    const tx = this.tx(STORES.tasks);
+    abortReadWith(tx, signal);
+    const store = tx.objectStore(STORES.tasks);
     // A filled mirror answers at once; without it, only an index that orders as the list does.
     if (this.caches[STORES.tasks].filled || query.order === "completed" || !store.indexNames.contains(query.order)) return null;
     const read = query.order === "sortOrder" ? await firstBySortOrder(store) : await firstByDueDate(store, query.dueFrom);
@@ -491,9 +494,9 @@ export class IndexedDbProvider implements DataProvider {
     if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
     return queryTasks(revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
   }
-  async countOpenTasks(group: OpenTaskGroup): Promise<number> {
-    const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue");
-    if (!read) return (await this.mirrored<Task>(STORES.tasks)).filter((t) => inOpenGroup(t, group)).length;
+  async countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number> {
+    const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue", options?.signal);
+    if (!read) return (await this.mirrored<Task>(STORES.tasks, options?.signal)).filter((t) => inOpenGroup(t, group)).length;
     // Counted by the database: no record is read.
     return requestResult(read.count("undated" in group ? undefined : IDBKeyRange.upperBound(timeOf(group.dueBefore), true)));
   }
