@@ -105,7 +105,22 @@ export async function firstDueBySortOrder(store: IDBObjectStore, before: number,
   const index = store.index("sortOrder");
   const [total, numbered] = await Promise.all([requestResult(store.count()), requestResult(index.count(NUMBER_KEYS))]);
   if (numbered !== total) return null;
-  type Stored = Task & { openDue?: number };
+  return walkDue(index, before, limit, batch);
+}
+
+/**
+ * `firstDueBySortOrder` through the `dueOrder` index, which holds the open tasks with a due date
+ * by their place in the list (a position that is no number last, as the list puts it): no count
+ * of every task is needed to trust it, and no completed task is read.
+ */
+export function firstDueByDueOrder(index: IDBIndex, before: number, limit: number, batch = Math.min(FIRST_TASKS_SCAN, 2 * limit + 1)): Promise<{ records: Task[]; whole: boolean }> {
+  return walkDue(index, before, limit, batch);
+}
+
+/** The walk of both: `index` orders by a number key, equal keys by id. */
+async function walkDue(index: IDBIndex, before: number, limit: number, batch: number): Promise<{ records: Task[]; whole: boolean }> {
+  type Stored = Task & { openDue?: number } & Record<string, unknown>;
+  const keyName = index.keyPath as string;
   const found: Stored[] = [];
   let seen = 0;
   // The last record read: the index orders equal positions by id, so reading goes on after it.
@@ -114,14 +129,14 @@ export async function firstDueBySortOrder(store: IDBObjectStore, before: number,
     const range = after ? IDBKeyRange.bound(after.order, Infinity) : NUMBER_KEYS;
     const records = (await requestResult(index.getAll(range, batch))) as Stored[];
     const last = after;
-    const fresh = last ? records.filter((r) => Number(r.sortOrder) > last.order || r.id > last.id) : records;
+    const fresh = last ? records.filter((r) => Number(r[keyName]) > last.order || r.id > last.id) : records;
     for (const r of fresh) if (r.openDue !== undefined && r.openDue < before) found.push(r);
     seen += fresh.length;
     if (records.length < batch) return { records: found, whole: true };
     // Equal positions filling a whole batch: what was read is still the start of the list.
     if (found.length >= limit || seen >= FIRST_DUE_SCAN || fresh.length === 0) return { records: found, whole: false };
     const end = records[records.length - 1];
-    after = { order: Number(end.sortOrder), id: end.id };
+    after = { order: Number(end[keyName]), id: end.id };
   }
 }
 
