@@ -26,7 +26,7 @@ export function seed(n) {
         const dueDate = i % 4 === 0 ? at : null;
         // With the index keys the store writes beside the booleans on every save (src/core/index-keys.ts).
         const noteKeys = archived ? { archivedAt: at.getTime() } : pinned ? { pinnedAt: at.getTime() } : {};
-        const taskKeys = completed ? { doneAt: at.getTime() } : dueDate ? { openDue: dueDate.getTime() } : { undatedOrder: i };
+        const taskKeys = completed ? { doneAt: at.getTime() } : dueDate ? { openDue: dueDate.getTime(), dueOrder: i } : { undatedOrder: i };
         tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned, archived, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at, ...noteKeys });
         tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed, completedAt: null, priority: 2, dueDate, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...taskKeys });
       }
@@ -147,6 +147,58 @@ export function timeClick(click) {
     perform(click.act);
     return (await painted(click.selector, click.text)) - clickAt;
   })();
+}
+
+/**
+ * In the page, at document start, for a traced run: notes every IndexedDB request (what it reads,
+ * when it was asked for and answered, how long its result took to unpack) and every stretch of
+ * 25 ms or more in which the page ran no task, in `window.__qmTrace`, in milliseconds of the page's clock.
+ */
+export function idbTracer() {
+  const trace = (window.__qmTrace = { requests: [], busy: [], clicks: [] });
+  const now = () => performance.now();
+  const key = (k) => (k instanceof Date ? k.toISOString() : String(k));
+  const range = (r) => (r == null ? "" : r instanceof IDBKeyRange ? `${key(r.lower)}..${key(r.upper)}` : key(r));
+  for (const [proto, kind] of [[IDBObjectStore.prototype, "store"], [IDBIndex.prototype, "index"]]) {
+    for (const op of ["getAll", "getAllKeys", "count", "get", "openCursor", "openKeyCursor"]) {
+      const original = proto[op];
+      proto[op] = function (...args) {
+        const request = original.apply(this, args);
+        const entry = { op, of: kind === "index" ? `${this.objectStore.name}.${this.name}` : this.name, range: range(args[0]), asked: now() };
+        trace.requests.push(entry);
+        request.addEventListener("success", () => {
+          entry.answered = now();
+          const result = request.result;
+          entry.records = Array.isArray(result) ? result.length : undefined;
+          entry.unpackMs = now() - entry.answered;
+        });
+        request.addEventListener("error", () => ((entry.answered = now()), (entry.failed = request.error?.name)));
+        return request;
+      };
+    }
+  }
+  let last = now();
+  const tick = () => {
+    const t = now();
+    if (t - last >= 25) trace.busy.push([last, t - last]);
+    last = t;
+    setTimeout(tick, 0);
+  };
+  setTimeout(tick, 0);
+  document.addEventListener("click", () => trace.clicks.push(now()), true);
+}
+
+/** A traced run as lines of text: what IndexedDB was asked from shortly before the click on, and the busy stretches. */
+export function traceLines(label, trace, clickMs) {
+  const at = trace.clicks[0] ?? 0;
+  const ms = (t) => (t === undefined ? "   …" : String(Math.round(t - at)).padStart(5));
+  const lines = [`${label}: the view shows ${Math.round(clickMs)} ms after the click (times from the click)`];
+  for (const r of trace.requests.filter((r) => r.answered === undefined || r.answered > at - 100)) {
+    lines.push(`  ${ms(r.asked)} → ${ms(r.answered)}  ${r.op} ${r.of} ${r.range}${r.records === undefined ? "" : ` (${r.records} records, unpacked in ${Math.round(r.unpackMs)} ms)`}${r.failed ? ` ${r.failed}` : ""}`);
+  }
+  const busy = trace.busy.filter(([start]) => start > at - 200).map(([start, length]) => `${Math.round(start - at)}+${Math.round(length)}`);
+  lines.push(`  the page busy (from+ms): ${busy.join(" ")}`);
+  return lines;
 }
 
 export const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

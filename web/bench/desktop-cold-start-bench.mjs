@@ -3,15 +3,18 @@
 // and opens, timed by the same page-side code (the first frame after the element shows, from the
 // start of the navigation or the click). Every run is a fresh host process on the seeded profile.
 //   cmake --build build/desktop --target qm_bench && cd web && node bench/desktop-cold-start-bench.mjs [counts...]   (default 100 10000)
+// With --trace, each click is done once per size, and what the page asked of IndexedDB around it
+// (and when it was busy) is printed instead of the figures: what a click waits behind.
 // Needs DISPLAY; starts an Xvfb of its own when it is unset.
 import { spawn, spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { CLICKS, MILESTONES, OPENS, emptyFigures, median, recorder, row, seed, timeClick } from "./cold-start-library.mjs";
+import { CLICKS, MILESTONES, OPENS, emptyFigures, idbTracer, median, recorder, row, seed, timeClick, traceLines } from "./cold-start-library.mjs";
 
 const counts = process.argv.slice(2).map(Number).filter((n) => n > 0);
+const tracing = process.argv.includes("--trace");
 const sizes = counts.length ? counts : [100, 10_000];
 const RUNS = 3;
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -19,20 +22,21 @@ const qmBench = path.join(top, "build/desktop/qm_bench");
 if (!existsSync(qmBench)) throw new Error(`${qmBench} is missing: cmake --build build/desktop --target qm_bench`);
 
 // In the page, polled: once the page has started, times `click` (once) and answers with its
-// milliseconds beside the marks of the start.
-function clickOnce(click, timeClick) {
+// milliseconds beside the marks of the start (and, `settleMs` after the view showed, the trace).
+function clickOnce(click, timeClick, settleMs = 0) {
   const marks = window.__qmColdStart;
   if (!marks) return null;
   const state = (window.__qmClick ??= {});
   if (!state.started) {
     state.started = true;
     timeClick(click).then(
-      (ms) => (state.ms = ms),
+      (ms) => ((state.ms = ms), (state.at = performance.now())),
       (error) => (state.thrown = String(error)),
     );
   }
   if (state.thrown) return { thrown: state.thrown };
-  return state.ms === undefined || marks.header === undefined ? null : { ...marks, click: state.ms };
+  if (state.ms === undefined || marks.header === undefined || performance.now() - state.at < settleMs) return null;
+  return { ...marks, click: state.ms, trace: window.__qmTrace };
 }
 
 // In the page, polled: seeds the library once Today has made the database; answers true when stored.
@@ -99,6 +103,14 @@ try {
     const env = { ...process.env, DISPLAY: screen.name, HOME: root, XDG_DATA_HOME: `${root}/data`, XDG_CACHE_HOME: `${root}/cache`, XDG_CONFIG_HOME: `${root}/config` };
     try {
       runHost(env, root, ["prepare"], { seed: call(seedOnce, n, MILESTONES.todayReady, seed) });
+      if (tracing) {
+        for (const click of CLICKS) {
+          const start = `(${recorder})(${JSON.stringify({ header: MILESTONES.header, journal: MILESTONES.journal })});(${idbTracer})();`;
+          const { answer } = runHost(env, root, ["cold", "today"], { start, until: call(clickOnce, click, timeClick, 1500) });
+          console.log(traceLines(`${n} notes and tasks, ${click.label}`, answer.trace, answer.click).join("\n"));
+        }
+        continue;
+      }
       const figures = emptyFigures();
       const execToHeader = [];
       const starting = (watched) => `(${recorder})(${JSON.stringify(watched)});`;
@@ -125,7 +137,7 @@ try {
       rmSync(root, { recursive: true, force: true });
     }
   }
-  console.table(rows);
+  if (!tracing) console.table(rows);
   if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {
   screen.stop();

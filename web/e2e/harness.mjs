@@ -49,8 +49,12 @@ export function storedForm(store, record) {
   } else if (store === "tasks") {
     if (record.completed === true) stored.doneAt = time(record.completedAt ?? record.updatedAt);
     else {
-      if (!record.dueDate) stored.undatedOrder = Number.isNaN(Number(record.sortOrder)) ? Infinity : Number(record.sortOrder);
-      if (record.dueDate != null) stored.openDue = time(record.dueDate);
+      const order = Number.isNaN(Number(record.sortOrder)) ? Infinity : Number(record.sortOrder);
+      if (!record.dueDate) stored.undatedOrder = order;
+      if (record.dueDate != null) {
+        stored.openDue = time(record.dueDate);
+        stored.dueOrder = order;
+      }
     }
   }
   return stored;

@@ -1,6 +1,6 @@
 // Reads of the persistent store through its indexes: the bounded first screens of
 // lists, and how stored records become the records' own form.
-import { timeOf } from "./filters";
+import { tasksInQueryOrder, timeOf } from "./filters";
 import { readNewestFirst, requestResult } from "./idb";
 import { settleDueDay } from "./due-day";
 import { dropIndexKeys } from "./index-keys";
@@ -56,9 +56,21 @@ export async function firstByKey(index: IDBIndex, query: FirstTasksQuery): Promi
     return { records: (await requestResult(index.getAll(before))) as Task[], whole: true };
   }
   const range = query.order === "dueDate" ? IDBKeyRange.lowerBound(timeOf(query.dueFrom)) : null;
-  const records = (await requestResult(index.getAll(range, FIRST_TASKS_SCAN))) as (Task & Record<string, number>)[];
-  if (records.length < FIRST_TASKS_SCAN) return { records, whole: true };
-  // Tasks of the last key read may go on past the read: only those before it are surely all here.
+  // A few more than the screen first: each record read costs the next view clicked its time
+  // (WebKit reads one request after another), and most screens keep every record of their index.
+  const few = 2 * query.limit + 1;
+  if (few < FIRST_TASKS_SCAN) {
+    const read = await readFromStart(index, range, few);
+    // More kept than the screen shows: its rows and `complete` are those of the longer read.
+    if (read.whole || tasksInQueryOrder(revive(read.records.map((t) => ({ ...t }))), query).length > query.limit) return read;
+  }
+  return readFromStart(index, range, FIRST_TASKS_SCAN);
+}
+
+/** The first `count` records of `range` in index order, less those of the last key read, which may go on past it. */
+async function readFromStart(index: IDBIndex, range: IDBKeyRange | null, count: number): Promise<{ records: Task[]; whole: boolean }> {
+  const records = (await requestResult(index.getAll(range, count))) as (Task & Record<string, number>)[];
+  if (records.length < count) return { records, whole: true };
   const keyName = index.keyPath as string;
   const last = records[records.length - 1][keyName];
   return { records: records.filter((r) => r[keyName] < last), whole: false };
@@ -93,7 +105,22 @@ export async function firstDueBySortOrder(store: IDBObjectStore, before: number,
   const index = store.index("sortOrder");
   const [total, numbered] = await Promise.all([requestResult(store.count()), requestResult(index.count(NUMBER_KEYS))]);
   if (numbered !== total) return null;
-  type Stored = Task & { openDue?: number };
+  return walkDue(index, before, limit, batch);
+}
+
+/**
+ * `firstDueBySortOrder` through the `dueOrder` index, which holds the open tasks with a due date
+ * by their place in the list (a position that is no number last, as the list puts it): no count
+ * of every task is needed to trust it, and no completed task is read.
+ */
+export function firstDueByDueOrder(index: IDBIndex, before: number, limit: number, batch = Math.min(FIRST_TASKS_SCAN, 2 * limit + 1)): Promise<{ records: Task[]; whole: boolean }> {
+  return walkDue(index, before, limit, batch);
+}
+
+/** The walk of both: `index` orders by a number key, equal keys by id. */
+async function walkDue(index: IDBIndex, before: number, limit: number, batch: number): Promise<{ records: Task[]; whole: boolean }> {
+  type Stored = Task & { openDue?: number } & Record<string, unknown>;
+  const keyName = index.keyPath as string;
   const found: Stored[] = [];
   let seen = 0;
   // The last record read: the index orders equal positions by id, so reading goes on after it.
@@ -102,14 +129,14 @@ export async function firstDueBySortOrder(store: IDBObjectStore, before: number,
     const range = after ? IDBKeyRange.bound(after.order, Infinity) : NUMBER_KEYS;
     const records = (await requestResult(index.getAll(range, batch))) as Stored[];
     const last = after;
-    const fresh = last ? records.filter((r) => Number(r.sortOrder) > last.order || r.id > last.id) : records;
+    const fresh = last ? records.filter((r) => Number(r[keyName]) > last.order || r.id > last.id) : records;
     for (const r of fresh) if (r.openDue !== undefined && r.openDue < before) found.push(r);
     seen += fresh.length;
     if (records.length < batch) return { records: found, whole: true };
     // Equal positions filling a whole batch: what was read is still the start of the list.
     if (found.length >= limit || seen >= FIRST_DUE_SCAN || fresh.length === 0) return { records: found, whole: false };
     const end = records[records.length - 1];
-    after = { order: Number(end.sortOrder), id: end.id };
+    after = { order: Number(end[keyName]), id: end.id };
   }
 }
 

@@ -11,11 +11,12 @@ import { timeOf } from "./filters";
 export const NOTE_KEYS = ["archivedAt", "pinnedAt"] as const;
 
 /**
- * The stored keys of a task: `sortOrder` while open without a due date, the due time while open
- * with one, and the completion time (`completedAt`, else `updatedAt`) once completed. An empty
- * due text counts both ways, as the lists take it: without a due date, and due before any day.
+ * The stored keys of a task: `sortOrder` while open without a due date, the due time and again
+ * `sortOrder` while open with one, and the completion time (`completedAt`, else `updatedAt`) once
+ * completed. An empty due text counts both ways, as the lists take it: without a due date, and
+ * due before any day.
  */
-export const TASK_KEYS = ["undatedOrder", "openDue", "doneAt"] as const;
+export const TASK_KEYS = ["undatedOrder", "openDue", "doneAt", "dueOrder"] as const;
 
 const ALL_KEYS: readonly string[] = [...NOTE_KEYS, ...TASK_KEYS];
 
@@ -41,7 +42,11 @@ function taskKeys(task: Record<string, unknown>): Record<string, number> {
   if (task.completed === true) return { doneAt: timeOf(task.completedAt ?? task.updatedAt) };
   const keys: Record<string, number> = {};
   if (!task.dueDate) keys.undatedOrder = orderKey(task.sortOrder);
-  if (task.dueDate != null) keys.openDue = timeOf(task.dueDate);
+  if (task.dueDate != null) {
+    keys.openDue = timeOf(task.dueDate);
+    // Today's list order among them: its first rows are the start of this index.
+    keys.dueOrder = orderKey(task.sortOrder);
+  }
   return keys;
 }
 

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { toStored } from "./index-keys";
-import { firstDueBySortOrder } from "./idb-reads";
+import { firstDueByDueOrder, firstDueBySortOrder } from "./idb-reads";
 import { buildOldDatabase, OLD_RECORDS, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
@@ -88,16 +88,17 @@ const ALL_MIGRATION_LINES = [
   "[quillmoor] Running migration v5: Activity: activity event log for karma/streaks",
   "[quillmoor] Running migration v6: Index keys: Trash, pinned notes, open and completed tasks",
   "[quillmoor] Running migration v7: Due days: date-only due dates keep their calendar day",
+  "[quillmoor] Running migration v8: Index keys: open tasks with a due date in list order",
 ];
 
 describe("first start", () => {
   it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
     await provider().init();
-    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v7 (7 migrations)"]);
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v8 (8 migrations)"]);
     expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
 
     const db = await rawOpen();
-    expect(db.version).toBe(7);
+    expect(db.version).toBe(8);
     const shape = Object.fromEntries(
       Array.from(db.objectStoreNames).map((name) => {
         const os = db.transaction(name).objectStore(name);
@@ -108,7 +109,7 @@ describe("first start", () => {
     const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
     expect(shape).toEqual({
       notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt") },
-      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt", "dueDay") },
+      tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt", "dueDay", "dueOrder") },
       tags: { key: "id", indexes: [] },
       folders: { key: "id", indexes: plain("parentId", "sortOrder") },
       links: { key: "id", indexes: [["source", ["sourceType", "sourceId"], false], ["target", ["targetType", "targetId"], false]] },
@@ -121,8 +122,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 7, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 7, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 8, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 8, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -149,7 +150,7 @@ describe("first start", () => {
   });
 });
 
-describe.each([1, 2, 3, 4, 5, 6])("upgrade from version %i", (from) => {
+describe.each([1, 2, 3, 4, 5, 6, 7])("upgrade from version %i", (from) => {
   it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
     await buildOldDatabase(factory, from);
     const p = provider();
@@ -157,15 +158,15 @@ describe.each([1, 2, 3, 4, 5, 6])("upgrade from version %i", (from) => {
 
     const missing = ALL_MIGRATION_LINES.slice(from);
     expect(infoLines()).toEqual([
-      `[quillmoor] Schema upgrade needed: v${from} → v7`,
-      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v7, \\d+\\.\\dKB\\)$`)),
+      `[quillmoor] Schema upgrade needed: v${from} → v8`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v8, \\d+\\.\\dKB\\)$`)),
       ...missing,
-      `[quillmoor] Schema upgraded from v${from} to v7 (${missing.length} migrations)`,
+      `[quillmoor] Schema upgraded from v${from} to v8 (${missing.length} migrations)`,
     ]);
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 7, appVersion: APP_VERSION });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 8, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -174,8 +175,8 @@ describe.each([1, 2, 3, 4, 5, 6])("upgrade from version %i", (from) => {
     expect(Array.from(db.objectStoreNames)).toHaveLength(12);
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
-    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 7, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 7, appVersion: APP_VERSION }] });
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 8, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 8, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -183,6 +184,30 @@ describe.each([1, 2, 3, 4, 5, 6])("upgrade from version %i", (from) => {
     expect(note.updatedAt).toEqual(new Date("2024-01-03T00:00:00.000Z"));
     const tasks = await p.getTasks();
     expect(tasks.map((t) => t.dueDate)).toEqual([new Date("2024-02-01T00:00:00.000Z"), ""]);
+  });
+});
+
+describe("upgrade from version 7: the open tasks with a due date in list order", () => {
+  it.each([6, 7])("from version %i, gives each open task with a due date its place, and the index holds those alone", async (from) => {
+    const task = (id: string, sortOrder: unknown, dueDate: string | null, completed = false) => ({
+      id, title: id, description: "", completed, completedAt: null, priority: 2, dueDate, recurrence: null, tagIds: [], parentId: null, sortOrder,
+      createdAt: "2024-01-01T00:00:00.000Z", updatedAt: "2024-01-01T00:00:00.000Z",
+      ...(completed ? { doneAt: Date.parse("2024-01-01T00:00:00.000Z") } : dueDate === null ? { undatedOrder: Number(sortOrder) } : { openDue: Date.parse(dueDate) }),
+    });
+    const tasks = [task("t-due", 9, "2024-03-01T10:00:00.000Z"), task("t-text-place", "3", "2024-03-01T10:00:00.000Z"), task("t-no-place", undefined, "2024-03-02T10:00:00.000Z"), task("t-undated", 2, null), task("t-done", 1, "2024-03-01T10:00:00.000Z", true)];
+    await buildOldDatabase(factory, from, { tasks });
+    await provider().init();
+    const db = await rawOpen();
+    const stored = new Map(((await readStore(db, "tasks")) as Record<string, unknown>[]).map((r) => [r.id, r]));
+    const indexed = await new Promise<unknown[]>((resolve, reject) => {
+      const r = db.transaction("tasks").objectStore("tasks").index("dueOrder").getAllKeys();
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    db.close();
+    expect(["t-due", "t-text-place", "t-no-place", "t-undated", "t-done"].map((id) => [id, stored.get(id)?.dueOrder])).toEqual([["t-due", 9], ["t-text-place", 3], ["t-no-place", Infinity], ["t-undated", undefined], ["t-done", undefined]]);
+    // The fixture's own open tasks with a due date (one of them empty) come first, by their places 0 and 1.
+    expect(indexed).toEqual(["b00000000000400000001", "b00000000000400000002", "t-text-place", "t-due", "t-no-place"]);
   });
 });
 
@@ -218,17 +243,17 @@ describe("upgrade from version 5: the index keys", () => {
     "n-pinned-trash": { archivedAt: Date.parse("2024-01-15T00:00:00.000Z") },
     "n-plain": {},
     "t-undated": { undatedOrder: 5 },
-    "t-due-text": { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
-    "t-due-late": { openDue: Date.parse("2030-01-01T00:00:00.000Z") },
-    "t-blank-due": { undatedOrder: 4, openDue: -Infinity },
+    "t-due-text": { openDue: Date.parse("2024-02-01T00:00:00.000Z"), dueOrder: 2 },
+    "t-due-late": { openDue: Date.parse("2030-01-01T00:00:00.000Z"), dueOrder: 3 },
+    "t-blank-due": { undatedOrder: 4, openDue: -Infinity, dueOrder: 4 },
     "t-done": { doneAt: Date.parse("2024-05-01T00:00:00.000Z") },
     "t-done-no-time": { doneAt: Date.parse("2024-06-01T00:00:00.000Z") },
     // The fixture's own records.
     a00000000000400000001: {},
-    b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
-    b00000000000400000002: { undatedOrder: 1, openDue: -Infinity },
+    b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z"), dueOrder: 0 },
+    b00000000000400000002: { undatedOrder: 1, openDue: -Infinity, dueOrder: 1 },
   };
-  const KEY_FIELDS = ["archivedAt", "pinnedAt", "undatedOrder", "openDue", "doneAt"];
+  const KEY_FIELDS = ["archivedAt", "pinnedAt", "undatedOrder", "openDue", "doneAt", "dueOrder"];
   const split = (record: Record<string, unknown>) => {
     // A due time that is a local midnight also gets its day (and a Date for its text) from the next
     // step, depending on the zone the test runs in; that step's own tests check it.
@@ -288,7 +313,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 7, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
+      { from: 4, to: 8, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 
@@ -761,7 +786,7 @@ describe("the first screen of the task list", () => {
     const dueBefore = (t: Task) => open(t) && t.dueDate != null && t.dueDate.getTime() < before.getTime();
     // Few of them due by then: the whole range of the due index, in one read.
     const few = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: new Date(NOW.getTime() + 6 * DAY) }, keep: open, limit: 3 });
-    // Many: a walk of the list order, bounded.
+    // Many: a walk of the open tasks with a due date in list order, every one of them here.
     const today = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: before }, keep: dueBefore, limit: 5000 });
     const todayFew = await p.getFirstTasks({ order: "sortOrder", within: { dueBefore: before }, keep: dueBefore, limit: 7 });
     expect(storeGetAll).not.toHaveBeenCalled();
@@ -773,7 +798,10 @@ describe("the first screen of the task list", () => {
     expect(ids(few.tasks)).toEqual(ids(whole.filter((t) => open(t) && t.dueDate != null && t.dueDate.getTime() < NOW.getTime() + 6 * DAY).slice(0, 3)));
     expect(ids(todayFew.tasks)).toEqual(ids(wholeToday.slice(0, 7)));
     expect(todayFew.complete).toBe(false);
-    for (const [first, all] of [[inbox, wholeInbox], [upcoming, wholeUpcoming], [today, wholeToday]] as const) {
+    expect(ids(today.tasks)).toEqual(ids(wholeToday));
+    expect(today.tasks.length).toBeGreaterThan(400);
+    expect(today.complete).toBe(true);
+    for (const [first, all] of [[inbox, wholeInbox], [upcoming, wholeUpcoming]] as const) {
       expect(first.complete).toBe(false);
       expect(first.tasks.length).toBeGreaterThan(100);
       expect(first.tasks.length).toBeLessThan(all.length);
@@ -784,7 +812,10 @@ describe("the first screen of the task list", () => {
     expect(upcoming.tasks[0].dueDate).toBeInstanceOf(Date);
   });
 
-  it("walks the list order in batches for the open tasks due before a time, equal positions split across batches", async () => {
+  it.each([
+    ["every task by position", (store: IDBObjectStore, before: number, limit: number) => firstDueBySortOrder(store, before, limit, 7)],
+    ["the open tasks with a due date by position", (store: IDBObjectStore, before: number, limit: number) => firstDueByDueOrder(store.index("dueOrder"), before, limit, 7)],
+  ])("walks %s in batches for the open tasks due before a time, equal positions split across batches", async (_name, walkIndex) => {
     const p = provider();
     await p.init();
     const COUNT = 60;
@@ -793,7 +824,7 @@ describe("the first screen of the task list", () => {
     await putTasks(COUNT, (i) => ({ sortOrder: Math.floor((COUNT - 1 - i) / 5), completed: i % 4 === 0, dueDate: i % 3 === 0 ? null : new Date(before - (i % 2 === 0 ? 1 : -1)) }));
     const whole = (await p.getTasks()).filter((t) => !t.completed && t.dueDate != null && t.dueDate.getTime() < before);
     const db = await rawOpen();
-    const walk = (limit: number) => firstDueBySortOrder(db.transaction("tasks").objectStore("tasks"), before, limit, 7);
+    const walk = (limit: number) => walkIndex(db.transaction("tasks").objectStore("tasks"), before, limit);
     for (const limit of [1, 3, 8, 1000]) {
       const walked = await walk(limit);
       const found = ids(walked!.records);
@@ -802,6 +833,25 @@ describe("the first screen of the task list", () => {
       expect(walked!.whole, `limit ${limit}`).toBe(limit === 1000);
     }
     db.close();
+  });
+
+  it("gives Today's first due rows in list order where positions are text, missing or not numbers, without reading every task", async () => {
+    const p = provider();
+    await p.init();
+    const odd = ["2", null, undefined, "x", new Date(5), -1];
+    // More due than a first read takes at once, most of them past the first screen.
+    await putTasks(900, (i) => ({ sortOrder: i % 97 === 5 ? odd[i % odd.length] : Math.floor(i / 3), dueDate: i % 5 === 4 ? null : new Date(NOW.getTime() - DAY), completed: i % 7 === 0 }));
+    const before = new Date(NOW.getTime() + DAY);
+    const due = (t: Task) => open(t) && t.dueDate != null && t.dueDate.getTime() < before.getTime();
+    const count = vi.spyOn(IDBObjectStore.prototype, "count");
+    const firsts = await Promise.all([1, 10, 30].map((limit) => p.getFirstTasks({ order: "sortOrder", within: { dueBefore: before }, keep: due, limit })));
+    expect(count).not.toHaveBeenCalled();
+    const whole = (await p.getTasks()).filter(due);
+    expect(whole.length).toBeGreaterThan(400);
+    for (const [i, limit] of [1, 10, 30].entries()) {
+      expect(ids(firsts[i].tasks), `limit ${limit}`).toEqual(ids(whole.slice(0, limit)));
+      expect(firsts[i].complete).toBe(false);
+    }
   });
 
   it("reads the whole list where the index cannot place every task, and still answers its start", async () => {

@@ -25,7 +25,7 @@ import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
-import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
@@ -420,14 +420,11 @@ export class IndexedDbProvider implements DataProvider {
       const frontier = next !== undefined && time === -Infinity ? Infinity : time;
       return { found, seen, frontier };
     };
-    const [dated, texts, total] = await Promise.all([
-      newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))),
-      newest(IDBKeyRange.lowerBound("")),
-      counted ? requestResult(store.count()) : Infinity,
-    ]);
+    const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
     const byId = inIdOrder([...dated.found, ...texts.found]);
     const frontier = Math.max(dated.frontier, texts.frontier);
-    const complete = frontier === -Infinity && dated.seen + texts.seen === total;
+    // Counted only once both ranges ran out: a count walks every note (in WebKit, ahead of the next view's reads).
+    const complete = frontier === -Infinity && counted && dated.seen + texts.seen === (await requestResult(store.count()));
     return { notes: revive(byId), complete, frontier };
   }
 
@@ -447,10 +444,10 @@ export class IndexedDbProvider implements DataProvider {
     });
   }
 
-  async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
-    const read = await this.firstTasksRead(query);
+  async getFirstTasks(query: FirstTasksQuery, options?: ReadOptions): Promise<FirstTasks> {
+    const read = await this.firstTasksRead(query, options?.signal);
     // Otherwise only the whole list places these records.
-    if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks), query);
+    if (!read) return firstTasksOf(await this.mirrored<Task>(STORES.tasks, options?.signal), query);
     // In id order, then ordered as the whole list is, so equal keys fall as they do there.
     const candidates = queryTasks(revive(inIdOrder(read.records)));
     return firstOf(tasksInQueryOrder(candidates, query), query.limit, read.whole);
@@ -460,21 +457,25 @@ export class IndexedDbProvider implements DataProvider {
    * A bounded read that holds the first tasks of `query` (all of them when `whole`), raw as stored;
    * null when a filled mirror answers at once or no index orders these tasks as the list does.
    */
-  private async firstTasksRead(query: FirstTasksQuery): Promise<{ records: Task[]; whole: boolean } | null> {
+  private async firstTasksRead(query: FirstTasksQuery, signal?: AbortSignal): Promise<{ records: Task[]; whole: boolean } | null> {
     const key = firstTasksKey(query);
     if (key) {
-      const index = await this.keyedRead(STORES.tasks, key);
+      // Aborted, the transaction stops the walk between its reads: a view left asks for no more.
+      const index = await this.keyedRead(STORES.tasks, key, signal);
       if (index && query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
         // Many tasks due by then: a bounded walk in list order rather than every one of them.
         const before = timeOf(query.within.dueBefore);
         const due = await requestResult(index.count(IDBKeyRange.upperBound(before, true)));
-        const walked = due > FIRST_TASKS_SCAN ? await firstDueBySortOrder(index.objectStore, before, query.limit) : null;
+        const store = index.objectStore;
+        const walked = due <= FIRST_TASKS_SCAN ? null : store.indexNames.contains("dueOrder") ? await firstDueByDueOrder(store.index("dueOrder"), before, query.limit) : await firstDueBySortOrder(store, before, query.limit);
         if (walked) return walked;
       }
       if (index) return firstByKey(index, query);
       if (this.caches[STORES.tasks].filled) return null;
     }
-    const store = this.tx(STORES.tasks).objectStore(STORES.tasks);
+    const tx = this.tx(STORES.tasks);
+    abortReadWith(tx, signal);
+    const store = tx.objectStore(STORES.tasks);
     // A filled mirror answers at once; without it, only an index that orders as the list does.
     if (this.caches[STORES.tasks].filled || query.order === "completed" || !store.indexNames.contains(query.order)) return null;
     const read = query.order === "sortOrder" ? await firstBySortOrder(store) : await firstByDueDate(store, query.dueFrom);
@@ -494,9 +495,9 @@ export class IndexedDbProvider implements DataProvider {
     if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
     return queryTasks(revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
   }
-  async countOpenTasks(group: OpenTaskGroup): Promise<number> {
-    const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue");
-    if (!read) return (await this.mirrored<Task>(STORES.tasks)).filter((t) => inOpenGroup(t, group)).length;
+  async countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number> {
+    const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue", options?.signal);
+    if (!read) return (await this.mirrored<Task>(STORES.tasks, options?.signal)).filter((t) => inOpenGroup(t, group)).length;
     // Counted by the database: no record is read.
     return requestResult(read.count("undated" in group ? undefined : IDBKeyRange.upperBound(timeOf(group.dueBefore), true)));
   }

@@ -140,7 +140,8 @@ export class MemoryProvider implements DataProvider {
     return queryTasks([...this.tasks.values()], { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
   }
 
-  async countOpenTasks(group: OpenTaskGroup): Promise<number> {
+  async countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number> {
+    options?.signal?.throwIfAborted();
     return [...this.tasks.values()].filter((t) => inOpenGroup(t, group)).length;
   }
 
@@ -156,7 +157,8 @@ export class MemoryProvider implements DataProvider {
     return this.tasks.size > 0 || [...this.notes.values()].some((n) => !n.archived);
   }
 
-  async getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks> {
+  async getFirstTasks(query: FirstTasksQuery, options?: ReadOptions): Promise<FirstTasks> {
+    options?.signal?.throwIfAborted();
     return firstTasksOf([...this.tasks.values()], query);
   }
 

@@ -112,6 +112,9 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const completion = (t: Task) => (t.completedAt ?? t.updatedAt).getTime();
       return [
         ["inbox", { order: "sortOrder", within: { undated: true }, keep: inbox, limit }, (all) => all.filter(inbox)],
+        // A screen that keeps only some of its index's records: a short read may not hold enough.
+        ["inbox, every third", { order: "sortOrder", within: { undated: true }, keep: (t) => inbox(t) && Number(t.title.slice(1)) % 3 === 0, limit }, (all) => all.filter((t) => inbox(t) && Number(t.title.slice(1)) % 3 === 0)],
+        ["upcoming, every other", { order: "dueDate", dueFrom: tomorrow, within: "open", keep: (t) => upcoming(t) && Number(t.title.slice(1)) % 2 === 0, limit }, (all) => all.filter((t) => upcoming(t) && Number(t.title.slice(1)) % 2 === 0).sort((a, b) => a.dueDate!.getTime() - b.dueDate!.getTime())],
         ["today", { order: "sortOrder", within: { dueBefore: tomorrow }, keep: today, limit }, (all) => all.filter(today)],
         ["upcoming", { order: "dueDate", dueFrom: tomorrow, within: "open", keep: upcoming, limit }, (all) => all.filter(upcoming).sort((a, b) => a.dueDate!.getTime() - b.dueDate!.getTime())],
         ["completed", { order: "completed", keep: done, limit }, (all) => all.filter(done).sort((a, b) => completion(b) - completion(a))],
@@ -128,7 +131,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       const dueBy = await p.getTasks({ completed: false, dueBy: new Date(now + DAY_MS) });
       const counts = { undated: await p.countOpenTasks({ undated: true }), dueBy: await p.countOpenTasks({ dueBefore: new Date(now + DAY_MS + 1) }) };
       const firsts = [];
-      for (const limit of [1, 4, 1000]) for (const [tab, query, whole] of tabQueries(limit)) firsts.push({ tab, limit, whole, first: await p.getFirstTasks(query) });
+      for (const limit of [1, 2, 4, 7, 1000]) for (const [tab, query, whole] of tabQueries(limit)) firsts.push({ tab, limit, whole, first: await p.getFirstTasks(query) });
 
       // The whole reads: every note in storage order (search gives them all, the Trash included), every task.
       const allNotes = (await Promise.all((await p.search("")).filter((h) => h.type === "note").map((h) => p.getNote(h.id)))) as Note[];
@@ -154,6 +157,9 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
         if (first.complete) expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected);
         if (limit === 1000) expect(first.complete, `${tab} ${limit}`).toBe(true);
         if (limit === 1 && expected.length > 0) expect(first.tasks.length, `${tab} ${limit}`).toBe(1);
+        // Fewer tasks than any bounded read takes: every screen is as full as the whole list allows.
+        expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected.slice(0, limit));
+        expect(first.complete, `${tab} ${limit}`).toBe(expected.length <= limit);
       }
       for (const record of [...trash.all, ...pinned, ...undated, ...firsts.flatMap((f) => f.first.tasks)]) expect(record.updatedAt).toBeInstanceOf(Date);
     });

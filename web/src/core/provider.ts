@@ -61,9 +61,10 @@ export interface DataProvider {
   getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]>;
   /**
    * How many open tasks `group` holds (those `getOpenTasksWithoutDueDate` gives, or those due
-   * before its time), counted without reading them where the store can.
+   * before its time), counted without reading them where the store can. Rejects once `signal`
+   * aborts (see `ReadOptions`).
    */
-  countOpenTasks(group: OpenTaskGroup): Promise<number>;
+  countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number>;
   /** Creates a task; its `sortOrder` is one more than the largest stored one (0 for the first). */
   createTask(input: TaskInput): Promise<Task>;
   /** The patch over the stored task; `completedAt` follows `completed`. */
@@ -204,9 +205,10 @@ export interface DataProvider {
   /**
    * The first tasks of a query (a list's first screen), read without the whole store where it
    * can be: through an index of the query's order (the open tasks' keys where `within` names
-   * their group; completed tasks by completion time), a bounded number of records.
+   * their group; completed tasks by completion time), a bounded number of records. Rejects once
+   * `signal` aborts (see `ReadOptions`).
    */
-  getFirstTasks(query: FirstTasksQuery): Promise<FirstTasks>;
+  getFirstTasks(query: FirstTasksQuery, options?: ReadOptions): Promise<FirstTasks>;
 
   /**
    * The notes outside the Trash that the calendar shows on the local days

@@ -117,6 +117,32 @@ export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
 }
 
 /**
+ * Adds the index over `dueOrder` (the open tasks with a due date in list order, see `index-keys`)
+ * and writes the key into each task that lacks it; nothing when an earlier step of this upgrade
+ * made the index with every key already.
+ */
+export function addDueOrder(db: IDBDatabase, tx: IDBTransaction): void {
+  if (!db.objectStoreNames.contains("tasks")) return;
+  const store = tx.objectStore("tasks");
+  if (store.indexNames.contains("dueOrder")) return;
+  store.createIndex("dueOrder", "dueOrder", { unique: false });
+  const cursor = store.openCursor();
+  cursor.onsuccess = () => {
+    const at = cursor.result;
+    if (!at) return;
+    // Read again: the step before walks the tasks in the same transaction, one request ahead of
+    // this walk, and may just have written this one (with every key).
+    const read = store.get(at.primaryKey);
+    read.onsuccess = () => {
+      const value = read.result as Record<string, unknown>;
+      const stored = toStored("tasks", value);
+      if (KEY_INDEXES.tasks.some((key) => stored[key] !== value[key])) store.put(stored);
+    };
+    at.continue();
+  };
+}
+
+/**
  * Gives each task whose due date was kept as the local start or end of a day (how date-only due
  * dates were stored before) that day as its `dueDay`, read in the zone the upgrade runs in, which
  * is where the profile was written. Other due dates are times of their own and stay as they are.
@@ -149,6 +175,7 @@ export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(5, "Activity: activity event log for karma/streaks"),
   { version: 6, description: "Index keys: Trash, pinned notes, open and completed tasks", migrate: addKeyIndexes },
   { version: 7, description: "Due days: date-only due dates keep their calendar day", migrate: addDueDays },
+  { version: 8, description: "Index keys: open tasks with a due date in list order", migrate: addDueOrder },
 ]);
 
 /** The migrations a database at `from` needs to reach `to`, in order. */

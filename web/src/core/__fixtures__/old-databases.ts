@@ -30,9 +30,10 @@ export const OLD_SCHEMAS: Record<number, OldStore[]> = {
   5: [{ name: "activity", keyPath: "id", indexes: [["type", "type"], ["timestamp", "timestamp"]] }],
 };
 
-/** The indexes version 6 added to existing stores (over keys the records carry). */
+/** The indexes versions 6 and 7 added to existing stores (over keys the records carry). */
 export const OLD_ADDED_INDEXES: Record<number, Record<string, string[]>> = {
   6: { notes: ["archivedAt", "pinnedAt"], tasks: ["undatedOrder", "openDue", "doneAt"] },
+  7: { tasks: ["dueDay"] },
 };
 
 /** The index keys version 6 stored in the records below, by id (records of `extra` bring their own). */

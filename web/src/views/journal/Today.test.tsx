@@ -177,8 +177,8 @@ describe("Today's tasks", () => {
       const getFirstTasks = p.getFirstTasks.bind(p);
       const countOpenTasks = p.countOpenTasks.bind(p);
       const getDailyNote = p.getDailyNote.bind(p);
-      p.getFirstTasks = (query) => (reads.push("tasks"), getFirstTasks(query));
-      p.countOpenTasks = (group) => (reads.push("tasks"), countOpenTasks(group));
+      p.getFirstTasks = (query, options) => (reads.push("tasks"), getFirstTasks(query, options));
+      p.countOpenTasks = (group, options) => (reads.push("tasks"), countOpenTasks(group, options));
       p.getDailyNote = (key) => (reads.push("journal"), getDailyNote(key));
     });
     await waitFor(() => expect(rowTitles(mounted!.container, "due")).toEqual(["due yesterday", "due today", "subtask today"]));
@@ -221,6 +221,31 @@ describe("Today's tasks", () => {
     mounted.unmount();
     mounted = undefined;
     expect(whole.map((s) => s.aborted)).toEqual([true, true]);
+  });
+
+  it("gives up the reads of the first rows and counts on leaving, and reports no failure for them", async () => {
+    const firsts: AbortSignal[] = [];
+    const warnings = vi.spyOn(console, "warn");
+    mounted = await renderToday("/today", async (p) => {
+      await seedTasks(p);
+      // First reads that end only when given up, as a walk the database is still on.
+      const pending = (options?: { signal?: AbortSignal }) =>
+        new Promise<never>((_resolve, reject) => {
+          const signal = options?.signal;
+          if (!signal) return;
+          firsts.push(signal);
+          signal.addEventListener("abort", () => reject(new DOMException("Given up", "AbortError")));
+        });
+      p.getFirstTasks = (_query, options) => pending(options);
+      p.countOpenTasks = (_group, options) => pending(options);
+    });
+    await waitFor(() => expect(firsts).toHaveLength(4));
+    expect(firsts.some((s) => s.aborted)).toBe(false);
+    mounted.unmount();
+    mounted = undefined;
+    expect(firsts.every((s) => s.aborted)).toBe(true);
+    await sleep(0);
+    expect(warnings.mock.calls.filter((call) => String(call[0]).includes("Loading today's tasks"))).toEqual([]);
   });
 
   it("starts the focus timer for a row", async () => {

@@ -91,13 +91,20 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       const dueQuery: FirstTasksQuery = { order: "sortOrder", within: { dueBefore: before }, keep: (t) => !t.completed && t.dueDate != null && timeOf(t.dueDate) <= timeOf(end), limit: FIRST_SCREEN_ROWS };
       const undatedQuery: FirstTasksQuery = { order: "sortOrder", within: { undated: true }, keep: (t) => !t.completed && !t.dueDate, limit: FIRST_SCREEN_ROWS };
       // The first rows and the counts through the open tasks' indexes: a few records, so the next
-      // view clicked does not wait behind a read of every open task.
-      const [dueFirst, undatedFirst, dueCount, undatedCount] = await Promise.all([
-        provider.getFirstTasks(dueQuery),
-        provider.getFirstTasks(undatedQuery),
-        provider.countOpenTasks({ dueBefore: before }),
-        provider.countOpenTasks({ undated: true }),
-      ]);
+      // view clicked does not wait behind a read of every open task; given up when the view is left.
+      let firsts;
+      try {
+        firsts = await Promise.all([
+          provider.getFirstTasks(dueQuery, { signal }),
+          provider.getFirstTasks(undatedQuery, { signal }),
+          provider.countOpenTasks({ dueBefore: before }, { signal }),
+          provider.countOpenTasks({ undated: true }, { signal }),
+        ]);
+      } catch (error) {
+        if (signal.aborted) return;
+        throw error;
+      }
+      const [dueFirst, undatedFirst, dueCount, undatedCount] = firsts;
       if (seq !== loadSeq) return;
       batch(() => {
         setDue(dueFirst.tasks);

@@ -155,7 +155,8 @@ describe("TagView: rename and colour", () => {
     expect(changes).toHaveBeenCalledTimes(1);
     expect((await provider.getTags()).map((t) => t.name).sort()).toEqual(["job", "personal", "work/meetings"]);
     expect(treePaths()).toEqual(["job", "personal", "work", "work/meetings"]);
-    expect([badge("job"), badge("work")]).toEqual(["2", "1"]);
+    // The counts come with the read of every note and task, once the page is idle.
+    await waitFor(() => expect([badge("job"), badge("work")]).toEqual(["2", "1"]));
     stop();
   });
 
