@@ -69,9 +69,13 @@ bool open_surface(Host& host, const std::string& surface) {
 
 // The child: types word after word; each word is acknowledged once the stored note holds it.
 void type_until_killed(Host& host, const std::string& surface) {
-  if (!open_surface(host, surface) || !page::focus_editor_end(host)) {
-    std::cout << kReportPrefix << "not opened at " << webkit_web_view_get_uri(host.main().view())
-              << std::endl;
+  const bool opened = open_surface(host, surface);
+  if (!opened || !page::focus_editor_end(host)) {
+    const auto seen = host.eval(
+        "return `${document.activeElement?.className ?? 'none'} | ${document.body.innerText.slice(0, "
+        "300)}`;");
+    std::cout << kReportPrefix << (opened ? "not focused at " : "not opened at ")
+              << webkit_web_view_get_uri(host.main().view()) << ": " << seen.dump() << std::endl;
     return;
   }
   const std::string read = "return " + stored_text_expression(surface) + ";";
@@ -373,8 +377,10 @@ TEST_P(KillPoints, AcknowledgedTypingSurvivesAKill) {
     Child child = spawn_step("type", home_, surface);
     ASSERT_NE(child.pid, 0);
     std::string acknowledged;
+    std::string last_line;
     int acks = 0;
     read_lines(child.out, [&](const std::string& line) {
+      last_line = line;
       if (line.rfind(kAckPrefix, 0) != 0) return line.rfind(kReportPrefix, 0) != 0;
       acknowledged = nlohmann::json::parse(line.substr(kAckPrefix.size())).get<std::string>();
       return ++acks < acks_before_kill;
@@ -382,7 +388,8 @@ TEST_P(KillPoints, AcknowledgedTypingSurvivesAKill) {
     g_usleep(static_cast<gulong>(extra_ms) * 1000);
     kill_group(child.pid);
     close(child.out);
-    ASSERT_EQ(acks, acks_before_kill) << "kill " << k << ": the child stopped before typing";
+    ASSERT_EQ(acks, acks_before_kill)
+        << "kill " << k << ": the child stopped before typing; it said last: " << last_line;
 
     const nlohmann::json report = read_report(home_, surface);
     ASSERT_TRUE(opened_whole(report)) << "kill " << k;

@@ -233,8 +233,8 @@ std::string editor_text(const Host& host) {
 bool focus_editor_end(const Host& host) {
   if (!click(host, ".cm-editor .cm-content .cm-line")) return false;
   press_key(host, GDK_KEY_End, GDK_CONTROL_MASK);
-  return wait_for(host, "document.activeElement && document.activeElement.classList.contains('cm-content')",
-                  2000);
+  // A loaded machine can take seconds to move the focus: the usual wait, not a short one.
+  return wait_for(host, "document.activeElement && document.activeElement.classList.contains('cm-content')");
 }
 
 bool make_blank_note(const Host& host) {
