@@ -54,10 +54,11 @@ TEST(Window, RendersThePageFromTheCatalogue) {
   EXPECT_TRUE(host.snapshot((out / "main-window.png").string()));
 }
 
-// The view paints without GL, so this process needs no EGL display: Mesa's would map its driver
-// and LLVM for good. The web process still gets the environment it was started with.
+// The view paints without GL, so this process needs no EGL display and GDK no GLX: Mesa's would
+// map its driver and LLVM for good. The web process still gets the environment it was started with.
 TEST(Window, HostProcessLoadsNoGlDriver) {
   ASSERT_EQ(std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES"), nullptr) << "the test needs the variable unset";
+  ASSERT_EQ(std::getenv("GDK_GL"), nullptr) << "the test needs the variable unset";
   Host& host = shared_host();
   ASSERT_TRUE(host.load("quillmoor://app/"));
   EXPECT_TRUE(host.pump_until([&] {
@@ -65,6 +66,7 @@ TEST(Window, HostProcessLoadsNoGlDriver) {
            true;
   }));
   EXPECT_EQ(std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES"), nullptr);
+  EXPECT_EQ(std::getenv("GDK_GL"), nullptr);
   std::ifstream maps("/proc/self/maps");
   std::vector<std::string> drivers;
   for (std::string line; std::getline(maps, line);) {

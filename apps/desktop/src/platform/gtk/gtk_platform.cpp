@@ -2,11 +2,14 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstdlib>
+
 #include "core/bridge/origin.h"
 #include "platform/gtk/file_chooser.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/web_context.h"
 #include "platform/gtk/window_state.h"
+#include "platform/posix/environment.h"
 
 namespace qm::gtk {
 namespace {
@@ -152,7 +155,17 @@ Result<void> GtkPlatform::open(const HostWiring& wiring) {
   const AppManifest& manifest = *wiring.manifest;
   g_set_prgname(manifest.identifier.c_str());
   g_set_application_name(manifest.product_name.c_str());
-  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display (is DISPLAY set?)");
+  bool display_opened = false;
+  if (std::getenv("GDK_GL") != nullptr) {
+    display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
+  } else {
+    // Opening an X display, GDK asks GLX for its version, which maps Mesa's driver and LLVM into
+    // this process for good; nothing here draws with GL (the views paint without it). Put back at
+    // once: the web process, started later, inherits the environment.
+    const ScopedEnvironmentValue no_gl_here("GDK_GL", "disable");
+    display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
+  }
+  if (!display_opened) return fail("cannot open the display (is DISPLAY set?)");
   context_ = make_web_context(manifest);
   if (!context_) return fail("cannot create the web context");
 
