@@ -95,30 +95,13 @@ export async function firstBySortOrder(store: IDBObjectStore): Promise<{ records
 export const FIRST_DUE_SCAN = 2 * FIRST_TASKS_SCAN;
 
 /**
- * The first open tasks due before `before` (a time) in list order, from the `sortOrder` index
- * `batch` records at a time until `limit` are found or `FIRST_DUE_SCAN` looked at: exactly the
- * start of the whole list, which the whole range of the due index would give only after every one
- * of them is read. Null when a task's `sortOrder` is not a number, which the index does not place
- * as the list does.
+ * The first open tasks due before `before` (a time) in list order, from the `dueOrder` index
+ * (the open tasks with a due date by their place in the list, a position that is no number
+ * last, as the list puts it) `batch` records at a time until `limit` are found or
+ * `FIRST_DUE_SCAN` looked at: exactly the start of the whole list, which the whole range of the
+ * due index would give only after every one of them is read.
  */
-export async function firstDueBySortOrder(store: IDBObjectStore, before: number, limit: number, batch = FIRST_TASKS_SCAN): Promise<{ records: Task[]; whole: boolean } | null> {
-  const index = store.index("sortOrder");
-  const [total, numbered] = await Promise.all([requestResult(store.count()), requestResult(index.count(NUMBER_KEYS))]);
-  if (numbered !== total) return null;
-  return walkDue(index, before, limit, batch);
-}
-
-/**
- * `firstDueBySortOrder` through the `dueOrder` index, which holds the open tasks with a due date
- * by their place in the list (a position that is no number last, as the list puts it): no count
- * of every task is needed to trust it, and no completed task is read.
- */
-export function firstDueByDueOrder(index: IDBIndex, before: number, limit: number, batch = Math.min(FIRST_TASKS_SCAN, 2 * limit + 1)): Promise<{ records: Task[]; whole: boolean }> {
-  return walkDue(index, before, limit, batch);
-}
-
-/** The walk of both: `index` orders by a number key, equal keys by id. */
-async function walkDue(index: IDBIndex, before: number, limit: number, batch: number): Promise<{ records: Task[]; whole: boolean }> {
+export async function firstDueByDueOrder(index: IDBIndex, before: number, limit: number, batch = Math.min(FIRST_TASKS_SCAN, 2 * limit + 1)): Promise<{ records: Task[]; whole: boolean }> {
   type Stored = Task & { openDue?: number } & Record<string, unknown>;
   const keyName = index.keyPath as string;
   const found: Stored[] = [];

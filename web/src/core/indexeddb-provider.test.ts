@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { toStored } from "./index-keys";
-import { firstDueByDueOrder, firstDueBySortOrder } from "./idb-reads";
+import { firstDueByDueOrder } from "./idb-reads";
 import { buildOldDatabase, OLD_RECORDS, oldStoreNames } from "./__fixtures__/old-databases";
 import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
@@ -812,10 +812,8 @@ describe("the first screen of the task list", () => {
     expect(upcoming.tasks[0].dueDate).toBeInstanceOf(Date);
   });
 
-  it.each([
-    ["every task by position", (store: IDBObjectStore, before: number, limit: number) => firstDueBySortOrder(store, before, limit, 7)],
-    ["the open tasks with a due date by position", (store: IDBObjectStore, before: number, limit: number) => firstDueByDueOrder(store.index("dueOrder"), before, limit, 7)],
-  ])("walks %s in batches for the open tasks due before a time, equal positions split across batches", async (_name, walkIndex) => {
+  it("walks the open tasks with a due date by position in batches for those due before a time, equal positions split across batches", async () => {
+    const walkIndex = (store: IDBObjectStore, before: number, limit: number) => firstDueByDueOrder(store.index("dueOrder"), before, limit, 7);
     const p = provider();
     await p.init();
     const COUNT = 60;
@@ -827,10 +825,10 @@ describe("the first screen of the task list", () => {
     const walk = (limit: number) => walkIndex(db.transaction("tasks").objectStore("tasks"), before, limit);
     for (const limit of [1, 3, 8, 1000]) {
       const walked = await walk(limit);
-      const found = ids(walked!.records);
+      const found = ids(walked.records);
       expect(found, `limit ${limit}`).toEqual(ids(whole).slice(0, found.length));
       expect(found.length, `limit ${limit}`).toBeGreaterThanOrEqual(Math.min(limit, whole.length));
-      expect(walked!.whole, `limit ${limit}`).toBe(limit === 1000);
+      expect(walked.whole, `limit ${limit}`).toBe(limit === 1000);
     }
     db.close();
   });

@@ -25,7 +25,7 @@ import type { DateKey } from "./ids";
 import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
-import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstDueBySortOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
+import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
@@ -466,9 +466,7 @@ export class IndexedDbProvider implements DataProvider {
         // Many tasks due by then: a bounded walk in list order rather than every one of them.
         const before = timeOf(query.within.dueBefore);
         const due = await requestResult(index.count(IDBKeyRange.upperBound(before, true)));
-        const store = index.objectStore;
-        const walked = due <= FIRST_TASKS_SCAN ? null : store.indexNames.contains("dueOrder") ? await firstDueByDueOrder(store.index("dueOrder"), before, query.limit) : await firstDueBySortOrder(store, before, query.limit);
-        if (walked) return walked;
+        if (due > FIRST_TASKS_SCAN) return firstDueByDueOrder(index.objectStore.index("dueOrder"), before, query.limit);
       }
       if (index) return firstByKey(index, query);
       if (this.caches[STORES.tasks].filled) return null;
