@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/bridge/origin.h"
 #include "platform/gtk/file_chooser.h"
@@ -155,16 +156,14 @@ Result<void> GtkPlatform::open(const HostWiring& wiring) {
   const AppManifest& manifest = *wiring.manifest;
   g_set_prgname(manifest.identifier.c_str());
   g_set_application_name(manifest.product_name.c_str());
-  bool display_opened = false;
-  if (std::getenv("GDK_GL") != nullptr) {
-    display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
-  } else {
-    // Opening an X display, GDK asks GLX for its version, which maps Mesa's driver and LLVM into
-    // this process for good; nothing here draws with GL (the views paint without it). Put back at
-    // once: the web process, started later, inherits the environment.
-    const ScopedEnvironmentValue no_gl_here("GDK_GL", "disable");
-    display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
-  }
+  // Opening an X display, GDK asks GLX for its version, which maps Mesa's driver and LLVM into
+  // this process for good; nothing here draws with GL (the views paint without it). Unless the
+  // user chose otherwise, GL is off while the display opens and put back at once: the web
+  // process, started later, inherits the environment.
+  std::optional<ScopedEnvironmentValue> no_gl_here;
+  if (std::getenv("GDK_GL") == nullptr) no_gl_here.emplace("GDK_GL", "disable");
+  const bool display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
+  no_gl_here.reset();
   if (!display_opened) return fail("cannot open the display (is DISPLAY set?)");
   context_ = make_web_context(manifest);
   if (!context_) return fail("cannot create the web context");
