@@ -70,7 +70,17 @@ test("every route loads its own view chunk in place, without reloading the page"
       document.body.append(a);
     }, route);
     await page.click("#e2e-link");
-    await page.waitForFunction((r) => location.pathname === r, route);
+    if (route.startsWith("/notes/")) {
+      // No note has that id: the page goes back to the list once it has looked, which may be
+      // before a poll sees the address. Its view chunk arriving shows the route was taken.
+      for (const deadline = Date.now() + 30_000; !scripts.includes(chunkOf(src)); ) {
+        assert(Date.now() < deadline, `${route} never fetched ${chunkOf(src)}`);
+        await page.waitForTimeout(50);
+      }
+      await page.waitForFunction(() => location.pathname.startsWith("/notes"));
+    } else {
+      await page.waitForFunction((r) => location.pathname === r, route);
+    }
     await page.evaluate(() => document.getElementById("e2e-link").remove());
     if (!route.startsWith("/notes/")) await contentFilled(page);
     assert(scripts.includes(chunkOf(src)), `${route} fetched ${chunkOf(src)}; fetched: ${scripts.join(", ")}`);
