@@ -231,10 +231,20 @@ std::string editor_text(const Host& host) {
 }
 
 bool focus_editor_end(const Host& host) {
-  if (!click(host, ".cm-editor .cm-content .cm-line")) return false;
-  press_key(host, GDK_KEY_End, GDK_CONTROL_MASK);
-  // A loaded machine can take seconds to move the focus: the usual wait, not a short one.
-  return wait_for(host, "document.activeElement && document.activeElement.classList.contains('cm-content')");
+  const std::string focused =
+      "document.activeElement && document.activeElement.classList.contains('cm-content')";
+  // The editor may draw the pressed line anew as it takes the focus; WebKit then sends no click, though
+  // the press focused the editor. So a focused editor is what counts, and a click that did neither is tried
+  // again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const bool clicked = click(host, ".cm-editor .cm-content .cm-line");
+    // A loaded machine can take seconds to move the focus: the usual wait after a click that landed.
+    if (wait_for(host, focused, clicked ? kDefaultWaitMs : 5000)) {
+      press_key(host, GDK_KEY_End, GDK_CONTROL_MASK);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool make_blank_note(const Host& host) {
