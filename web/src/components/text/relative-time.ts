@@ -1,4 +1,5 @@
 // The age of a record as short text, for lists that show when something changed.
+import { formatDate } from "./date-format";
 
 const MINUTE_MS = 60_000;
 const MINUTES_PER_HOUR = 60;
@@ -21,5 +22,5 @@ export function relativeTime(date: Date | string | number, now: number = Date.no
   if (hours < HOURS_PER_DAY) return `${hours}h ago`;
   const days = Math.floor(hours / HOURS_PER_DAY);
   if (days < DAYS_SHOWN_AS_COUNT) return `${days}d ago`;
-  return new Date(time).toLocaleDateString();
+  return formatDate(time);
 }

@@ -1,4 +1,5 @@
 // Day arithmetic of the calendar: paging, the address's day, grids and week numbers.
+import { formatDate } from "../../components/text/date-format";
 import { parseDateKey, toDateKey } from "../../core/ids";
 
 /** The calendar's three wide views. */
@@ -109,12 +110,8 @@ export function sameDay(a: Date, b: Date): boolean {
   return toDateKey(a) === toDateKey(b);
 }
 
-// One formatter for every block: `toLocaleTimeString` with options builds a new one per call,
-// which costs about half a millisecond, and a week of repeating series draws a thousand blocks.
-let eventTimeFormat: Intl.DateTimeFormat | undefined;
-
 /** An event's start or end as the locale's time text: numeric hour, two-digit minutes. */
 export function formatEventTime(date: Date): string {
-  eventTimeFormat ??= new Intl.DateTimeFormat(undefined, { hour: "numeric", minute: "2-digit" });
-  return eventTimeFormat.format(date);
+  // One formatter for every block: a week of repeating series draws a thousand of them.
+  return formatDate(date, undefined, { hour: "numeric", minute: "2-digit" });
 }

@@ -8,6 +8,7 @@ import { For, Show, type JSX } from "solid-js";
 import { VirtualList } from "../../components/list/VirtualList";
 import type { CalendarEvent, Tag, Task } from "../../core/records";
 import { markdownExcerpt } from "../../components/text/excerpt";
+import { formatDate } from "../../components/text/date-format";
 import { relativeTime } from "../../components/text/relative-time";
 import type { TagSelection } from "./tag-selection";
 
@@ -20,8 +21,8 @@ const TASK_ROW_ESTIMATE_PX = 32;
 const URGENT = 4;
 const HIGH = 3;
 
-const shortDate = (d: Date | string) => new Date(d).toLocaleDateString(undefined, { month: "short", day: "numeric" });
-const shortTime = (d: Date | string) => new Date(d).toLocaleTimeString(undefined, { hour: "numeric", minute: "2-digit" });
+const shortDate = (d: Date | string) => formatDate(new Date(d), undefined, { month: "short", day: "numeric" });
+const shortTime = (d: Date | string) => formatDate(new Date(d), undefined, { hour: "numeric", minute: "2-digit" });
 
 /** The colour of an event's square: the first loaded tag it carries that has a colour. */
 function eventColor(event: CalendarEvent, tags: readonly Tag[]): string | null {

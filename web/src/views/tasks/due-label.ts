@@ -1,4 +1,5 @@
 // The due text of a task row and its tone.
+import { formatDate } from "../../components/text/date-format";
 import { localMidnightAfter, type DayBounds } from "./task-tabs";
 
 /** How a due label is coloured: red, amber, or muted. */
@@ -22,13 +23,13 @@ function calendarDaysBetween(from: Date, to: Date): number {
  * user's by default.
  */
 export function dueLabel(due: Date, bounds: DayBounds, locale?: string): DueLabel {
-  const monthDay = () => due.toLocaleDateString(locale, { month: "short", day: "numeric" });
+  const monthDay = () => formatDate(due, locale, { month: "short", day: "numeric" });
   const t = due.getTime();
   if (t < bounds.today.getTime()) return { text: `Overdue · ${monthDay()}`, tone: "overdue" };
   if (t < bounds.tomorrow.getTime()) return { text: "Today", tone: "today" };
   if (t < bounds.dayAfter.getTime()) return { text: "Tomorrow", tone: "muted" };
   if (calendarDaysBetween(bounds.today, localMidnightAfter(due, 0)) < 7) {
-    return { text: due.toLocaleDateString(locale, { weekday: "long" }), tone: "muted" };
+    return { text: formatDate(due, locale, { weekday: "long" }), tone: "muted" };
   }
   return { text: monthDay(), tone: "muted" };
 }
