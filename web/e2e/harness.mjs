@@ -45,7 +45,10 @@ export function storedForm(store, record) {
   const stored = { ...record };
   if (store === "notes") {
     if (record.archived === true) stored.archivedAt = time(record.updatedAt);
-    else if (record.pinned === true) stored.pinnedAt = time(record.updatedAt);
+    else {
+      if (record.pinned === true) stored.pinnedAt = time(record.updatedAt);
+      if (Array.isArray(record.tagIds) && record.tagIds.length > 0) stored.taggedAt = time(record.updatedAt);
+    }
   } else if (store === "tasks") {
     if (record.completed === true) stored.doneAt = time(record.completedAt ?? record.updatedAt);
     else {

@@ -67,7 +67,7 @@ describe("the console interface", () => {
       installDevApi(p);
       await w.__qm!.resetStore();
       expect(await p.getTags()).toEqual([]);
-      expect(p.db!.version).toBe(8);
+      expect(p.db!.version).toBe(9);
       await p.close();
     } finally {
       globalThis.indexedDB = saved;

@@ -95,6 +95,11 @@ export function archivedNotes(notes: Note[]): Note[] {
   return newestNotes(notes, (n) => n.archived === true);
 }
 
+/** True for a note outside the Trash with at least one tag: what a tag page can list. */
+export function isTaggedNote(note: Note): boolean {
+  return note.archived !== true && Array.isArray(note.tagIds) && note.tagIds.length > 0;
+}
+
 /** The tasks query: completed, due by, priority, tags, search; by `sortOrder`; sliced. */
 export function queryTasks(tasks: Task[], filter: TaskFilter = {}): Task[] {
   const { completed, dueBy, priority, tagIds, search } = filter;

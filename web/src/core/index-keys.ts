@@ -7,8 +7,11 @@
 // A missing or unreadable time is the lowest key (`timeOf`), so every record of a group is in its index.
 import { timeOf } from "./filters";
 
-/** The stored keys of a note: `updatedAt`'s time while in the Trash, and while pinned outside it. */
-export const NOTE_KEYS = ["archivedAt", "pinnedAt"] as const;
+/**
+ * The stored keys of a note: `updatedAt`'s time while in the Trash, while pinned outside it, and
+ * while it has a tag outside it.
+ */
+export const NOTE_KEYS = ["archivedAt", "pinnedAt", "taggedAt"] as const;
 
 /**
  * The stored keys of a task: `sortOrder` while open without a due date, the due time and again
@@ -32,8 +35,12 @@ function orderKey(value: unknown): number {
 /** A note's keys for the record as it stands. */
 function noteKeys(note: Record<string, unknown>): Record<string, number> {
   const keys: Record<string, number> = {};
-  if (note.archived === true) keys.archivedAt = timeOf(note.updatedAt);
-  else if (note.pinned === true) keys.pinnedAt = timeOf(note.updatedAt);
+  if (note.archived === true) {
+    keys.archivedAt = timeOf(note.updatedAt);
+    return keys;
+  }
+  if (note.pinned === true) keys.pinnedAt = timeOf(note.updatedAt);
+  if (Array.isArray(note.tagIds) && note.tagIds.length > 0) keys.taggedAt = timeOf(note.updatedAt);
   return keys;
 }
 

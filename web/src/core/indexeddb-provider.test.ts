@@ -89,16 +89,17 @@ const ALL_MIGRATION_LINES = [
   "[quillmoor] Running migration v6: Index keys: Trash, pinned notes, open and completed tasks",
   "[quillmoor] Running migration v7: Due days: date-only due dates keep their calendar day",
   "[quillmoor] Running migration v8: Index keys: open tasks with a due date in list order",
+  "[quillmoor] Running migration v9: Index keys: tagged notes outside the Trash",
 ];
 
 describe("first start", () => {
   it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
     await provider().init();
-    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v8 (8 migrations)"]);
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v9 (9 migrations)"]);
     expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
 
     const db = await rawOpen();
-    expect(db.version).toBe(8);
+    expect(db.version).toBe(9);
     const shape = Object.fromEntries(
       Array.from(db.objectStoreNames).map((name) => {
         const os = db.transaction(name).objectStore(name);
@@ -108,7 +109,7 @@ describe("first start", () => {
     );
     const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
     expect(shape).toEqual({
-      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt") },
+      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt", "taggedAt") },
       tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt", "dueDay", "dueOrder") },
       tags: { key: "id", indexes: [] },
       folders: { key: "id", indexes: plain("parentId", "sortOrder") },
@@ -122,8 +123,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 8, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 8, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 9, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 9, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -150,7 +151,7 @@ describe("first start", () => {
   });
 });
 
-describe.each([1, 2, 3, 4, 5, 6, 7])("upgrade from version %i", (from) => {
+describe.each([1, 2, 3, 4, 5, 6, 7, 8])("upgrade from version %i", (from) => {
   it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
     await buildOldDatabase(factory, from);
     const p = provider();
@@ -158,15 +159,15 @@ describe.each([1, 2, 3, 4, 5, 6, 7])("upgrade from version %i", (from) => {
 
     const missing = ALL_MIGRATION_LINES.slice(from);
     expect(infoLines()).toEqual([
-      `[quillmoor] Schema upgrade needed: v${from} → v8`,
-      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v8, \\d+\\.\\dKB\\)$`)),
+      `[quillmoor] Schema upgrade needed: v${from} → v9`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v9, \\d+\\.\\dKB\\)$`)),
       ...missing,
-      `[quillmoor] Schema upgraded from v${from} to v8 (${missing.length} migrations)`,
+      `[quillmoor] Schema upgraded from v${from} to v9 (${missing.length} migrations)`,
     ]);
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 8, appVersion: APP_VERSION });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 9, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -175,8 +176,8 @@ describe.each([1, 2, 3, 4, 5, 6, 7])("upgrade from version %i", (from) => {
     expect(Array.from(db.objectStoreNames)).toHaveLength(12);
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
-    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 8, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 8, appVersion: APP_VERSION }] });
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 9, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 9, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -208,6 +209,47 @@ describe("upgrade from version 7: the open tasks with a due date in list order",
     expect(["t-due", "t-text-place", "t-no-place", "t-undated", "t-done"].map((id) => [id, stored.get(id)?.dueOrder])).toEqual([["t-due", 9], ["t-text-place", 3], ["t-no-place", Infinity], ["t-undated", undefined], ["t-done", undefined]]);
     // The fixture's own open tasks with a due date (one of them empty) come first, by their places 0 and 1.
     expect(indexed).toEqual(["b00000000000400000001", "b00000000000400000002", "t-text-place", "t-due", "t-no-place"]);
+  });
+});
+
+describe("upgrade from version 8: the tagged notes outside the Trash", () => {
+  it.each([5, 8])("from version %i, gives each tagged note outside the Trash its time, and the index holds those alone", async (from) => {
+    const note = (id: string, tagIds: string[], updatedAt: string, flags: { archived?: boolean; pinned?: boolean } = {}) => ({
+      id, title: id, content: "", format: "markdown", folderId: null, tagIds, pinned: flags.pinned ?? false, archived: flags.archived ?? false, wordCount: 0, dailyDate: null,
+      createdAt: "2024-01-01T00:00:00.000Z", updatedAt, ...(flags.archived ? { archivedAt: Date.parse(updatedAt) } : flags.pinned ? { pinnedAt: Date.parse(updatedAt) } : {}),
+    });
+    const notes = [
+      note("n-tagged-old", ["t1"], "2024-02-01T00:00:00.000Z"),
+      note("n-tagged-new", ["t1", "t2"], "2024-04-01T00:00:00.000Z"),
+      note("n-tagged-pinned", ["t2"], "2024-03-01T00:00:00.000Z", { pinned: true }),
+      note("n-tagged-trash", ["t1"], "2024-05-01T00:00:00.000Z", { archived: true }),
+      note("n-untagged", [], "2024-06-01T00:00:00.000Z"),
+    ];
+    await buildOldDatabase(factory, from, { notes });
+    const p = provider();
+    await p.init();
+    const db = await rawOpen();
+    const stored = new Map(((await readStore(db, "notes")) as Record<string, unknown>[]).map((r) => [r.id, r]));
+    const indexed = await new Promise<unknown[]>((resolve, reject) => {
+      const r = db.transaction("notes").objectStore("notes").index("taggedAt").getAllKeys();
+      r.onsuccess = () => resolve(r.result);
+      r.onerror = () => reject(r.error);
+    });
+    db.close();
+    expect(notes.map((n) => [n.id, stored.get(n.id)?.taggedAt])).toEqual([
+      ["n-tagged-old", Date.parse("2024-02-01T00:00:00.000Z")],
+      ["n-tagged-new", Date.parse("2024-04-01T00:00:00.000Z")],
+      ["n-tagged-pinned", Date.parse("2024-03-01T00:00:00.000Z")],
+      ["n-tagged-trash", undefined],
+      ["n-untagged", undefined],
+    ]);
+    // The pinned note keeps its own key beside the new one.
+    expect(stored.get("n-tagged-pinned")?.pinnedAt).toBe(Date.parse("2024-03-01T00:00:00.000Z"));
+    expect(indexed).toEqual(["n-tagged-old", "n-tagged-pinned", "n-tagged-new"]);
+    const getAll = vi.spyOn(p, "getAllInSlices");
+    expect((await p.getTaggedNotes()).map((n) => n.id)).toEqual(["n-tagged-new", "n-tagged-pinned", "n-tagged-old"]);
+    expect((await p.getTaggedNotes(2)).map((n) => n.id)).toEqual(["n-tagged-new", "n-tagged-pinned"]);
+    expect(getAll).not.toHaveBeenCalled();
   });
 });
 
@@ -253,7 +295,7 @@ describe("upgrade from version 5: the index keys", () => {
     b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z"), dueOrder: 0 },
     b00000000000400000002: { undatedOrder: 1, openDue: -Infinity, dueOrder: 1 },
   };
-  const KEY_FIELDS = ["archivedAt", "pinnedAt", "undatedOrder", "openDue", "doneAt", "dueOrder"];
+  const KEY_FIELDS = ["archivedAt", "pinnedAt", "taggedAt", "undatedOrder", "openDue", "doneAt", "dueOrder"];
   const split = (record: Record<string, unknown>) => {
     // A due time that is a local midnight also gets its day (and a Date for its text) from the next
     // step, depending on the zone the test runs in; that step's own tests check it.
@@ -313,7 +355,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 8, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
+      { from: 4, to: 9, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 

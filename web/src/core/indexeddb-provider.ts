@@ -22,7 +22,7 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
@@ -361,6 +361,15 @@ export class IndexedDbProvider implements DataProvider {
     const read = await this.keyedRead(STORES.notes, "pinnedAt");
     if (!read) return newestNotes(await this.mirrored<Note>(STORES.notes), (n) => n.pinned === true && n.archived !== true).map(copyRecord);
     return newestNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
+  }
+
+  async getTaggedNotes(limit?: number, options?: ReadOptions): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, "taggedAt", options?.signal);
+    if (!read) return slice(newestNotes(await this.mirrored<Note>(STORES.notes), isTaggedNote), 0, limit).map(copyRecord);
+    if (limit === undefined) return newestNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
+    // The key is the time the list sorts by: its newest `limit`, with every note of an equal time, are its first rows.
+    const { found } = await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity);
+    return slice(newestNotes(revive(inIdOrder(found)), () => true), 0, limit);
   }
 
   /**

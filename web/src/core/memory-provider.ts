@@ -22,7 +22,7 @@ import {
 } from "./build";
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstTasksOf, inOpenGroup, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
+import { archivedNotes, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
@@ -133,6 +133,11 @@ export class MemoryProvider implements DataProvider {
 
   async getPinnedNotes(): Promise<Note[]> {
     return newestNotes([...this.notes.values()], (n) => n.pinned === true && n.archived !== true).map(copyRecord);
+  }
+
+  async getTaggedNotes(limit?: number, options?: ReadOptions): Promise<Note[]> {
+    options?.signal?.throwIfAborted();
+    return slice(newestNotes([...this.notes.values()], isTaggedNote), 0, limit).map(copyRecord);
   }
 
   async getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]> {

@@ -86,7 +86,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       for (let i = 0; i < 160; i++) {
         vi.setSystemTime(now + Math.floor(random() * 6) * 60_000);
         const roll = random();
-        if (roll < 0.3) notes.push(await p.createNote({ title: `n${i}` }));
+        if (roll < 0.3) notes.push(await p.createNote({ title: `n${i}`, tagIds: i % 3 === 0 ? ["tag-a"] : [] }));
         else if (roll < 0.6) {
           const due = pick([null, null, now - 3 * DAY_MS, now, now + DAY_MS, now + 2 * DAY_MS, now + 9 * DAY_MS]);
           tasks.push(await p.createTask({ title: `t${i}`, ...(due === null ? {} : { dueDate: new Date(due) }) }));
@@ -125,6 +125,7 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       await seedStore(seed);
       // Every first read before any whole read, which would fill a mirror that answers them instead.
       const trash = { all: await p.getArchivedNotes(), first: await p.getArchivedNotes(3) };
+      const tagged = { all: await p.getTaggedNotes(), first: await p.getTaggedNotes(3) };
       const pinned = await p.getPinnedNotes();
       const recent = await p.getRecentNotes(30);
       const undated = await p.getOpenTasksWithoutDueDate();
@@ -142,6 +143,9 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(ids(trash.all)).toEqual(ids(newest((n) => n.archived)));
       expect(ids(trash.first)).toEqual(ids(trash.all).slice(0, 3));
       expect(trash.all.length).toBeGreaterThan(3);
+      expect(ids(tagged.all)).toEqual(ids(list.filter((n) => n.tagIds.length > 0)));
+      expect(ids(tagged.first)).toEqual(ids(tagged.all).slice(0, 3));
+      expect(tagged.all.length).toBeGreaterThan(3);
       expect(ids(pinned)).toEqual(ids(list.filter((n) => n.pinned)));
       expect(pinned.length).toBeGreaterThan(0);
       const pinnedFirst = [...list.filter((n) => n.pinned), ...list.filter((n) => !n.pinned)];
@@ -161,26 +165,28 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
         expect(ids(first.tasks), `${tab} ${limit}`).toEqual(expected.slice(0, limit));
         expect(first.complete, `${tab} ${limit}`).toBe(expected.length <= limit);
       }
-      for (const record of [...trash.all, ...pinned, ...undated, ...firsts.flatMap((f) => f.first.tasks)]) expect(record.updatedAt).toBeInstanceOf(Date);
+      for (const record of [...trash.all, ...tagged.all, ...pinned, ...undated, ...firsts.flatMap((f) => f.first.tasks)]) expect(record.updatedAt).toBeInstanceOf(Date);
     });
 
     it("follow each save: into and out of the Trash, pinning, completing and dating", async () => {
       const note = await p.createNote({ title: "n" });
       const task = await p.createTask({ title: "t" });
       const undatedIds = async () => ids(await p.getOpenTasksWithoutDueDate());
-      const steps: [string, () => Promise<unknown>, { trash: string[]; pinned: string[]; undated: string[]; done: string[] }][] = [
-        ["pinned", () => p.updateNote(note.id, { pinned: true }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
-        ["pinned and in the Trash", () => p.updateNote(note.id, { archived: true }), { trash: [note.id], pinned: [], undated: [task.id], done: [] }],
-        ["restored", () => p.updateNote(note.id, { archived: false }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
-        ["completed", () => p.updateTask(task.id, { completed: true }), { trash: [], pinned: [note.id], undated: [], done: [task.id] }],
-        ["reopened with a due date", () => p.updateTask(task.id, { completed: false, dueDate: T0 }), { trash: [], pinned: [note.id], undated: [], done: [] }],
-        ["due date cleared", () => p.updateTask(task.id, { dueDate: null }), { trash: [], pinned: [note.id], undated: [task.id], done: [] }],
-        ["deleted", () => Promise.all([p.deleteNote(note.id), p.deleteTask(task.id)]), { trash: [], pinned: [], undated: [], done: [] }],
+      const steps: [string, () => Promise<unknown>, { trash: string[]; pinned: string[]; tagged: string[]; undated: string[]; done: string[] }][] = [
+        ["pinned", () => p.updateNote(note.id, { pinned: true }), { trash: [], pinned: [note.id], tagged: [], undated: [task.id], done: [] }],
+        ["tagged", () => p.updateNote(note.id, { tagIds: ["tag-a"] }), { trash: [], pinned: [note.id], tagged: [note.id], undated: [task.id], done: [] }],
+        ["pinned and in the Trash", () => p.updateNote(note.id, { archived: true }), { trash: [note.id], pinned: [], tagged: [], undated: [task.id], done: [] }],
+        ["restored", () => p.updateNote(note.id, { archived: false }), { trash: [], pinned: [note.id], tagged: [note.id], undated: [task.id], done: [] }],
+        ["untagged", () => p.updateNote(note.id, { tagIds: [] }), { trash: [], pinned: [note.id], tagged: [], undated: [task.id], done: [] }],
+        ["completed", () => p.updateTask(task.id, { completed: true }), { trash: [], pinned: [note.id], tagged: [], undated: [], done: [task.id] }],
+        ["reopened with a due date", () => p.updateTask(task.id, { completed: false, dueDate: T0 }), { trash: [], pinned: [note.id], tagged: [], undated: [], done: [] }],
+        ["due date cleared", () => p.updateTask(task.id, { dueDate: null }), { trash: [], pinned: [note.id], tagged: [], undated: [task.id], done: [] }],
+        ["deleted", () => Promise.all([p.deleteNote(note.id), p.deleteTask(task.id)]), { trash: [], pinned: [], tagged: [], undated: [], done: [] }],
       ];
       for (const [name, step, expected] of steps) {
         await step();
         const done = await p.getFirstTasks({ order: "completed", keep: () => true, limit: 5 });
-        expect({ trash: ids(await p.getArchivedNotes()), pinned: ids(await p.getPinnedNotes()), undated: await undatedIds(), done: ids(done.tasks) }, name).toEqual(expected);
+        expect({ trash: ids(await p.getArchivedNotes()), pinned: ids(await p.getPinnedNotes()), tagged: ids(await p.getTaggedNotes()), undated: await undatedIds(), done: ids(done.tasks) }, name).toEqual(expected);
       }
     });
   });

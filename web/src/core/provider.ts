@@ -177,6 +177,13 @@ export interface DataProvider {
   getPinnedNotes(): Promise<Note[]>;
 
   /**
+   * The notes outside the Trash with at least one tag, most recently updated first, ties in id
+   * order (what a tag page lists); with `limit`, the first `limit` of them, read without the rest
+   * of the store. Once `options.signal` aborts, the read stops and rejects with an `AbortError`.
+   */
+  getTaggedNotes(limit?: number, options?: ReadOptions): Promise<Note[]>;
+
+  /**
    * A list's first screen without the whole store where it can be: the notes `keep` accepts (the
    * Trash included), most recently updated first, ties in id order (as the whole lists order
    * them), looking at no more than about `scan` of the newest notes and stopping once about

@@ -117,28 +117,30 @@ export function addKeyIndexes(db: IDBDatabase, tx: IDBTransaction): void {
 }
 
 /**
- * Adds the index over `dueOrder` (the open tasks with a due date in list order, see `index-keys`)
- * and writes the key into each task that lacks it; nothing when an earlier step of this upgrade
- * made the index with every key already.
+ * The step that adds the index over the stored key `key` of `store` (see `index-keys`) and writes
+ * the key into each record that lacks it; nothing when an earlier step of this upgrade made the
+ * index with every key already.
  */
-export function addDueOrder(db: IDBDatabase, tx: IDBTransaction): void {
-  if (!db.objectStoreNames.contains("tasks")) return;
-  const store = tx.objectStore("tasks");
-  if (store.indexNames.contains("dueOrder")) return;
-  store.createIndex("dueOrder", "dueOrder", { unique: false });
-  const cursor = store.openCursor();
-  cursor.onsuccess = () => {
-    const at = cursor.result;
-    if (!at) return;
-    // Read again: the step before walks the tasks in the same transaction, one request ahead of
-    // this walk, and may just have written this one (with every key).
-    const read = store.get(at.primaryKey);
-    read.onsuccess = () => {
-      const value = read.result as Record<string, unknown>;
-      const stored = toStored("tasks", value);
-      if (KEY_INDEXES.tasks.some((key) => stored[key] !== value[key])) store.put(stored);
+export function addKeyIndex(name: "notes" | "tasks", key: string): Migration["migrate"] {
+  return (db, tx) => {
+    if (!db.objectStoreNames.contains(name)) return;
+    const store = tx.objectStore(name);
+    if (store.indexNames.contains(key)) return;
+    store.createIndex(key, key, { unique: false });
+    const cursor = store.openCursor();
+    cursor.onsuccess = () => {
+      const at = cursor.result;
+      if (!at) return;
+      // Read again: a step before may walk the records in the same transaction, one request ahead
+      // of this walk, and may just have written this one (with every key).
+      const read = store.get(at.primaryKey);
+      read.onsuccess = () => {
+        const value = read.result as Record<string, unknown>;
+        const stored = toStored(name, value);
+        if (KEY_INDEXES[name].some((k) => stored[k] !== value[k])) store.put(stored);
+      };
+      at.continue();
     };
-    at.continue();
   };
 }
 
@@ -175,7 +177,8 @@ export const MIGRATIONS: readonly Migration[] = Object.freeze([
   step(5, "Activity: activity event log for karma/streaks"),
   { version: 6, description: "Index keys: Trash, pinned notes, open and completed tasks", migrate: addKeyIndexes },
   { version: 7, description: "Due days: date-only due dates keep their calendar day", migrate: addDueDays },
-  { version: 8, description: "Index keys: open tasks with a due date in list order", migrate: addDueOrder },
+  { version: 8, description: "Index keys: open tasks with a due date in list order", migrate: addKeyIndex("tasks", "dueOrder") },
+  { version: 9, description: "Index keys: tagged notes outside the Trash", migrate: addKeyIndex("notes", "taggedAt") },
 ]);
 
 /** The migrations a database at `from` needs to reach `to`, in order. */

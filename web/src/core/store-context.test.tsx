@@ -91,10 +91,10 @@ describe("StoreProvider", () => {
     [
       "a database written by a newer version",
       async () => {
-        (await rawOpen(9)).close();
+        (await rawOpen(CURRENT_SCHEMA_VERSION + 1)).close();
         return () => {};
       },
-      "newer version of quillmoor (schema version 9)",
+      `newer version of quillmoor (schema version ${CURRENT_SCHEMA_VERSION + 1})`,
     ],
     [
       "an upgrade blocked by another window",

@@ -30,17 +30,28 @@ export const OLD_SCHEMAS: Record<number, OldStore[]> = {
   5: [{ name: "activity", keyPath: "id", indexes: [["type", "type"], ["timestamp", "timestamp"]] }],
 };
 
-/** The indexes versions 6 and 7 added to existing stores (over keys the records carry). */
+/** The indexes versions 6 to 8 added to existing stores (over keys the records carry). */
 export const OLD_ADDED_INDEXES: Record<number, Record<string, string[]>> = {
   6: { notes: ["archivedAt", "pinnedAt"], tasks: ["undatedOrder", "openDue", "doneAt"] },
   7: { tasks: ["dueDay"] },
+  8: { tasks: ["dueOrder"] },
 };
 
-/** The index keys version 6 stored in the records below, by id (records of `extra` bring their own). */
+/** The index keys versions 6 and 8 stored in the records below, by id (records of `extra` bring their own). */
 const V6_KEYS: Record<string, Record<string, number>> = {
   b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
   b00000000000400000002: { undatedOrder: 1, openDue: -Infinity },
 };
+const V8_KEYS: Record<string, Record<string, number>> = {
+  b00000000000400000001: { dueOrder: 0 },
+  b00000000000400000002: { dueOrder: 1 },
+};
+
+/** A record as a database at `version` stored it, with the index keys of that version. */
+function storedAt(version: number, record: Record<string, unknown>): Record<string, unknown> {
+  const id = record.id as string;
+  return { ...record, ...(version >= 6 ? V6_KEYS[id] : {}), ...(version >= 8 ? V8_KEYS[id] : {}) };
+}
 
 /** Records each version's stores held; old versions stored some dates as ISO text. */
 export const OLD_RECORDS: Record<string, Record<string, unknown>[]> = {
@@ -80,7 +91,7 @@ export function buildOldDatabase(factory: IDBFactory, version: number, extra: Re
         for (const spec of OLD_SCHEMAS[v] ?? []) {
           const store = db.createObjectStore(spec.name, { keyPath: spec.keyPath });
           for (const [name, keyPath] of spec.indexes) store.createIndex(name, keyPath, { unique: false });
-          for (const record of OLD_RECORDS[spec.name] ?? []) store.put(version >= 6 ? { ...record, ...V6_KEYS[record.id as string] } : record);
+          for (const record of OLD_RECORDS[spec.name] ?? []) store.put(storedAt(version, record));
           for (const record of (extra[spec.name] as Record<string, unknown>[]) ?? []) store.put(record);
         }
         for (const [name, indexes] of Object.entries(OLD_ADDED_INDEXES[v] ?? {})) {

@@ -1,7 +1,8 @@
 import { MemoryRouter, Route } from "@solidjs/router";
 import { cleanup, fireEvent, screen, waitFor, within } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { DataProvider } from "../../core/provider";
+import { FIRST_SCREEN_ROWS, type DataProvider } from "../../core/provider";
+import type { Note } from "../../core/records";
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import TagView from "./TagView";
 
@@ -34,6 +35,9 @@ const noteTitles = () => screen.queryAllByTestId("tag-note-title").map((e) => e.
 const counts = () => screen.getByTestId("tag-counts").textContent;
 const treePaths = () => [...document.querySelectorAll("[data-tag-path]")].map((e) => e.getAttribute("data-tag-path"));
 
+/** A first screen that is not all of it: `shown` and a screen's worth of notes without a tag, which no tag lists. */
+const partFirstScreen = (shown: Note[], like: Note): Note[] => [...shown, ...Array.from({ length: FIRST_SCREEN_ROWS + 1 - shown.length }, (_, i) => ({ ...like, id: `filler-${i}`, tagIds: [] }))];
+
 const seedWork = async (p: DataProvider) => {
   const work = await p.createTag("work");
   const meetings = await p.createTag("work/meetings");
@@ -42,13 +46,13 @@ const seedWork = async (p: DataProvider) => {
 };
 
 describe("TagView: tree and selection", () => {
-  it("gives up the reads of every note and task when the page is left before they end", async () => {
+  it("gives up the reads of every tagged note and every task when the page is left before they end", async () => {
     const asked: AbortSignal[] = [];
     const never = (options?: { signal?: AbortSignal }) => (options?.signal && asked.push(options.signal), new Promise<never>(() => {}));
     const { unmount, stop } = await renderTags("/tags/work", async (p) => {
       await seedWork(p);
-      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: [], complete: false });
-      vi.spyOn(p, "getNotes").mockImplementation((_filter, options) => never(options));
+      const [like] = await p.getNotes();
+      vi.spyOn(p, "getTaggedNotes").mockImplementation((limit, options) => (limit === undefined ? never(options) : Promise.resolve(partFirstScreen([], like))));
       vi.spyOn(p, "getTasks").mockImplementation((_filter, options) => never(options));
     });
     await waitFor(() => expect(asked).toHaveLength(2));
@@ -70,18 +74,19 @@ describe("TagView: tree and selection", () => {
     stop();
   });
 
-  it("shows the tagged notes among the newest before every note and task is read, and the counts only then", async () => {
+  it("shows the newest tagged notes before all of them and every task are read, and the counts only then", async () => {
     let release = () => {};
     let wholeTasksAsked = () => false;
     const { stop } = await renderTags("/tags/work", async (p) => {
       await seedWork(p);
       await p.createTask({ title: "plan", tagIds: [(await p.getTags()).find((t) => t.name === "work")!.id] });
       const whole = await p.getNotes();
-      // The first screen saw B only; every note and task arrives when released.
-      vi.spyOn(p, "getNewestNotes").mockResolvedValue({ notes: whole.filter((n) => n.title === "B"), complete: false });
+      // The first screen saw B only; every tagged note and task arrives when released.
       const held = new Promise<void>((resolve) => (release = resolve));
-      const getNotes = p.getNotes.bind(p);
-      vi.spyOn(p, "getNotes").mockImplementation((filter) => held.then(() => getNotes(filter)));
+      const getTagged = p.getTaggedNotes.bind(p);
+      vi.spyOn(p, "getTaggedNotes").mockImplementation((limit, options) =>
+        limit === undefined ? held.then(() => getTagged(limit, options)) : Promise.resolve(partFirstScreen(whole.filter((n) => n.title === "B"), whole[0])),
+      );
       // The tasks as read before anything is added here, answered late.
       const tasksBefore = await p.getTasks();
       const getTasks = vi.spyOn(p, "getTasks").mockImplementationOnce(() => held.then(() => tasksBefore));

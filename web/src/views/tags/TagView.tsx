@@ -11,7 +11,7 @@ import { sendEvent } from "../../core/events";
 import { FailureNotice } from "../../components/FailureNotice";
 import { useActivityLogger } from "../../core/activity-logger";
 import type { CalendarEvent, Note, Tag, Task } from "../../core/records";
-import { FIRST_SCREEN_ROWS, FIRST_SCREEN_SCAN } from "../../core/provider";
+import { FIRST_SCREEN_ROWS } from "../../core/provider";
 import { reportFailure } from "../../core/report-failure";
 import { useStore } from "../../core/store-context";
 import { whenIdle } from "../../core/when-idle";
@@ -21,8 +21,6 @@ import { createTaggedNote, createTaggedTask, ensureTag } from "./tag-records";
 import { selectionCountsLine, selectTagItems } from "./tag-selection";
 import { buildTagTree, countTagIds, rollUpTagCounts, tagPageHref, tagPathFromParam } from "./tag-tree";
 import { TagTreeNode } from "./TagTreeNode";
-
-const taggedNote = (note: Note) => !note.archived && Array.isArray(note.tagIds) && note.tagIds.length > 0;
 
 /** The tag page. */
 const TagView: Component = () => {
@@ -50,18 +48,20 @@ const TagView: Component = () => {
       if (!ready) return;
       const p = store.provider();
       try {
-        // The tagged notes among the newest first; every task and note after them, and the counts then.
-        const [t, first, e] = await Promise.all([p.getTags(), p.getNewestNotes(FIRST_SCREEN_SCAN, taggedNote, FIRST_SCREEN_ROWS), p.getEvents()]);
+        // The newest tagged notes first (one more than a screen tells whether that is all of them);
+        // every tagged note and every task after them, and the counts then. Untagged notes count nowhere here.
+        const [t, first, e] = await Promise.all([p.getTags(), p.getTaggedNotes(FIRST_SCREEN_ROWS + 1), p.getEvents()]);
         batch(() => {
           setTags(t);
-          setNotes(first.notes);
+          setNotes(first);
           setEvents(e);
         });
         // Drawn first: the reads of every note and task wait until the page is idle.
         await whenIdle();
         if (signal.aborted) return;
         const writesBefore = taskWrites;
-        const [n, k] = await Promise.all([first.complete ? first.notes : p.getNotes(undefined, { signal }), p.getTasks(undefined, { signal })]);
+        const [n, k] = await Promise.all([first.length <= FIRST_SCREEN_ROWS ? first : p.getTaggedNotes(undefined, { signal }), p.getTasks(undefined, { signal })]);
+        if (signal.aborted) return;
         // A task changed here meanwhile may be missing from a read that began before it.
         const tasksNow = taskWrites === writesBefore ? k : await p.getTasks(undefined, { signal });
         batch(() => {
