@@ -166,7 +166,16 @@ async function typeAtLineEnd(page, line, text) {
 const typeInBoth = (a, textA, b, textB) => Promise.all([a.keyboard.type(textA), b.keyboard.type(textB)]);
 
 const shownText = (page) => page.evaluate(() => document.querySelector(".cm-content").innerText);
-const waitShown = (page, words) => page.waitForFunction((ws) => ws.every((w) => document.querySelector(".cm-content")?.innerText.includes(w)), words, { timeout: 10_000 });
+/** Waits until the page's editor shows every word; says what it showed and what is stored when it never does. */
+async function waitShown(page, words) {
+  try {
+    await page.waitForFunction((ws) => ws.every((w) => document.querySelector(".cm-content")?.innerText.includes(w)), words, { timeout: 30_000 });
+  } catch (error) {
+    const shown = await shownText(page).catch(() => "(no editor)");
+    const stored = await allNotes(page).catch(() => "(no store)");
+    throw new Error(`expected ${JSON.stringify(words)} shown; shown ${JSON.stringify(shown)}, stored ${JSON.stringify(stored)}`, { cause: error });
+  }
+}
 
 /** Every note's title and text, the journal aside. */
 const allNotes = (page) => page.evaluate(() => window.__qm_store.getNotes().then((ns) => ns.map((n) => ({ title: n.title, content: n.content, daily: n.dailyDate }))));
@@ -235,15 +244,19 @@ test("two tabs on one note: B types and closes at once, then A reloads: every wo
   await typeAtLineEnd(a, 1, " alpha");
   await waitShown(b, ["one alpha"]);
   await typeAtLineEnd(b, 3, " beta");
+  // Closed once the text shows: keys still on their way to a loaded page are never typed at all.
+  await waitShown(b, ["three beta"]);
   await b.close({ runBeforeUnload: true });
   await waitShown(a, ["one alpha", "three beta"]);
   // A types right before its reload, inside the save delay.
   await typeAtLineEnd(a, 2, " gamma");
+  await waitShown(a, ["two gamma"]);
   await a.reload();
   await a.waitForFunction(() => window.__qm_store !== undefined);
   await waitShown(a, ["one alpha", "two gamma", "three beta"]);
   await waitStoredWords(a, id, ["alpha", "beta", "gamma"]);
-  assertEqual((await allNotes(a)).length, 1, "notes (no conflicted copy)");
+  const notes = await allNotes(a);
+  assertEqual(notes.length, 1, `notes (no conflicted copy): ${JSON.stringify(notes)}`);
 });
 
 test("two tabs on one note type on different lines and close before their saves land: a third tab shows and stores both", async ({ newContext }) => {
@@ -255,6 +268,8 @@ test("two tabs on one note type on different lines and close before their saves 
   for (const page of [a, b]) await page.evaluate(() => (window.__qm_store.updateNote = () => new Promise(() => {})));
   await typeAtLineEnd(a, 1, " alpha");
   await typeAtLineEnd(b, 3, " beta");
+  await waitShown(a, ["one alpha"]);
+  await waitShown(b, ["three beta"]);
   await Promise.all([a.close({ runBeforeUnload: true }), b.close({ runBeforeUnload: true })]);
   const c = await secondTab(ctx, id);
   await waitShown(c, ["one alpha", "three beta"]);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { mergeLines } from "./text-merge";
+import { holdsLinesOf, mergeLines } from "./text-merge";
 
 const lines = (...l: string[]) => l.join("\n");
 
@@ -39,3 +39,17 @@ describe("mergeLines", () => {
     expect(result).toEqual({ clean: true, text: expected.join("\n") });
   });
 });
+
+describe("holdsLinesOf", () => {
+  it.each<[string, string, string, string, boolean]>([
+    ["their change merged in already", lines("a", "b", "c"), lines("a mine", "b", "c theirs"), lines("a", "b", "c theirs"), true],
+    ["their change next to one of ours, both in the text", lines("one", "two", "three"), lines("one", "two gamma", "three beta"), lines("one", "two", "three beta"), true],
+    ["their change missing", lines("a", "b", "c"), lines("a mine", "b", "c"), lines("a", "b", "c theirs"), false],
+    ["their change next to ours and missing", lines("a", "b", "c"), lines("a", "b mine", "c"), lines("a", "b", "c theirs"), false],
+    ["a line they added twice, held once", lines("a"), lines("a", "x", "y"), lines("a", "x", "y", "x"), false],
+    ["a line they only removed, still here", lines("a", "b", "c"), lines("a", "b mine", "c"), lines("a", "c"), true],
+  ])("%s", (_name, ancestor, text, theirs, held) => {
+    expect(holdsLinesOf(ancestor, text, theirs)).toBe(held);
+  });
+});
+

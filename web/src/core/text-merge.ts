@@ -31,3 +31,27 @@ export function mergeLines(ancestor: string, ours: string, theirs: string): Line
   for (const line of o.slice(o.length - tail)) merged.push(line);
   return { clean: true, text: merged.join("\n") };
 }
+
+/** How many times each line occurs in `text`. */
+function lineCounts(text: string): Map<string, number> {
+  const found = new Map<string, number>();
+  for (const line of text.split("\n")) found.set(line, (found.get(line) ?? 0) + 1);
+  return found;
+}
+
+/**
+ * True when `text` holds what `theirs` wrote over `ancestor`: merging `theirs` into it changes
+ * nothing, or, where touching changes keep the merge from running, every line `theirs` added is
+ * among `text`'s lines. Lines `theirs` only removed do not count: keeping them loses no words.
+ */
+export function holdsLinesOf(ancestor: string, text: string, theirs: string): boolean {
+  const merged = mergeLines(ancestor, text, theirs);
+  if (merged.clean) return merged.text === text;
+  const before = lineCounts(ancestor);
+  const held = lineCounts(text);
+  for (const [line, n] of lineCounts(theirs)) {
+    const added = n - (before.get(line) ?? 0);
+    if (added > 0 && (held.get(line) ?? 0) < added) return false;
+  }
+  return true;
+}

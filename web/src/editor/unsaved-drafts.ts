@@ -20,6 +20,11 @@ export interface UnsavedDraft {
   at: number;
   /** The `updatedAt` (ms) of the stored version the text was edited from; absent in older copies. */
   basedOn?: number;
+  /**
+   * The `noteFingerprint` of a save of this page under way when the copy was taken: the text was
+   * typed on from what that save stores, should it land after `basedOn`.
+   */
+  after?: string;
 }
 
 /** A kept copy with where it is kept: its own local-storage key, or the note's entry in the older shared value. */
@@ -37,7 +42,8 @@ function isDraft(value: unknown): value is UnsavedDraft {
   if (!value || typeof value !== "object") return false;
   const d = value as Record<string, unknown>;
   const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
-  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn;
+  const after = d.after === undefined || typeof d.after === "string";
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after;
 }
 
 function parse(raw: string | null, what: string): unknown {
@@ -97,9 +103,36 @@ export function draftKey(noteId: string, page = PAGE_ID): string {
   return `${UNSAVED_DRAFT_PREFIX}${noteId}:${page}`;
 }
 
-/** Keeps this page's copy of the snapshot until a save of the same text is known to be written. */
-export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID): void {
-  const draft: UnsavedDraft = { title: snap.title, content: snap.content, at: now, ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }) };
+/**
+ * A short mark of a note's title and text, to tell whether the stored note is one a page was
+ * saving: their lengths and two 32-bit hashes of them.
+ */
+export function noteFingerprint(title: string, content: string): string {
+  const text = `${title}\u0000${content}`;
+  let h1 = 0xdeadbeef;
+  let h2 = 0x41c6ce57;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    h1 = Math.imul(h1 ^ c, 2654435761);
+    h2 = Math.imul(h2 ^ c, 1597334677);
+  }
+  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+  return `${title.length}:${content.length}:${(h1 >>> 0).toString(36)}:${(h2 >>> 0).toString(36)}`;
+}
+
+/**
+ * Keeps this page's copy of the snapshot until a save of the same text is known to be written;
+ * `after` marks a save of this page under way then (see `UnsavedDraft`).
+ */
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string): void {
+  const draft: UnsavedDraft = {
+    title: snap.title,
+    content: snap.content,
+    at: now,
+    ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }),
+    ...(after === undefined ? {} : { after }),
+  };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
   } catch {

@@ -4,7 +4,7 @@ import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
-import { draftKey, hasDraft, stashDraft } from "./unsaved-drafts";
+import { draftKey, hasDraft, noteFingerprint, stashDraft } from "./unsaved-drafts";
 
 async function store() {
   const p = new MemoryProvider();
@@ -164,19 +164,91 @@ describe("createNoteVersions with a copy another page left", () => {
   });
 });
 
+describe("createNoteVersions going away after taking in a closed page's copy", () => {
+  afterEach(() => localStorage.clear());
+
+  it("keeps the taken-in lines in its own copy alone, so a reload after its last save landed makes no conflicted copy", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    stashDraft({ noteId: note.id, title: "N", content: lines("a", "b", "c theirs"), basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
+    const theirs = draftKey(note.id, "closed-page");
+    window.dispatchEvent(new StorageEvent("storage", { key: theirs, newValue: localStorage.getItem(theirs) }));
+    await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
+
+    // Typed, then the page goes away at once: its copy holds the other page's lines too.
+    const typed = lines("a", "b mine", "c theirs");
+    versions.stash({ noteId: note.id, title: "N", content: typed, basedOn: note.updatedAt.getTime() });
+    expect(localStorage.getItem(theirs)).toBeNull();
+    expect(localStorage.getItem(draftKey(note.id))).not.toBeNull();
+    // Its last save lands though the page never hears of it; the next page opens the note.
+    const stored = await p.updateNote(note.id, { content: typed });
+    const { draft, copy } = await restoreDraft(p, stored, "next-page");
+    expect({ draft, copy }).toEqual({ draft: null, copy: null });
+    expect((await p.getNotes()).map((n) => n.content)).toEqual([typed]);
+    versions.dispose();
+  });
+
+  it("marks its copy with the save under way, so the next page puts it back once that save is what is stored", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: "a" });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    let land = () => {};
+    const update = p.updateNote.bind(p);
+    vi.spyOn(p, "updateNote").mockImplementationOnce((...args) => new Promise((resolve) => (land = () => resolve(update(...args)))));
+    const saving = versions.write({ noteId: note.id, title: "N", content: lines("a", "b"), basedOn: note.updatedAt.getTime() });
+    // The page goes away with more typed while that save is under way.
+    state.text = lines("a", "b", "c");
+    versions.stash({ noteId: note.id, title: "N", content: state.text, basedOn: note.updatedAt.getTime() });
+    const kept = JSON.parse(localStorage.getItem(draftKey(note.id))!);
+    expect(kept.after).toBe(noteFingerprint("N", lines("a", "b")));
+    land();
+    const stored = await saving;
+    const { draft, copy } = await restoreDraft(p, stored, "next-page");
+    expect({ content: draft?.content, copy }).toEqual({ content: lines("a", "b", "c"), copy: null });
+    // With no save under way, a copy carries no such mark.
+    versions.stash({ noteId: note.id, title: "N", content: "d", basedOn: stored.updatedAt.getTime() });
+    expect(JSON.parse(localStorage.getItem(draftKey(note.id))!).after).toBeUndefined();
+    versions.dispose();
+  });
+
+  it("keeps a closed page's copy whose lines its own copy no longer holds", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    stashDraft({ noteId: note.id, title: "N", content: lines("a", "b", "c theirs"), basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
+    const theirs = draftKey(note.id, "closed-page");
+    window.dispatchEvent(new StorageEvent("storage", { key: theirs, newValue: localStorage.getItem(theirs) }));
+    await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
+    versions.stash({ noteId: note.id, title: "N", content: lines("a", "b", "c other"), basedOn: note.updatedAt.getTime() });
+    expect(localStorage.getItem(theirs)).not.toBeNull();
+    versions.dispose();
+  });
+});
+
 describe("restoreDraft", () => {
   afterEach(() => localStorage.clear());
 
   it.each([
-    ["made from the loaded version: put back", 0, true],
-    ["made from an older version: kept as a conflicted copy", -1, false],
-  ])("a copy left by a closed page %s", async (_name, versionShift, putBack) => {
+    ["made from the loaded version: put back", 0, undefined, true],
+    ["made from an older version: kept as a conflicted copy", -1, undefined, false],
+    // Its page's own save, under way when the copy was taken, landed after it.
+    ["made from an older version while the save now stored was under way: put back", -1, noteFingerprint("Plan", "stored"), true],
+    ["made from an older version while another save was under way: kept as a conflicted copy", -1, noteFingerprint("Plan", "other"), false],
+  ])("a copy left by a closed page %s", async (_name, versionShift, after, putBack) => {
     const p = await store();
     const note = await p.createNote({ title: "Plan", content: "stored", folderId: "f" });
-    stashDraft({ noteId: note.id, title: "Plan", content: "typed before closing", basedOn: note.updatedAt.getTime() + versionShift });
+    const typed = "typed before closing";
+    stashDraft({ noteId: note.id, title: "Plan", content: typed, basedOn: note.updatedAt.getTime() + versionShift }, Date.now(), undefined, after);
     const { draft, copy } = await restoreDraft(p, note);
-    expect(draft?.content ?? null).toBe(putBack ? "typed before closing" : null);
-    expect(copy ? { content: copy.content, folderId: copy.folderId } : null).toEqual(putBack ? null : { content: "typed before closing", folderId: "f" });
+    expect(draft?.content ?? null).toBe(putBack ? typed : null);
+    expect(copy ? { content: copy.content, folderId: copy.folderId } : null).toEqual(putBack ? null : { content: typed, folderId: "f" });
     expect((await p.getNote(note.id))!.content).toBe("stored");
     // A copy put back stays until its text is saved; one kept apart is used up.
     expect(hasDraft(note.id)).toBe(putBack);

@@ -6,11 +6,11 @@ import { saveConflictCopy } from "../core/conflict-copies";
 import { onOtherPageWrite } from "../core/store-writes";
 import { StaleNoteError, type DataProvider } from "../core/provider";
 import type { Note } from "../core/records";
-import { mergeLines } from "../core/text-merge";
+import { holdsLinesOf, mergeLines } from "../core/text-merge";
 import { reportFailure } from "../core/report-failure";
 import type { SaveSnapshot } from "./note-saver";
 import { PAGE_ID } from "../core/store-writes";
-import { draftKey, dropDraft, isDraftStorageKey, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
+import { draftKey, dropDraft, isDraftStorageKey, noteFingerprint, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
 
 /** How soon a view busy with its own changes looks again at a note another page stored. */
 const FOLLOW_RETRY_MS = 250;
@@ -76,6 +76,12 @@ export interface NoteVersions {
   baseOf(id: string): Note | undefined;
   /** Writes one snapshot against its note's version and settles the view; resolves with the stored note. */
   write(snap: SaveSnapshot): Promise<Note>;
+  /**
+   * Keeps this page's copy of the snapshot in local storage (see `stashDraft`), for a page going
+   * away; the copies of closed pages that this view took in and whose lines the snapshot holds
+   * are dropped then, as this page's copy now keeps them.
+   */
+  stash(snap: SaveSnapshot): void;
   /** Stops following other pages' writes. */
   dispose(): void;
 }
@@ -85,11 +91,20 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   const versions = new Map<string, Note>();
   const remember = (note: Note) => void versions.set(note.id, note);
 
+  // The save of each note under way: a copy taken meanwhile may be typed on from what it stores.
+  const writing = new Map<string, SaveSnapshot>();
   const write = async (snap: SaveSnapshot): Promise<Note> => {
     const base = versions.get(snap.noteId);
     if (!base) throw new RangeError(`No stored version of note ${snap.noteId} is known to this view`);
-    const { stored, copy } = await saveVersioned(provider(), base, snap, writeTitle);
-    releaseAbsorbed(stored);
+    writing.set(snap.noteId, snap);
+    let result: VersionedSaveResult;
+    try {
+      result = await saveVersioned(provider(), base, snap, writeTitle);
+    } finally {
+      if (writing.get(snap.noteId) === snap) writing.delete(snap.noteId);
+    }
+    const { stored, copy } = result;
+    releaseHeld(stored.id, stored.content);
     if (view.shownId() !== snap.noteId) {
       remember(stored);
       return stored;
@@ -154,14 +169,14 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
 
   // Another page that closed while its last save was under way left its text as a copy in
   // local storage; its save may never land. While this view shows that note, it takes the
-  // text in at once. The copy stays kept until a save of this view holds its lines: this
-  // page may go away before then too.
+  // text in at once. The copy stays kept until a save of this view, or this page's own copy,
+  // holds its lines: this page may go away before then too, even between a save landing and
+  // this page hearing of it.
   const absorbed = new Map<string, { copy: KeptDraft; base: string }>();
-  const releaseAbsorbed = (stored: Note) => {
+  const releaseHeld = (noteId: string, content: string) => {
     for (const [key, { copy, base }] of absorbed) {
-      if (copy.noteId !== stored.id) continue;
-      const lines = mergeLines(base, stored.content, copy.content);
-      if (!lines.clean || lines.text !== stored.content) continue;
+      if (copy.noteId !== noteId) continue;
+      if (!holdsLinesOf(base, content, copy.content)) continue;
       dropDraft(copy);
       absorbed.delete(key);
     }
@@ -202,7 +217,15 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     followSeq++;
   };
 
-  return { remember, baseOf: (id) => versions.get(id), write, dispose };
+  const stash = (snap: SaveSnapshot) => {
+    const under = writing.get(snap.noteId);
+    // The title that save stores: the note's own where this view never writes it.
+    const title = under && (writeTitle ? under.title : versions.get(snap.noteId)?.title);
+    stashDraft(snap, Date.now(), PAGE_ID, under && title !== undefined ? noteFingerprint(title, under.content) : undefined);
+    releaseHeld(snap.noteId, snap.content);
+  };
+
+  return { remember, baseOf: (id) => versions.get(id), write, stash, dispose };
 }
 
 /** What `restoreDraft` found for a note just loaded. */
@@ -215,7 +238,8 @@ export interface RestoredDraft {
 
 /**
  * The unsaved copies closed pages left of `found` (those of page `except` aside): put back
- * when made from the stored version, several such copies merged line by line; else kept as
+ * when made from the stored version (or taken while the save that stored it was under way),
+ * several such copies merged line by line; else kept as
  * conflicted copies, so that no page's text is lost. A merged text is kept as this page's
  * copy until its save lands.
  */
@@ -225,7 +249,10 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
   const mergedIn: KeptDraft[] = [];
   let copy: Note | null = null;
   for (const kept of takeDrafts(found, except)) {
-    const current = kept.basedOn === undefined || kept.basedOn === version;
+    // A copy taken while its page's save was under way, that save being what is stored now: it
+    // was typed on from there, as a page going away leaves it.
+    const after = kept.after !== undefined && kept.after === noteFingerprint(found.title, found.content);
+    const current = kept.basedOn === undefined || kept.basedOn === version || after;
     if (current && !draft) {
       draft = kept;
       continue;

@@ -19,7 +19,7 @@ import { selectionFormatBar } from "../../editor/selection-bar";
 import { tableEditing } from "../../editor/tables";
 import { smartTypography } from "../../editor/typography";
 import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
-import { hasDraft, settleDraft, stashDraft } from "../../editor/unsaved-drafts";
+import { hasDraft, settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
 import { followText } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
@@ -126,7 +126,7 @@ export function createJournal(options: JournalOptions): Journal {
   guardUnsavedWork(() => {
     if (saver.hasUnwritten()) {
       const snap = snapshot();
-      if (snap) stashDraft(snap);
+      if (snap) versions.stash(snap);
       void saver.flush();
     }
     return saver.idle();

@@ -26,7 +26,7 @@ import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta, type Backlink } from "./note-page/note-text";
 import { countWords } from "../../core/text-measures";
 import { TemplatePopover } from "./note-page/TemplatePopover";
-import { settleDraft, stashDraft } from "../../editor/unsaved-drafts";
+import { settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
 import { followText } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
@@ -221,7 +221,7 @@ const NotePage: Component = () => {
   const protectUnsaved = (): Promise<void> => {
     if (saver.hasUnwritten()) {
       const snap = snapshot();
-      if (snap) stashDraft(snap);
+      if (snap) versions.stash(snap);
       void saver.flush();
     }
     return saver.idle();
