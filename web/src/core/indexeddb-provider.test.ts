@@ -574,59 +574,10 @@ describe("the first screen of the notes list", () => {
   });
 });
 
-describe("the first screen of the Trash", () => {
-  it("walks both kinds of stored time newest first and is complete only when every note was seen", async () => {
-    const p = provider();
-    await p.init();
-    const kept = await p.createNote({ title: "dated" });
-    await p.updateNote(kept.id, { archived: true });
-    const db = await rawOpen();
-    const putAll = (records: object[]) =>
-      new Promise<void>((resolve, reject) => {
-        const tx = db.transaction("notes", "readwrite");
-        for (const r of records) tx.objectStore("notes").put(toStored("notes", r));
-        tx.oncomplete = () => resolve();
-        tx.onabort = () => reject(tx.error);
-      });
-    const base = { ...kept, archived: true, content: "", createdAt: "2020-01-01T00:00:00.000Z" };
-    await putAll([
-      { ...base, id: "text-new", title: "text, newest", updatedAt: "2099-01-01T00:00:00.000Z" },
-      { ...base, id: "text-old", title: "text, oldest", updatedAt: "2001-01-01T00:00:00.000Z" },
-      { ...base, id: "text-live", title: "live", archived: false, updatedAt: "2098-01-01T00:00:00.000Z" },
-    ]);
-    const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
-    const inTrash = (n: { archived: boolean }) => n.archived;
-    const ids = async (scan: number, enough?: number) => {
-      const { notes, complete } = await p.getNewestNotes(scan, inTrash, enough);
-      return { ids: notes.map((n) => n.id), complete };
-    };
-    // Two text-dated looked at (the newest in the Trash, then a live one), the one dated to its end:
-    // the dated note is newer than the text-dated one left unread.
-    expect(await ids(2)).toEqual({ ids: ["text-new", kept.id], complete: false });
-    // Stopped once enough were found: only what is newer than the first note left unread.
-    expect(await ids(100, 1)).toEqual({ ids: ["text-new"], complete: false });
-    expect(await ids(1)).toEqual({ ids: ["text-new"], complete: false });
-    const all = await p.getNewestNotes(4, inTrash);
-    expect(all.complete).toBe(true);
-    expect(all.notes.map((n) => n.id)).toEqual(["text-new", kept.id, "text-old"]);
-    expect(all.notes[0].updatedAt).toEqual(new Date("2099-01-01T00:00:00.000Z"));
-    expect(getAll).not.toHaveBeenCalled();
-
-    // A note whose time is no valid key is in no index: only the whole store shows it.
-    await putAll([{ ...base, id: "no-time", updatedAt: null }]);
-    expect((await p.getNewestNotes(100, inTrash)).complete).toBe(false);
-    db.close();
-    expect((await p.getArchivedNotes()).map((n) => n.id)).toContain("no-time");
-    // Once a whole read has filled the mirror, the mirror answers.
-    await p.getNotes();
-    expect(await p.getNewestNotes(1, inTrash)).toMatchObject({ complete: true, notes: { length: 4 } });
-  });
-});
-
-describe("the first screen of a list, over many stores", () => {
+describe("the newest notes of a list, over many stores", () => {
   // 400 notes cross the walk's growing requests (50, 100, 200, …) with ties on their edges.
   const cases = [1, 2, 3, 4, 5, 6].flatMap((seed) => [[seed, 40], [seed, 400]] as const);
-  it.each(cases)("is always a beginning of the whole answer (seed %i, %i notes)", async (seed, count) => {
+  it.each(cases)("are the start of the whole list (seed %i, %i notes)", async (seed, count) => {
     const random = seededRandom(seed);
     const p = provider();
     await p.init();
@@ -645,17 +596,11 @@ describe("the first screen of a list, over many stores", () => {
       tx.onabort = () => reject(tx.error);
     });
     db.close();
-    const inTrash = (n: { archived: boolean }) => n.archived;
-    const scans = count === 40 ? [1, 3, 7, 20, 39, 40] : [49, 50, 51, 149, 150, 151, 260, 399, 400];
+    const limits = count === 40 ? [1, 3, 7, 20, 39, 40] : [1, 49, 50, 51, 149, 150, 151, 260, 399];
     const firsts = [];
-    for (const scan of scans) for (const enough of [1, 2, 5, 60, undefined]) firsts.push(await p.getNewestNotes(scan, inTrash, enough));
-    const whole = (await p.getArchivedNotes()).map((n) => n.id);
-    for (const first of firsts) {
-      const ids = first.notes.map((n) => n.id);
-      expect(ids).toEqual(whole.slice(0, ids.length));
-      if (first.complete) expect(ids).toEqual(whole);
-    }
-    expect(firsts.some((f) => f.complete)).toBe(true);
+    for (const limit of limits) firsts.push({ limit, ids: (await p.getRecentNotes(limit)).map((n) => n.id) });
+    const whole = (await p.getNotes({ sortBy: "updated", sortOrder: "desc" })).map((n) => n.id);
+    for (const { limit, ids } of firsts) expect(ids, String(limit)).toEqual(whole.slice(0, limit));
   });
 
   it("reads a text range down to a note stamped with the empty text, the range's own lowest key", async () => {
@@ -666,10 +611,7 @@ describe("the first screen of a list, over many stores", () => {
       { ...template, id: "text-time", updatedAt: "2020-05-01T00:00:00.000Z" },
       { ...template, id: "empty-time", updatedAt: "" },
     ]);
-    // Two looked at in each range: the text range's second is its lowest possible key.
-    const { notes, complete } = await p.getNewestNotes(2, () => true);
-    expect(notes.map((n) => n.id)).toEqual([template.id, "text-time", "empty-time"]);
-    expect(complete).toBe(true);
+    expect((await p.getRecentNotes(3)).map((n) => n.id)).toEqual([template.id, "text-time", "empty-time"]);
   });
 
   it("reads a thousand notes in a few requests, not a cursor step per note", async () => {
@@ -678,14 +620,13 @@ describe("the first screen of a list, over many stores", () => {
     const template = await p.createNote({ title: "template" });
     await putRaw(
       "notes",
-      Array.from({ length: 1200 }, (_, i) => ({ ...template, id: `n${String(i).padStart(5, "0")}`, archived: i % 100 === 7, updatedAt: new Date(Date.UTC(2024, 0, 1, 0, i)) })),
+      Array.from({ length: 1200 }, (_, i) => ({ ...template, id: `n${String(i).padStart(5, "0")}`, archived: i % 100 !== 7, updatedAt: new Date(Date.UTC(2024, 0, 1, 0, i)) })),
     );
     const steps = vi.spyOn(IDBCursor.prototype, "continue");
     const reads = vi.spyOn(IDBIndex.prototype, "getAll");
-    const { notes, complete } = await p.getNewestNotes(1000, (n) => n.archived, 30);
-    // The ten Trash notes among the newest thousand, newest first.
-    expect(notes.map((n) => n.id)).toEqual(Array.from({ length: 10 }, (_, k) => `n${String(1107 - 100 * k).padStart(5, "0")}`));
-    expect(complete).toBe(false);
+    const notes = await p.getRecentNotes(30);
+    // The twelve notes outside the Trash among 1,200, newest first, and the template before them.
+    expect(notes.map((n) => n.id)).toEqual([template.id, ...Array.from({ length: 12 }, (_, k) => `n${String(1107 - 100 * k).padStart(5, "0")}`)]);
     expect(steps).not.toHaveBeenCalled();
     expect(reads.mock.calls.length).toBeLessThan(20);
   });

@@ -28,7 +28,7 @@ import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openA
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
 import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type OpenTaskGroup, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
@@ -392,18 +392,7 @@ export class IndexedDbProvider implements DataProvider {
       return queryNotes(await this.mirrored<Note>(STORES.notes), recent).map(copyRecord);
     }
     // The newest `limit` of each range hold the newest `limit` of all; whether that is every note does not matter here.
-    const { notes } = await this.walkNewest((n) => !n.archived, limit, Infinity, false);
-    return queryNotes(notes, recent);
-  }
-
-  async getNewestNotes(scan: number, keep: (note: Note) => boolean, enough = Infinity): Promise<NewestNotes> {
-    if (this.caches[STORES.notes].filled || !this.hasUpdatedIndex()) {
-      return { notes: newestNotes(await this.mirrored<Note>(STORES.notes), keep).map(copyRecord), complete: true };
-    }
-    const walked = await this.walkNewest(keep, enough, scan);
-    const newest = newestNotes(walked.notes, () => true);
-    // A range not walked to its end may still hold notes as new as the last one it gave.
-    return walked.complete ? { notes: newest, complete: true } : { notes: newest.filter((n) => timeOf(n.updatedAt) > walked.frontier), complete: false };
+    return queryNotes(await this.walkNewest((n) => !n.archived, limit), recent);
   }
 
   private hasUpdatedIndex(): boolean {
@@ -413,28 +402,14 @@ export class IndexedDbProvider implements DataProvider {
   /**
    * The newest notes by the `updatedAt` index that `take` accepts, dates revived, in id order:
    * each of the index's two ranges (older records hold the time as text, which the index sorts
-   * after every date) walked newest first until it gave `enough` or `scan` notes were looked at.
-   * `complete` when both ran out and held every note (never, unless `counted`: the count of the
-   * store walks all of it); `frontier` is the newest time a range not walked to its end still
-   * holds unread.
+   * after every date) walked newest first until it gave `enough`.
    */
-  private async walkNewest(take: (note: Note) => boolean, enough: number, scan: number, counted = true): Promise<NewestNotes & { frontier: number }> {
+  private async walkNewest(take: (note: Note) => boolean, enough: number): Promise<Note[]> {
     await this.writesSettled();
-    const store = this.tx(STORES.notes).objectStore(STORES.notes);
-    const index = store.index("updatedAt");
-    const newest = async (range: IDBKeyRange) => {
-      const { found, seen, next } = await readNewestFirst<Note>(index, range, take, enough, scan);
-      // A time that does not read as one says nothing of what is left unread.
-      const time = next === undefined ? -Infinity : timeOf(next);
-      const frontier = next !== undefined && time === -Infinity ? Infinity : time;
-      return { found, seen, frontier };
-    };
+    const index = this.tx(STORES.notes).objectStore(STORES.notes).index("updatedAt");
+    const newest = (range: IDBKeyRange) => readNewestFirst<Note>(index, range, take, enough, Infinity);
     const [dated, texts] = await Promise.all([newest(IDBKeyRange.upperBound(new Date(MAX_DATE_MS))), newest(IDBKeyRange.lowerBound(""))]);
-    const byId = inIdOrder([...dated.found, ...texts.found]);
-    const frontier = Math.max(dated.frontier, texts.frontier);
-    // Counted only once both ranges ran out: a count walks every note (in WebKit, ahead of the next view's reads).
-    const complete = frontier === -Infinity && counted && dated.seen + texts.seen === (await requestResult(store.count()));
-    return { notes: revive(byId), complete, frontier };
+    return revive(inIdOrder([...dated.found, ...texts.found]));
   }
 
   async hasNotesOrTasks(): Promise<boolean> {

@@ -23,7 +23,7 @@ import {
 import { notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { archivedNotes, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NewestNotes, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -148,10 +148,6 @@ export class MemoryProvider implements DataProvider {
   async countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number> {
     options?.signal?.throwIfAborted();
     return [...this.tasks.values()].filter((t) => inOpenGroup(t, group)).length;
-  }
-
-  async getNewestNotes(_scan: number, keep: (note: Note) => boolean): Promise<NewestNotes> {
-    return { notes: newestNotes([...this.notes.values()], keep).map(copyRecord), complete: true };
   }
 
   async getRecentNotes(limit: number): Promise<Note[]> {

@@ -216,30 +216,6 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
     });
   });
 
-  describe("getNewestNotes", () => {
-    it("gives a newest-first prefix of what the whole store gives, all of it when complete", async () => {
-      const made = [];
-      for (let i = 0; i < 6; i++) {
-        vi.setSystemTime(at(i % 3)); // pairs of equal times
-        made.push(await p.createNote({ title: `n${i}` }));
-      }
-      for (const i of [0, 2, 5]) await p.updateNote(made[i].id, { archived: true });
-      const inTrash = (await p.getArchivedNotes()).map((n) => n.id);
-      const live = (await p.getNotes()).map((n) => n.id);
-      for (const scan of [1, 2, 4, 6, 100]) {
-        for (const [keep, whole] of [
-          [(n: { archived: boolean }) => n.archived, inTrash],
-          [(n: { archived: boolean }) => !n.archived, live],
-        ] as const) {
-          const { notes, complete } = await p.getNewestNotes(scan, keep);
-          const ids = notes.map((n) => n.id);
-          expect(ids).toEqual(whole.slice(0, ids.length));
-          if (complete || scan >= 6) expect(ids).toEqual(whole);
-        }
-      }
-    });
-  });
-
   describe("notes", () => {
     it("creates a note with the defaults, in field order, and reads it back", async () => {
       const note = await p.createNote({ title: "Hello", content: "one two  three\n" });

@@ -184,15 +184,6 @@ export interface DataProvider {
   getTaggedNotes(limit?: number, options?: ReadOptions): Promise<Note[]>;
 
   /**
-   * A list's first screen without the whole store where it can be: the notes `keep` accepts (the
-   * Trash included), most recently updated first, ties in id order (as the whole lists order
-   * them), looking at no more than about `scan` of the newest notes and stopping once about
-   * `enough` are found. Always a beginning of the whole answer; `complete` when it is all of it
-   * (every note was looked at), so no further read is needed.
-   */
-  getNewestNotes(scan: number, keep: (note: Note) => boolean, enough?: number): Promise<NewestNotes>;
-
-  /**
    * Stores, unchanged and under their own ids, the records whose id their store
    * does not hold yet, over every store of the batch in one write: all or
    * none. A record that exists is never touched. Answers how many were added
@@ -234,21 +225,12 @@ export interface DataProvider {
   getTasksDueBetween(from: Date, to: Date): Promise<Task[]>;
 }
 
-/** How many of the newest notes a list's first screen looks at, at most, before the whole store is read. */
-export const FIRST_SCREEN_SCAN = 1000;
 /** Rows enough for a list's first screen in a tall window. */
 export const FIRST_SCREEN_ROWS = 30;
 
 /** How a caller reads: `signal` says when it no longer waits for the answer. */
 export interface ReadOptions {
   signal?: AbortSignal;
-}
-
-/** What `getNewestNotes` answers. */
-export interface NewestNotes {
-  notes: Note[];
-  /** True when every stored note was looked at. */
-  complete: boolean;
 }
 
 /** The record type kept in each store that a backup carries. */
