@@ -1,6 +1,6 @@
 import { render, screen } from "@solidjs/testing-library";
 import { describe, expect, it } from "vitest";
-import { FIRST_WINDOW_ROWS, VirtualList, firstRowBelow } from "./VirtualList";
+import { FIRST_WINDOW_ROWS, VirtualList, firstRowBelow, firstWindowRows } from "./VirtualList";
 
 describe("firstRowBelow", () => {
   // Rows of 10, 20 and 30 px: tops 0, 10, 30; total 60.
@@ -18,6 +18,17 @@ describe("firstRowBelow", () => {
   });
 });
 
+describe("firstWindowRows", () => {
+  it.each([
+    ["a window of 40 px rows", 40, 800, 21],
+    ["rows taller than the window", 900, 800, 2],
+    ["rows so short that more than the most would fit", 4, 800, FIRST_WINDOW_ROWS],
+    ["a window of no height", 40, 0, 1],
+  ])("%s", (_name, estimate, height, rows) => {
+    expect(firstWindowRows(estimate, height)).toBe(rows);
+  });
+});
+
 describe("VirtualList", () => {
   it("draws a first window of rows, not all, and reserves the height of the rest", () => {
     const items = Array.from({ length: 1000 }, (_, i) => ({ id: `n${i}` }));
@@ -27,7 +38,9 @@ describe("VirtualList", () => {
       </VirtualList>
     ));
     const rows = screen.getAllByTestId("row");
-    expect(rows).toHaveLength(FIRST_WINDOW_ROWS);
+    // As many as fill the window, before the list has a height of its own.
+    expect(rows).toHaveLength(firstWindowRows(40, window.innerHeight));
+    expect(rows.length).toBeLessThan(items.length);
     expect(rows[0].textContent).toBe("n0");
     const spacer = screen.getByTestId("list").firstElementChild as HTMLElement;
     expect(spacer.style.height).toBe("40000px");

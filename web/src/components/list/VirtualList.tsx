@@ -5,8 +5,17 @@
 // that scrolls it along with everything else.
 import { createEffect, createMemo, createSignal, For, on, onCleanup, onMount, type JSX } from "solid-js";
 
-/** Rows drawn before the list has a height of its own (no layout yet). */
+/** Rows drawn at most before the list has a height of its own (no layout yet). */
 export const FIRST_WINDOW_ROWS = 50;
+
+/**
+ * Rows drawn before the list has a height of its own: as many of `estimate` as fill the window's
+ * height, and one more, up to `FIRST_WINDOW_ROWS`. Each row drawn then is paid for before the
+ * first screen shows, and more than fit are drawn only to be taken away.
+ */
+export function firstWindowRows(estimate: number, windowHeight: number = window.innerHeight): number {
+  return Math.max(1, Math.min(FIRST_WINDOW_ROWS, Math.ceil(windowHeight / estimate) + 1));
+}
 /** Extra height drawn above and below the visible part, so a scroll shows rows at once. */
 const OVERSCAN_PX = 600;
 
@@ -63,7 +72,7 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
   const range = createMemo(() => {
     const all = offsets();
     const count = props.items.length;
-    if (viewport() === 0) return { start: 0, end: Math.min(count, FIRST_WINDOW_ROWS) };
+    if (viewport() === 0) return { start: 0, end: Math.min(count, firstWindowRows(props.estimate)) };
     const start = firstRowBelow(all, Math.max(0, scrollTop() - OVERSCAN_PX));
     const end = Math.min(count, firstRowBelow(all, Math.max(0, scrollTop() + viewport() + OVERSCAN_PX)) + 1);
     return { start, end };

@@ -212,7 +212,10 @@ describe("Today's tasks", () => {
     const { container } = mounted;
     await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe("45 remaining"));
     expect(screen.getByTestId("unassigned-count").textContent).toBe("40");
-    expect(rowTitles(container, "due")).toEqual(Array.from({ length: 30 }, (_, i) => `due ${String(i).padStart(2, "0")}`));
+    // The start of the first screen: as many rows as fill the window are drawn.
+    const due = rowTitles(container, "due");
+    expect(due.length).toBeGreaterThan(10);
+    expect(due).toEqual(Array.from({ length: due.length }, (_, i) => `due ${String(i).padStart(2, "0")}`));
     await waitFor(() => expect(whole).toHaveLength(2));
     // Completing a first-screen row moves the store's count.
     fireEvent.click(row(container, "due 03").querySelector("button") as HTMLElement);

@@ -291,7 +291,9 @@ describe("Tasks before every task is read", () => {
     });
     await waitFor(() => expect(rowTitles().length).toBeGreaterThan(0));
     const first = rowTitles();
-    expect(first.slice(0, 20)).toEqual(Array.from({ length: 20 }, (_, i) => title(i)));
+    // A window's worth of rows (no layout here gives the list no height of its own), in list order.
+    expect(first.length).toBeGreaterThan(10);
+    expect(first).toEqual(Array.from({ length: first.length }, (_, i) => title(i)));
     for (const id of ["inbox", "today", "upcoming", "completed"]) expect(count(id)).toBeNull();
     expect(screen.queryByTestId("tasks-empty")).toBeNull();
     const topRow = row(title(0));

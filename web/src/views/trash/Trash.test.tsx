@@ -1,10 +1,11 @@
 import { MemoryRouter, Route } from "@solidjs/router";
 import { cleanup, fireEvent, screen, waitFor } from "@solidjs/testing-library";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { FIRST_SCREEN_ROWS, type DataProvider } from "../../core/provider";
+import type { DataProvider } from "../../core/provider";
 import type { Note } from "../../core/records";
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import Trash from "./Trash";
+import { trashFirstRows } from "./trash-actions";
 
 afterEach(() => {
   cleanup();
@@ -57,12 +58,12 @@ describe("Trash: listing", () => {
   });
 
   // More notes than a first screen holds, so that the whole list is read after it.
-  const titles = Array.from({ length: FIRST_SCREEN_ROWS + 2 }, (_, i) => `n${String(i).padStart(2, "0")}`);
+  const titles = Array.from({ length: trashFirstRows() + 2 }, (_, i) => `n${String(i).padStart(2, "0")}`);
   const newestFirst = [...titles].reverse();
 
   it.each([
     ["the first read", true, []],
-    ["the whole read after a first screen", false, newestFirst.slice(0, FIRST_SCREEN_ROWS)],
+    ["the whole read after a first screen", false, newestFirst.slice(0, trashFirstRows())],
   ] as const)("shows an error when %s fails, and the rows read before it", async (_name, firstFails, shown) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { provider } = await renderTrash(async (p) => {
@@ -88,19 +89,19 @@ describe("Trash: listing", () => {
       const real = p.getArchivedNotes.bind(p);
       vi.spyOn(p, "getArchivedNotes").mockImplementation((limit) => (limit === undefined ? rest : real(limit)));
     });
-    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(0, FIRST_SCREEN_ROWS)));
+    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(0, trashFirstRows())));
     expect(screen.queryByTestId("trash-count")).toBeNull();
     expect(screen.queryByText("Empty Trash")).toBeNull();
 
     fireEvent.click(screen.getAllByText("Restore")[0]);
-    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(1, FIRST_SCREEN_ROWS)));
+    await waitFor(() => expect(rows()).toEqual(newestFirst.slice(1, trashFirstRows())));
     expect((await provider.getNote(ids[ids.length - 1]))?.archived).toBe(false);
     const restoreNext = screen.getAllByText("Restore")[0];
     restoreNext.focus();
 
     release(null);
     await waitFor(() => expect(rows()).toEqual(newestFirst.slice(1)));
-    expect(screen.getByTestId("trash-count").textContent).toBe(String(FIRST_SCREEN_ROWS + 1));
+    expect(screen.getByTestId("trash-count").textContent).toBe(String(trashFirstRows() + 1));
     expect(screen.getByText("Empty Trash")).toBeTruthy();
     expect(document.activeElement).toBe(restoreNext);
   });
