@@ -293,14 +293,22 @@ for (const width of WIDTHS) {
     });
     await page.reload();
     await page.waitForSelector('[data-testid="note-row"]');
-    await page.getByTestId("note-list").evaluate((el) => (el.scrollTop = el.scrollHeight));
+    // Scrolled to the end as a person does, again while rows drawn at the end are measured and the list grows.
+    await page.waitForFunction(
+      () => {
+        const list = document.querySelector('[data-testid="note-list"]');
+        const height = list.scrollHeight;
+        list.scrollTop = height;
+        const still = window.__qmListHeight === height;
+        window.__qmListHeight = height;
+        return still && list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+      },
+      undefined,
+      { polling: 100 },
+    );
     // The oldest note comes last.
     const last = page.locator('[data-testid="note-row"]', { hasText: "Note 0" });
     await last.waitFor();
-    await page.waitForFunction(() => {
-      const list = document.querySelector('[data-testid="note-list"]');
-      return list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
-    });
     const [row, timer] = [await last.boundingBox(), await page.getByTitle("Open timer").boundingBox()];
     const overlaps = row.x < timer.x + timer.width && timer.x < row.x + row.width && row.y < timer.y + timer.height && timer.y < row.y + row.height;
     assert(!overlaps, `last row ${JSON.stringify(row)} lies under the timer ${JSON.stringify(timer)}`);
