@@ -188,6 +188,15 @@ describe.each([1, 2, 3, 4, 5, 6, 7, 8])("upgrade from version %i", (from) => {
   });
 });
 
+/** The ids an index of a store holds, in its order. */
+function indexedIds(db: IDBDatabase, store: string, index: string): Promise<unknown[]> {
+  return new Promise((resolve, reject) => {
+    const r = db.transaction(store).objectStore(store).index(index).getAllKeys();
+    r.onsuccess = () => resolve(r.result);
+    r.onerror = () => reject(r.error);
+  });
+}
+
 describe("upgrade from version 7: the open tasks with a due date in list order", () => {
   it.each([6, 7])("from version %i, gives each open task with a due date its place, and the index holds those alone", async (from) => {
     const task = (id: string, sortOrder: unknown, dueDate: string | null, completed = false) => ({
@@ -200,11 +209,7 @@ describe("upgrade from version 7: the open tasks with a due date in list order",
     await provider().init();
     const db = await rawOpen();
     const stored = new Map(((await readStore(db, "tasks")) as Record<string, unknown>[]).map((r) => [r.id, r]));
-    const indexed = await new Promise<unknown[]>((resolve, reject) => {
-      const r = db.transaction("tasks").objectStore("tasks").index("dueOrder").getAllKeys();
-      r.onsuccess = () => resolve(r.result);
-      r.onerror = () => reject(r.error);
-    });
+    const indexed = await indexedIds(db, "tasks", "dueOrder");
     db.close();
     expect(["t-due", "t-text-place", "t-no-place", "t-undated", "t-done"].map((id) => [id, stored.get(id)?.dueOrder])).toEqual([["t-due", 9], ["t-text-place", 3], ["t-no-place", Infinity], ["t-undated", undefined], ["t-done", undefined]]);
     // The fixture's own open tasks with a due date (one of them empty) come first, by their places 0 and 1.
@@ -230,11 +235,7 @@ describe("upgrade from version 8: the tagged notes outside the Trash", () => {
     await p.init();
     const db = await rawOpen();
     const stored = new Map(((await readStore(db, "notes")) as Record<string, unknown>[]).map((r) => [r.id, r]));
-    const indexed = await new Promise<unknown[]>((resolve, reject) => {
-      const r = db.transaction("notes").objectStore("notes").index("taggedAt").getAllKeys();
-      r.onsuccess = () => resolve(r.result);
-      r.onerror = () => reject(r.error);
-    });
+    const indexed = await indexedIds(db, "notes", "taggedAt");
     db.close();
     expect(notes.map((n) => [n.id, stored.get(n.id)?.taggedAt])).toEqual([
       ["n-tagged-old", Date.parse("2024-02-01T00:00:00.000Z")],

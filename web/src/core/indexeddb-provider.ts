@@ -22,7 +22,7 @@ import {
 } from "./build";
 import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
-import { archivedNotes, firstOf, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
+import { firstOf, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
@@ -349,26 +349,27 @@ export class IndexedDbProvider implements DataProvider {
     return this.del(STORES.notes, id);
   }
   async getArchivedNotes(limit?: number): Promise<Note[]> {
-    const read = await this.keyedRead(STORES.notes, "archivedAt");
-    if (!read) return slice(archivedNotes(await this.mirrored<Note>(STORES.notes)), 0, limit).map(copyRecord);
-    if (limit === undefined) return archivedNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])));
-    // The key is the time the Trash sorts by: its newest `limit`, with every note of an equal time, are its first rows.
-    const { found } = await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity);
-    return slice(archivedNotes(revive(inIdOrder(found))), 0, limit);
+    return this.newestByKey("archivedAt", (n) => n.archived === true, limit);
   }
 
   async getPinnedNotes(): Promise<Note[]> {
-    const read = await this.keyedRead(STORES.notes, "pinnedAt");
-    if (!read) return newestNotes(await this.mirrored<Note>(STORES.notes), (n) => n.pinned === true && n.archived !== true).map(copyRecord);
-    return newestNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
+    return this.newestByKey("pinnedAt", (n) => n.pinned === true && n.archived !== true);
   }
 
   async getTaggedNotes(limit?: number, options?: ReadOptions): Promise<Note[]> {
-    const read = await this.keyedRead(STORES.notes, "taggedAt", options?.signal);
-    if (!read) return slice(newestNotes(await this.mirrored<Note>(STORES.notes), isTaggedNote), 0, limit).map(copyRecord);
-    if (limit === undefined) return newestNotes(revive(inIdOrder((await requestResult(read.getAll())) as Note[])), () => true);
-    // The key is the time the list sorts by: its newest `limit`, with every note of an equal time, are its first rows.
-    const { found } = await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity);
+    return this.newestByKey("taggedAt", isTaggedNote, limit, options?.signal);
+  }
+
+  /**
+   * The notes of one group, most recently updated first, ties in id order: through the index over
+   * its stored key (see `index-keys`), whose key is the time the group sorts by, so the newest
+   * `limit` with every note of an equal time are its first rows; from the mirror, by `inGroup`,
+   * when that answers at once or the index is missing.
+   */
+  private async newestByKey(key: string, inGroup: (note: Note) => boolean, limit?: number, signal?: AbortSignal): Promise<Note[]> {
+    const read = await this.keyedRead(STORES.notes, key, signal);
+    if (!read) return slice(newestNotes(await this.mirrored<Note>(STORES.notes), inGroup), 0, limit).map(copyRecord);
+    const found = limit === undefined ? ((await requestResult(read.getAll())) as Note[]) : (await readNewestFirst<Note>(read, NUMBER_KEYS, () => true, limit, Infinity)).found;
     return slice(newestNotes(revive(inIdOrder(found)), () => true), 0, limit);
   }
 

@@ -130,6 +130,14 @@ describe("createNoteVersions", () => {
   });
 });
 
+/** Leaves `theirs` as the copy of a page that closed on `note`, and tells the views of this page, as the browser does. */
+function leaveClosedPageCopy(note: Note, theirs: string): string {
+  stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
+  const key = draftKey(note.id, "closed-page");
+  window.dispatchEvent(new StorageEvent("storage", { key, newValue: localStorage.getItem(key) }));
+  return key;
+}
+
 describe("createNoteVersions with a copy another page left", () => {
   afterEach(() => localStorage.clear());
 
@@ -145,9 +153,7 @@ describe("createNoteVersions with a copy another page left", () => {
     state.text = mine;
     const versions = createNoteVersions(() => p, view, true);
     versions.remember(note);
-    stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
-    const key = draftKey(note.id, "closed-page");
-    window.dispatchEvent(new StorageEvent("storage", { key, newValue: localStorage.getItem(key) }));
+    leaveClosedPageCopy(note, theirs);
     await vi.waitFor(() => expect(state.changed + state.copies.length).toBe(1));
     expect(state.text).toBe(shown);
     expect(state.copies).toHaveLength(copies);
@@ -173,9 +179,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     const { state, view } = plainView(note);
     const versions = createNoteVersions(() => p, view, true);
     versions.remember(note);
-    stashDraft({ noteId: note.id, title: "N", content: lines("a", "b", "c theirs"), basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
-    const theirs = draftKey(note.id, "closed-page");
-    window.dispatchEvent(new StorageEvent("storage", { key: theirs, newValue: localStorage.getItem(theirs) }));
+    const theirs = leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
     await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
 
     // Typed, then the page goes away at once: its copy holds the other page's lines too.
@@ -222,9 +226,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     const { state, view } = plainView(note);
     const versions = createNoteVersions(() => p, view, true);
     versions.remember(note);
-    stashDraft({ noteId: note.id, title: "N", content: lines("a", "b", "c theirs"), basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
-    const theirs = draftKey(note.id, "closed-page");
-    window.dispatchEvent(new StorageEvent("storage", { key: theirs, newValue: localStorage.getItem(theirs) }));
+    const theirs = leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
     await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
     versions.stash({ noteId: note.id, title: "N", content: lines("a", "b", "c other"), basedOn: note.updatedAt.getTime() });
     expect(localStorage.getItem(theirs)).not.toBeNull();

@@ -248,10 +248,12 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
   let draft: KeptDraft | null = null;
   const mergedIn: KeptDraft[] = [];
   let copy: Note | null = null;
+  // Made once, and only for a copy that needs it: it reads the whole text.
+  let storedMark: string | undefined;
   for (const kept of takeDrafts(found, except)) {
     // A copy taken while its page's save was under way, that save being what is stored now: it
     // was typed on from there, as a page going away leaves it.
-    const after = kept.after !== undefined && kept.after === noteFingerprint(found.title, found.content);
+    const after = kept.after !== undefined && kept.after === (storedMark ??= noteFingerprint(found.title, found.content));
     const current = kept.basedOn === undefined || kept.basedOn === version || after;
     if (current && !draft) {
       draft = kept;
