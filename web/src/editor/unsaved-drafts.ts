@@ -21,10 +21,11 @@ export interface UnsavedDraft {
   /** The `updatedAt` (ms) of the stored version the text was edited from; absent in older copies. */
   basedOn?: number;
   /**
-   * The `noteFingerprint` of a save of this page under way when the copy was taken: the text was
-   * typed on from what that save stores, should it land after `basedOn`.
+   * The `noteFingerprint`s of saves that may land after `basedOn` and whose text this one was
+   * typed on from: this page's save under way when the copy was taken, and the copies of closed
+   * pages it took in (their saves, too, may still land).
    */
-  after?: string;
+  after?: string[];
 }
 
 /** A kept copy with where it is kept: its own local-storage key, or the note's entry in the older shared value. */
@@ -42,7 +43,7 @@ function isDraft(value: unknown): value is UnsavedDraft {
   if (!value || typeof value !== "object") return false;
   const d = value as Record<string, unknown>;
   const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
-  const after = d.after === undefined || typeof d.after === "string";
+  const after = d.after === undefined || (Array.isArray(d.after) && d.after.every((m) => typeof m === "string"));
   return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after;
 }
 
@@ -123,15 +124,15 @@ export function noteFingerprint(title: string, content: string): string {
 
 /**
  * Keeps this page's copy of the snapshot until a save of the same text is known to be written;
- * `after` marks a save of this page under way then (see `UnsavedDraft`).
+ * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`).
  */
-export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string): void {
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): void {
   const draft: UnsavedDraft = {
     title: snap.title,
     content: snap.content,
     at: now,
     ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }),
-    ...(after === undefined ? {} : { after }),
+    ...(after === undefined || after.length === 0 ? {} : { after }),
   };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));

@@ -209,7 +209,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     state.text = lines("a", "b", "c");
     versions.stash({ noteId: note.id, title: "N", content: state.text, basedOn: note.updatedAt.getTime() });
     const kept = JSON.parse(localStorage.getItem(draftKey(note.id))!);
-    expect(kept.after).toBe(noteFingerprint("N", lines("a", "b")));
+    expect(kept.after).toEqual([noteFingerprint("N", lines("a", "b"))]);
     land();
     const stored = await saving;
     const { draft, copy } = await restoreDraft(p, stored, "next-page");
@@ -217,6 +217,23 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     // With no save under way, a copy carries no such mark.
     versions.stash({ noteId: note.id, title: "N", content: "d", basedOn: stored.updatedAt.getTime() });
     expect(JSON.parse(localStorage.getItem(draftKey(note.id))!).after).toBeUndefined();
+    versions.dispose();
+  });
+
+  it("marks its copy with the closed page's text it took in, so the next page puts it back once that page's late save is what is stored", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
+    await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
+    const typed = lines("a", "b mine", "c theirs");
+    versions.stash({ noteId: note.id, title: "N", content: typed, basedOn: note.updatedAt.getTime() });
+    // The closed page's save lands after all, once this page is gone too.
+    const stored = await p.updateNote(note.id, { content: lines("a", "b", "c theirs") });
+    const { draft, copy } = await restoreDraft(p, stored, "next-page");
+    expect({ content: draft?.content, copy }).toEqual({ content: typed, copy: null });
     versions.dispose();
   });
 
@@ -241,8 +258,8 @@ describe("restoreDraft", () => {
     ["made from the loaded version: put back", 0, undefined, true],
     ["made from an older version: kept as a conflicted copy", -1, undefined, false],
     // Its page's own save, under way when the copy was taken, landed after it.
-    ["made from an older version while the save now stored was under way: put back", -1, noteFingerprint("Plan", "stored"), true],
-    ["made from an older version while another save was under way: kept as a conflicted copy", -1, noteFingerprint("Plan", "other"), false],
+    ["made from an older version while the save now stored was under way: put back", -1, [noteFingerprint("Plan", "stored")], true],
+    ["made from an older version while another save was under way: kept as a conflicted copy", -1, [noteFingerprint("Plan", "other")], false],
   ])("a copy left by a closed page %s", async (_name, versionShift, after, putBack) => {
     const p = await store();
     const note = await p.createNote({ title: "Plan", content: "stored", folderId: "f" });

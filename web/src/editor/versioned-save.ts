@@ -218,10 +218,15 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   };
 
   const stash = (snap: SaveSnapshot) => {
+    // The saves this text was typed on from that may still land: this view's own under way, and
+    // those of the closed pages whose copies it took in. Each stores its title where this view
+    // writes titles, else the note keeps its own.
+    const stored = versions.get(snap.noteId)?.title;
+    const mark = (title: string, content: string) => noteFingerprint(writeTitle ? title : (stored ?? title), content);
     const under = writing.get(snap.noteId);
-    // The title that save stores: the note's own where this view never writes it.
-    const title = under && (writeTitle ? under.title : versions.get(snap.noteId)?.title);
-    stashDraft(snap, Date.now(), PAGE_ID, under && title !== undefined ? noteFingerprint(title, under.content) : undefined);
+    const taken = [...absorbed.values()].filter(({ copy }) => copy.noteId === snap.noteId);
+    const after = [...(under ? [mark(under.title, under.content)] : []), ...taken.map(({ copy }) => mark(copy.title, copy.content))];
+    stashDraft(snap, Date.now(), PAGE_ID, after);
     releaseHeld(snap.noteId, snap.content);
   };
 
@@ -238,7 +243,7 @@ export interface RestoredDraft {
 
 /**
  * The unsaved copies closed pages left of `found` (those of page `except` aside): put back
- * when made from the stored version (or taken while the save that stored it was under way),
+ * when made from the stored version (or typed on from the save that stored it, see `after`),
  * several such copies merged line by line; else kept as
  * conflicted copies, so that no page's text is lost. A merged text is kept as this page's
  * copy until its save lands.
@@ -251,9 +256,9 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
   // Made once, and only for a copy that needs it: it reads the whole text.
   let storedMark: string | undefined;
   for (const kept of takeDrafts(found, except)) {
-    // A copy taken while its page's save was under way, that save being what is stored now: it
-    // was typed on from there, as a page going away leaves it.
-    const after = kept.after !== undefined && kept.after === (storedMark ??= noteFingerprint(found.title, found.content));
+    // A copy typed on from a save that landed after it was taken (its page's own, or a closed
+    // page's it took in), that save being what is stored now.
+    const after = kept.after !== undefined && kept.after.includes((storedMark ??= noteFingerprint(found.title, found.content)));
     const current = kept.basedOn === undefined || kept.basedOn === version || after;
     if (current && !draft) {
       draft = kept;
