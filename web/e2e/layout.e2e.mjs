@@ -314,3 +314,32 @@ for (const width of WIDTHS) {
     assert(!overlaps, `last row ${JSON.stringify(row)} lies under the timer ${JSON.stringify(timer)}`);
   });
 }
+
+for (const width of WIDTHS) {
+  test(`at ${width} px the tag page's last task scrolls clear of the timer, its due date readable`, async ({ newContext }) => {
+    const page = await openPage(newContext, { width }, "/notes");
+    await inStore(page, async (store) => {
+      const tag = await store.createTag("errands");
+      for (let i = 0; i < 30; i++) await store.createTask({ title: `Errand ${i}`, dueDate: new Date(2026, 5, 1 + i), tagIds: [tag.id] });
+    });
+    await page.goto(page.url().replace(/\/notes.*$/, "/tags/errands"));
+    await page.waitForSelector('[data-testid="tag-task"]');
+    await page.waitForFunction(
+      () => {
+        const list = document.querySelector('[data-testid="tag-items"]');
+        const height = list.scrollHeight;
+        list.scrollTop = height;
+        const still = window.__qmListHeight === height;
+        window.__qmListHeight = height;
+        return still && list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+      },
+      undefined,
+      { polling: 100 },
+    );
+    const rows = page.getByTestId("tag-task");
+    const last = rows.nth((await rows.count()) - 1);
+    const [due, timer] = [await last.getByTestId("tag-task-due").boundingBox(), await page.getByTitle("Open timer").boundingBox()];
+    const overlaps = due.x < timer.x + timer.width && timer.x < due.x + due.width && due.y < timer.y + timer.height && timer.y < due.y + due.height;
+    assert(!overlaps, `last due date ${JSON.stringify(due)} lies under the timer ${JSON.stringify(timer)}`);
+  });
+}

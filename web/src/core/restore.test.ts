@@ -136,6 +136,7 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     ["a backup missing a list", (t) => t.replace('"events": [', '"evts": ['), `${NOT_A_BACKUP} Its "events" list is missing.`],
     ["a record without an id", (t) => t.replace(/"id": "[0-9a-f]+",\n\s*"title": "Call"/, '"title": "Call"'), `${NOT_A_BACKUP} events[0] has no id.`],
     ["a date that is not one", (t) => t.replace('"startTime": "2025-04-02T09:00:00.000Z"', '"startTime": "soon"'), `${NOT_A_BACKUP} events[0].startTime is not a date: "soon"`],
+    ["a tag name that is not text", (t) => t.replace('"name": "work"', '"name": 7'), `${NOT_A_BACKUP} tags[1].name is not text.`],
     ["a backup cut off half-way", (t) => t.slice(0, t.length / 2), `${NOT_A_BACKUP} It is not JSON text.`],
     ["binary bytes", () => new TextDecoder().decode(binaryBytes(4096)), `${NOT_A_BACKUP} It is not JSON text.`],
     ["50 MB of text that is not JSON", () => "{".padEnd(50 * MB, "a"), `${NOT_A_BACKUP} It is not JSON text.`],

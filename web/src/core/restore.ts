@@ -95,6 +95,8 @@ function readStore<K extends RestorableStore>(store: K, value: unknown, beforeDu
     if ("tagIds" in item && !(Array.isArray(item.tagIds) && item.tagIds.every((x) => typeof x === "string"))) {
       throw new BackupFileError(`${NOT_A_BACKUP} ${where}.tagIds is not a list of ids.`);
     }
+    // Every view that lists tags reads the name as text.
+    if (store === "tags" && typeof item.name !== "string") throw new BackupFileError(`${NOT_A_BACKUP} ${where}.name is not text.`);
     if (store === "tasks") readDueDay(record, beforeDueDays);
     return record as unknown as RecordsByStore[K];
   });

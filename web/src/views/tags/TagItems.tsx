@@ -166,7 +166,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                 <Show when={task.priority > 2}>
                   <Flag size={12} class={task.priority >= URGENT ? "text-red-500" : task.priority === HIGH ? "text-orange-500" : ""} />
                 </Show>
-                <Show when={task.dueDate}>{(due) => <span class="shrink-0 text-xs text-qm-fg-muted">{shortDate(due())}</span>}</Show>
+                <Show when={task.dueDate}>{(due) => <span class="shrink-0 text-xs text-qm-fg-muted" data-testid="tag-task-due">{shortDate(due())}</span>}</Show>
               </div>
             )}
           </VirtualList>
