@@ -285,6 +285,30 @@ for (const width of WIDTHS) {
   });
 }
 
+/**
+ * Drags the list to its end once, as a person does with the scroll bar, and waits until the rows
+ * drawn there are measured and its height holds still: it must still be at its end then.
+ */
+async function scrolledOnceToEnd(page, testId) {
+  const heightHeld = () =>
+    page.waitForFunction(
+      (id) => {
+        const list = document.querySelector(`[data-testid="${id}"]`);
+        const still = window.__qmListHeight === list.scrollHeight;
+        window.__qmListHeight = list.scrollHeight;
+        return still;
+      },
+      testId,
+      { polling: 200 },
+    );
+  // The whole list first: its first screen holds only the newest rows.
+  await heightHeld();
+  await page.getByTestId(testId).evaluate((list) => (list.scrollTop = list.scrollHeight));
+  await heightHeld();
+  const at = await page.getByTestId(testId).evaluate((list) => ({ top: list.scrollTop, height: list.clientHeight, content: list.scrollHeight }));
+  assert(at.top + at.height >= at.content - 1, `the list stopped short of its end: ${JSON.stringify(at)}`);
+}
+
 for (const width of WIDTHS) {
   test(`at ${width} px the last note of the list scrolls clear of the timer, its text readable`, async ({ newContext }) => {
     const page = await openPage(newContext, { width }, "/notes");
@@ -293,19 +317,7 @@ for (const width of WIDTHS) {
     });
     await page.reload();
     await page.waitForSelector('[data-testid="note-row"]');
-    // Scrolled to the end as a person does, again while rows drawn at the end are measured and the list grows.
-    await page.waitForFunction(
-      () => {
-        const list = document.querySelector('[data-testid="note-list"]');
-        const height = list.scrollHeight;
-        list.scrollTop = height;
-        const still = window.__qmListHeight === height;
-        window.__qmListHeight = height;
-        return still && list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
-      },
-      undefined,
-      { polling: 100 },
-    );
+    await scrolledOnceToEnd(page, "note-list");
     // The oldest note comes last.
     const last = page.locator('[data-testid="note-row"]', { hasText: "Note 0" });
     await last.waitFor();
@@ -324,18 +336,7 @@ for (const width of WIDTHS) {
     });
     await page.goto(page.url().replace(/\/notes.*$/, "/tags/errands"));
     await page.waitForSelector('[data-testid="tag-task"]');
-    await page.waitForFunction(
-      () => {
-        const list = document.querySelector('[data-testid="tag-items"]');
-        const height = list.scrollHeight;
-        list.scrollTop = height;
-        const still = window.__qmListHeight === height;
-        window.__qmListHeight = height;
-        return still && list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
-      },
-      undefined,
-      { polling: 100 },
-    );
+    await scrolledOnceToEnd(page, "tag-items");
     const rows = page.getByTestId("tag-task");
     const last = rows.nth((await rows.count()) - 1);
     const [due, timer] = [await last.getByTestId("tag-task-due").boundingBox(), await page.getByTitle("Open timer").boundingBox()];

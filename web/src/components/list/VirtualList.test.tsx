@@ -1,5 +1,5 @@
 import { render, screen } from "@solidjs/testing-library";
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { FIRST_WINDOW_ROWS, VirtualList, firstRowBelow, firstWindowRows } from "./VirtualList";
 
 describe("firstRowBelow", () => {
@@ -44,5 +44,64 @@ describe("VirtualList", () => {
     expect(rows[0].textContent).toBe("n0");
     const spacer = screen.getByTestId("list").firstElementChild as HTMLElement;
     expect(spacer.style.height).toBe("40000px");
+  });
+
+  describe("scrolled to its end", () => {
+    afterEach(() => vi.restoreAllMocks());
+
+    /** A list of `count` rows of `rowHeight` px (estimated at 40) in a 400 px window, laid out as a browser would. */
+    function laidOut(count: number, rowHeight: number) {
+      vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockImplementation(function (this: HTMLElement) {
+        return this.dataset.rowKey === undefined ? 0 : rowHeight;
+      });
+      const items = Array.from({ length: count }, (_, i) => ({ id: `n${i}` }));
+      render(() => (
+        <VirtualList items={items} key={(i) => i.id} estimate={40} data-testid="list">
+          {(item) => <p>{item.id}</p>}
+        </VirtualList>
+      ));
+      const list = screen.getByTestId("list");
+      const spacer = list.firstElementChild as HTMLElement;
+      let top = 0;
+      Object.defineProperties(list, {
+        clientHeight: { get: () => 400 },
+        scrollHeight: { get: () => parseFloat(spacer.style.height) },
+        // The browser keeps the position within the content and tells of a move a moment later.
+        scrollTop: {
+          get: () => top,
+          set: (v: number) => {
+            const next = Math.max(0, Math.min(v, list.scrollHeight - 400));
+            if (next === top) return;
+            top = next;
+            queueMicrotask(() => list.dispatchEvent(new Event("scroll")));
+          },
+        },
+      });
+      const settle = async () => {
+        for (let i = 0; i < 100; i++) await Promise.resolve();
+      };
+      const scrollTo = async (y: number) => {
+        list.scrollTop = y;
+        // Rows drawn there are measured a microtask later, and each move draws more.
+        await settle();
+      };
+      return { list, scrollTo, settle };
+    }
+
+    it("stays at its end when the rows drawn there are taller than estimated", async () => {
+      const { list, scrollTo, settle } = laidOut(1000, 80);
+      // The first rows are measured before a person scrolls.
+      await settle();
+      await scrollTo(list.scrollHeight);
+      expect(list.scrollHeight).toBeGreaterThan(40_000);
+      expect(list.scrollTop + list.clientHeight).toBe(list.scrollHeight);
+      expect(screen.getByText("n999")).toBeTruthy();
+    });
+
+    it("keeps its place when scrolled short of its end", async () => {
+      const { list, scrollTo } = laidOut(1000, 80);
+      await scrollTo(20_000);
+      expect(list.scrollTop).toBe(20_000);
+    });
   });
 });

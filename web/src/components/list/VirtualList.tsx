@@ -89,17 +89,26 @@ export function VirtualList<T>(props: VirtualListProps<T>): JSX.Element {
       heights.set(key, h);
       changed = true;
     }
-    if (changed) setMeasured((n) => n + 1);
+    if (!changed) return;
+    setMeasured((n) => n + 1);
+    // Rows measured at the end move the end away from a list scrolled to it: it stays at its end.
+    if (atEnd) (parent() ?? scroller).scrollTop = Number.MAX_SAFE_INTEGER;
   };
   createEffect(on(visible, () => queueMicrotask(measure)));
 
   const parent = () => props.scrollParent?.();
+  // Whether the last scroll reached the end as the browser then knew it: rows drawn since may
+  // reach past the reserved height before they are measured.
+  let atEnd = false;
   // In a longer page the list's place in it moves with whatever lies above, so it is read afresh.
   const place = () => {
     const outer = parent();
+    const box = outer ?? scroller;
+    // Read before the rows of the new place are drawn.
+    atEnd = box.scrollTop > 0 && box.scrollTop + box.clientHeight >= box.scrollHeight - 1;
     if (outer) setScrollTop(outer.getBoundingClientRect().top - scroller.getBoundingClientRect().top);
     else setScrollTop(scroller.scrollTop);
-    setViewport((outer ?? scroller).clientHeight);
+    setViewport(box.clientHeight);
   };
 
   onMount(() => {
