@@ -18,6 +18,11 @@ describe("mergeLines", () => {
     ["only one side changed", lines("a", "b"), lines("a", "b"), lines("a", "b", "c"), lines("a", "b", "c")],
     ["everything deleted on one side, the rest untouched by the other", lines("a", "b"), "", lines("a", "b"), ""],
     ["lines typed at the end on both sides", lines("a", ""), lines("a", "mine"), lines("a", "yours"), null],
+    // One page took in the other's lines and typed beside them.
+    ["their change beside one of ours and already in ours", lines("one", "two", "three"), lines("one", "two gamma", "three beta"), lines("one", "two", "three beta"), lines("one", "two gamma", "three beta")],
+    ["our change beside one of theirs and already in theirs", lines("one", "two", "three"), lines("one", "two", "three beta"), lines("one", "two gamma", "three beta"), lines("one", "two gamma", "three beta")],
+    ["their change beside ours, ours missing a line they added", lines("one", "two", "three"), lines("one", "two gamma", "three beta"), lines("one", "two", "three beta", "four"), null],
+    ["a line moved on one side and changed beside it on the other", lines("a", "b", "c"), lines("b", "a", "c"), lines("a", "b changed", "c"), null],
   ])("%s", (_name, ancestor, ours, theirs, expected) => {
     const result = mergeLines(ancestor, ours, theirs);
     expect(result).toEqual(expected === null ? { clean: false } : { clean: true, text: expected });

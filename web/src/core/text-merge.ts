@@ -25,18 +25,51 @@ export function mergeLines(ancestor: string, ours: string, theirs: string): Line
   const middle = (lines: string[]) => lines.slice(head, lines.length - tail);
   const merged: string[] = o.slice(0, head);
   for (const region of diff3Merge(middle(a), middle(o), middle(b), { excludeFalseConflicts: true })) {
-    if (region.conflict) return { clean: false };
+    if (region.conflict) {
+      // Touching changes where one side already made the other's too (a page that took in
+      // another's lines and typed beside them): that side's lines are the merge.
+      const { a: mine, o: before, b: other } = region.conflict;
+      const held = holdsChange(mine, before, other) ? mine : holdsChange(other, before, mine) ? other : null;
+      if (!held) return { clean: false };
+      for (const line of held) merged.push(line);
+    }
     if (region.ok) for (const line of region.ok) merged.push(line);
   }
   for (const line of o.slice(o.length - tail)) merged.push(line);
   return { clean: true, text: merged.join("\n") };
 }
 
-/** How many times each line occurs in `text`. */
-function lineCounts(text: string): Map<string, number> {
+/** How many times each line occurs in `lines`. */
+function countLines(lines: readonly string[]): Map<string, number> {
   const found = new Map<string, number>();
-  for (const line of text.split("\n")) found.set(line, (found.get(line) ?? 0) + 1);
+  for (const line of lines) found.set(line, (found.get(line) ?? 0) + 1);
   return found;
+}
+
+/** How many times each line occurs in `text`. */
+const lineCounts = (text: string) => countLines(text.split("\n"));
+
+/**
+ * True when `side` made the change `other` made to `before`: it has each line `other` added as
+ * often, and each line `other` removed no more often. A change that adds no line (only removes
+ * or moves lines) is never taken as made: a side holding it could still have changed those lines.
+ */
+function holdsChange(side: readonly string[], before: readonly string[], other: readonly string[]): boolean {
+  const was = countLines(before);
+  const has = countLines(side);
+  const wants = countLines(other);
+  let added = false;
+  for (const [line, n] of wants) {
+    if (n > (was.get(line) ?? 0)) {
+      added = true;
+      if ((has.get(line) ?? 0) < n) return false;
+    }
+  }
+  if (!added) return false;
+  for (const [line, n] of was) {
+    if ((wants.get(line) ?? 0) < n && (has.get(line) ?? 0) > (wants.get(line) ?? 0)) return false;
+  }
+  return true;
 }
 
 /**

@@ -170,6 +170,31 @@ describe("createNoteVersions with a copy another page left", () => {
   });
 });
 
+describe("createNoteVersions and a page that closed as its save landed", () => {
+  afterEach(() => localStorage.clear());
+
+  // Its announcement of the save never came; only the storage events of its copy reached this page.
+  it.each([
+    ["hears its copy taken away", (key: string) => ({ key, newValue: null })],
+    ["hears of its copy once it is gone again", (key: string) => ({ key, newValue: "{}" })],
+  ])("shows the stored note when it %s", async (_name, event) => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b") });
+    const { state, view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    const theirs = lines("a", "b theirs");
+    stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
+    await p.updateNote(note.id, { content: theirs }, { basedOn: note.updatedAt });
+    const key = draftKey(note.id, "closed-page");
+    localStorage.removeItem(key);
+    window.dispatchEvent(new StorageEvent("storage", event(key)));
+    await vi.waitFor(() => expect(state.text).toBe(theirs));
+    expect(state.copies).toEqual([]);
+    versions.dispose();
+  });
+});
+
 describe("createNoteVersions going away after taking in a closed page's copy", () => {
   afterEach(() => localStorage.clear());
 
@@ -209,14 +234,14 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     state.text = lines("a", "b", "c");
     versions.stash({ noteId: note.id, title: "N", content: state.text, basedOn: note.updatedAt.getTime() });
     const kept = JSON.parse(localStorage.getItem(draftKey(note.id))!);
-    expect(kept.after).toEqual([noteFingerprint("N", lines("a", "b"))]);
+    expect(kept.after).toEqual([noteFingerprint("N", lines("a", "b")), noteFingerprint("N", "a")]);
     land();
     const stored = await saving;
     const { draft, copy } = await restoreDraft(p, stored, "next-page");
     expect({ content: draft?.content, copy }).toEqual({ content: lines("a", "b", "c"), copy: null });
-    // With no save under way, a copy carries no such mark.
+    // With no save under way, a copy carries only the mark of the version it was typed on.
     versions.stash({ noteId: note.id, title: "N", content: "d", basedOn: stored.updatedAt.getTime() });
-    expect(JSON.parse(localStorage.getItem(draftKey(note.id))!).after).toBeUndefined();
+    expect(JSON.parse(localStorage.getItem(draftKey(note.id))!).after).toEqual([noteFingerprint("N", lines("a", "b"))]);
     versions.dispose();
   });
 
@@ -234,6 +259,26 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
     const stored = await p.updateNote(note.id, { content: lines("a", "b", "c theirs") });
     const { draft, copy } = await restoreDraft(p, stored, "next-page");
     expect({ content: draft?.content, copy }).toEqual({ content: typed, copy: null });
+    versions.dispose();
+  });
+
+  it("marks its copy with the version it was typed on, so the next page puts it back after a later save of that same text", async () => {
+    const p = await store();
+    const note = await p.createNote({ title: "N", content: lines("a", "b", "c theirs") });
+    const { view } = plainView(note);
+    const versions = createNoteVersions(() => p, view, true);
+    versions.remember(note);
+    const typed = lines("a", "b mine", "c theirs");
+    versions.stash({ noteId: note.id, title: "N", content: typed, basedOn: note.updatedAt.getTime() });
+    // A closed page's save of the text this page already had lands once this page is gone too.
+    const stored = await p.updateNote(note.id, { content: note.content });
+    expect(stored.updatedAt.getTime()).toBeGreaterThan(note.updatedAt.getTime());
+    const { draft, copy } = await restoreDraft(p, stored, "next-page");
+    expect({ content: draft?.content, copy }).toEqual({ content: typed, copy: null });
+    // A later save of other text is a change under the copy: it is kept as a conflicted copy.
+    versions.stash({ noteId: note.id, title: "N", content: typed, basedOn: note.updatedAt.getTime() });
+    const changed = await p.updateNote(note.id, { content: lines("a", "b other", "c theirs") });
+    expect((await restoreDraft(p, changed, "next-page")).copy?.content).toBe(typed);
     versions.dispose();
   });
 

@@ -188,7 +188,7 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     const found = await provider().getNote(shown);
     if (!found || view.shownId() !== shown) return;
     const fresh = takeDrafts(found, PAGE_ID).filter((c) => absorbed.get(c.key)?.copy.content !== c.content);
-    if (fresh.length === 0) return;
+    if (fresh.length === 0) return follow();
     const { draft, copy } = await restoreDraft(provider(), found, PAGE_ID);
     if (copy) view.keptAsCopy(copy);
     if (!draft || view.shownId() !== shown) return;
@@ -205,7 +205,9 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     }
   };
   const onStorage = (event: StorageEvent) => {
-    if (!isDraftStorageKey(event.key) || event.newValue === null) return;
+    if (!isDraftStorageKey(event.key)) return;
+    // A copy dropped: its page's save landed. A page closing then may never announce that save.
+    if (event.newValue === null) return follow();
     adopting = adopting.then(adopt).catch((error: unknown) => reportFailure("Taking in the text another page left", error, { notice: false }));
   };
   if (typeof window !== "undefined") window.addEventListener("storage", onStorage);
@@ -220,12 +222,14 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   const stash = (snap: SaveSnapshot) => {
     // The saves this text was typed on from that may still land: this view's own under way, and
     // those of the closed pages whose copies it took in. Each stores its title where this view
-    // writes titles, else the note keeps its own.
-    const stored = versions.get(snap.noteId)?.title;
-    const mark = (title: string, content: string) => noteFingerprint(writeTitle ? title : (stored ?? title), content);
+    // writes titles, else the note keeps its own. And the version it was typed on itself: a later
+    // save of the same text (a closed page's, landing late) changes nothing under it.
+    const base = versions.get(snap.noteId);
+    const mark = (title: string, content: string) => noteFingerprint(writeTitle ? title : (base?.title ?? title), content);
     const under = writing.get(snap.noteId);
     const taken = [...absorbed.values()].filter(({ copy }) => copy.noteId === snap.noteId);
     const after = [...(under ? [mark(under.title, under.content)] : []), ...taken.map(({ copy }) => mark(copy.title, copy.content))];
+    if (base) after.push(noteFingerprint(base.title, base.content));
     stashDraft(snap, Date.now(), PAGE_ID, after);
     releaseHeld(snap.noteId, snap.content);
   };
