@@ -452,6 +452,26 @@ describe("reading the shown months", () => {
     expect(listed.mock.calls.slice(3)).toEqual([["2026-02-16", "2026-02-22"], ["2026-02-09", "2026-02-15"]]);
   });
 
+  it("keeps the week's all-day row while the next week's notes are being read", async () => {
+    let release!: () => void;
+    let read!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-14&view=week", async (p) => {
+      await seedDays(p);
+      const original = p.getNotesOnDays.bind(p);
+      read = vi.spyOn(p, "getNotesOnDays");
+      read.mockImplementationOnce(original).mockImplementationOnce(async (first: string, last: string) => {
+        await new Promise<void>((resolve) => (release = resolve));
+        return original(first, last);
+      });
+    });
+    await vi.waitFor(() => expect(weekNotes()[5]).toEqual(["Sat", "Sat journal"]));
+    next();
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(2));
+    expect(weekNotes()).toEqual([[], [], [], [], [], [], []]);
+    release();
+    await vi.waitFor(() => expect(weekNotes()).toEqual([["Mon"], [], [], [], [], [], ["Sun"]]));
+  });
+
   it("drops the notes of a day left before they came", async () => {
     let releaseStale!: () => void;
     let read!: ReturnType<typeof vi.spyOn>;
