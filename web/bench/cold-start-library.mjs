@@ -25,7 +25,9 @@ export function seed(n) {
         const completed = i % 3 === 0;
         const dueDate = i % 4 === 0 ? at : null;
         // With the index keys the store writes beside the booleans on every save (src/core/index-keys.ts).
-        const noteKeys = archived ? { archivedAt: at.getTime() } : { ...(pinned ? { pinnedAt: at.getTime() } : {}), ...(tagIds.length > 0 ? { taggedAt: at.getTime() } : {}) };
+        const noteKeys = archived
+          ? { archivedAt: at.getTime() }
+          : { ...(pinned ? { pinnedAt: at.getTime() } : {}), ...(tagIds.length > 0 ? { taggedAt: at.getTime() } : {}), calendarAt: at.getTime() };
         const taskKeys = completed ? { doneAt: at.getTime() } : dueDate ? { openDue: dueDate.getTime(), dueOrder: i } : { undatedOrder: i };
         tx.objectStore("notes").put({ id: `bench-note-${String(i).padStart(6, "0")}`, title: `Note ${i}`, content: body, format: "markdown", folderId: null, tagIds, pinned, archived, wordCount: 450, dailyDate: null, createdAt: at, updatedAt: at, ...noteKeys });
         tx.objectStore("tasks").put({ id: `bench-task-${String(i).padStart(6, "0")}`, title: `Task ${i}`, description: "", completed, completedAt: null, priority: 2, dueDate, recurrence: null, tagIds, parentId: null, sortOrder: i, createdAt: at, updatedAt: at, ...taskKeys });

@@ -48,6 +48,8 @@ export function storedForm(store, record) {
     else {
       if (record.pinned === true) stored.pinnedAt = time(record.updatedAt);
       if (Array.isArray(record.tagIds) && record.tagIds.length > 0) stored.taggedAt = time(record.updatedAt);
+      // The calendar reads a creation time as a date or its text, never a number.
+      if (!record.dailyDate) stored.calendarAt = typeof record.createdAt === "number" ? -Infinity : time(record.createdAt);
     }
   } else if (store === "tasks") {
     if (record.completed === true) stored.doneAt = time(record.completedAt ?? record.updatedAt);

@@ -93,7 +93,7 @@ test("upgrades from versions 1, 3, 4 and 5 start cleanly and keep their bookkeep
         assertEqual(trash, ["Old trash"], `v${version} run ${run} Trash`);
         const meta = await page.evaluate(readMeta);
         const sorted = [...meta.meta].sort();
-        assertEqual({ version: meta.version, meta: sorted }, { version: 9, meta: [["migration_history", 1], ["schema_version", version]] }, `v${version} run ${run} bookkeeping`);
+        assertEqual({ version: meta.version, meta: sorted }, { version: 10, meta: [["migration_history", 1], ["schema_version", version]] }, `v${version} run ${run} bookkeeping`);
       }
       await ctx.close();
     }

@@ -15,7 +15,7 @@ describe.each(PROVIDERS)("exportAllData on $name", ({ make }) => {
     const file = await exportAllData(p);
     expect(file).toEqual({
       formatVersion: 1,
-      schemaVersion: 9,
+      schemaVersion: 10,
       appVersion: APP_VERSION,
       exportedAt: NOW.toISOString(),
       stores: { notes: [], tasks: [], tags: [], folders: [], links: [], noteTemplates: [], taskTemplates: [], workflowTemplates: [], events: [], _settings: [] },

@@ -18,9 +18,33 @@ export interface LocalDaySpan {
  */
 export function localDaySpan(first: DateKey, last: DateKey): LocalDaySpan {
   const start = checkedDay(first);
-  const after = checkedDay(last);
-  after.setDate(after.getDate() + 1);
-  return { start, end: after };
+  const lastDay = checkedDay(last);
+  // The next day's own midnight: where a clock change skips midnight, `last` begins later in
+  // its day than the next one does.
+  const end = new Date(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate() + 1);
+  return { start, end };
+}
+
+/** One local day of a span: its key and the instants it covers, `start` included, `end` excluded. */
+export interface LocalDay extends LocalDaySpan {
+  key: DateKey;
+}
+
+/**
+ * The local days `first` to `last` in order, each from its own midnight to the next, so a day
+ * of a clock change is as long as it is there (none when `last` is before `first`). Fails with
+ * a RangeError as `localDaySpan` does.
+ */
+export function localDays(first: DateKey, last: DateKey): LocalDay[] {
+  localDaySpan(first, last);
+  const days: LocalDay[] = [];
+  for (let key = first; key <= last; ) {
+    const { start, end } = localDaySpan(key, key);
+    const next = toDateKey(end);
+    days.push({ key, start, end });
+    key = next;
+  }
+  return days;
 }
 
 function checkedDay(key: DateKey): Date {
@@ -40,7 +64,7 @@ export function checkTimeRange(from: Date, to: Date): void {
  * The instant of a stored date field: a date, or text the way the store
  * revives it; NaN for anything else (no date, a number, unreadable text).
  */
-function instantOf(value: unknown): number {
+export function storedInstant(value: unknown): number {
   if (value instanceof Date) return value.getTime();
   if (typeof value === "string" && value !== "") return new Date(value).getTime();
   return NaN;
@@ -58,10 +82,48 @@ export function notesOnDays(notes: Note[], first: DateKey, last: DateKey): Note[
   const kept = notes.filter((n) => {
     // A journal note belongs to its own day wherever it was written.
     if (n.dailyDate) return typeof n.dailyDate === "string" && n.dailyDate >= first && n.dailyDate <= last;
-    const created = instantOf(n.createdAt);
+    const created = storedInstant(n.createdAt);
     return created >= from && created < until;
   });
   return queryNotes(kept, {});
+}
+
+/**
+ * How many of the notes `notesOnDays` gives for `first` to `last` fall on each of those days
+ * (a journal note on its `dailyDate`, any other on the day its `createdAt` falls in); days
+ * without notes are left out.
+ */
+export function countNotesOnDays(notes: Note[], first: DateKey, last: DateKey): Map<DateKey, number> {
+  const days = localDays(first, last);
+  const counts = new Array<number>(days.length).fill(0);
+  const byKey = new Map(days.map((d, i) => [d.key, i]));
+  for (const note of notesOnDays(notes, first, last)) {
+    const i = note.dailyDate ? byKey.get(note.dailyDate) : dayAt(days, storedInstant(note.createdAt));
+    if (i !== undefined) counts[i]++;
+  }
+  return countsByDay(days, counts);
+}
+
+/** The counts of `days` (one each, in order) as a map from day to count, days counted 0 left out. */
+export function countsByDay(days: readonly LocalDay[], counts: readonly number[]): Map<DateKey, number> {
+  const map = new Map<DateKey, number>();
+  days.forEach((d, i) => {
+    if (counts[i] > 0) map.set(d.key, counts[i]);
+  });
+  return map;
+}
+
+/** The index of the day of `days` (in order, back to back) that holds the instant `t`. */
+function dayAt(days: LocalDay[], t: number): number | undefined {
+  let lo = 0;
+  let hi = days.length - 1;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (t < days[mid].start.getTime()) hi = mid - 1;
+    else if (t >= days[mid].end.getTime()) lo = mid + 1;
+    else return mid;
+  }
+  return undefined;
 }
 
 /** The tasks due from `from` to `to`, both included (completed ones and subtasks too), by `sortOrder`. */
@@ -70,7 +132,7 @@ export function tasksDueBetween(tasks: Task[], from: Date, to: Date): Task[] {
   const lo = from.getTime();
   const hi = to.getTime();
   const kept = tasks.filter((t) => {
-    const due = instantOf(t.dueDate);
+    const due = storedInstant(t.dueDate);
     return due >= lo && due <= hi;
   });
   return queryTasks(kept, {});

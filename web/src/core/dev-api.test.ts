@@ -67,7 +67,7 @@ describe("the console interface", () => {
       installDevApi(p);
       await w.__qm!.resetStore();
       expect(await p.getTags()).toEqual([]);
-      expect(p.db!.version).toBe(9);
+      expect(p.db!.version).toBe(10);
       await p.close();
     } finally {
       globalThis.indexedDB = saved;

@@ -5,13 +5,15 @@
 // alone, in the order the lists show it. The records' interface stays the
 // booleans: the keys are added on every write and dropped on every read.
 // A missing or unreadable time is the lowest key (`timeOf`), so every record of a group is in its index.
+import { storedInstant } from "./calendar-reads";
 import { timeOf } from "./filters";
 
 /**
  * The stored keys of a note: `updatedAt`'s time while in the Trash, while pinned outside it, and
- * while it has a tag outside it.
+ * while it has a tag outside it; `createdAt`'s time while the calendar files it by that time
+ * (outside the Trash, without a `dailyDate`).
  */
-export const NOTE_KEYS = ["archivedAt", "pinnedAt", "taggedAt"] as const;
+export const NOTE_KEYS = ["archivedAt", "pinnedAt", "taggedAt", "calendarAt"] as const;
 
 /**
  * The stored keys of a task: `sortOrder` while open without a due date, the due time and again
@@ -41,6 +43,12 @@ function noteKeys(note: Record<string, unknown>): Record<string, number> {
   }
   if (note.pinned === true) keys.pinnedAt = timeOf(note.updatedAt);
   if (Array.isArray(note.tagIds) && note.tagIds.length > 0) keys.taggedAt = timeOf(note.updatedAt);
+  // A journal note is on its own day, read through the `dailyDate` index. The time is the one the
+  // calendar reads (a number is none), so a count over it agrees with the notes it lists.
+  if (!note.dailyDate) {
+    const created = storedInstant(note.createdAt);
+    keys.calendarAt = Number.isNaN(created) ? -Infinity : created;
+  }
   return keys;
 }
 

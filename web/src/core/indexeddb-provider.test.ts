@@ -90,16 +90,17 @@ const ALL_MIGRATION_LINES = [
   "[quillmoor] Running migration v7: Due days: date-only due dates keep their calendar day",
   "[quillmoor] Running migration v8: Index keys: open tasks with a due date in list order",
   "[quillmoor] Running migration v9: Index keys: tagged notes outside the Trash",
+  "[quillmoor] Running migration v10: Index keys: notes the calendar files by creation time",
 ];
 
 describe("first start", () => {
   it("creates the twelve stores with their keys and indexes, logs each migration and records the bookkeeping", async () => {
     await provider().init();
-    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v9 (9 migrations)"]);
+    expect(infoLines()).toEqual([...ALL_MIGRATION_LINES, "[quillmoor] Schema upgraded from v0 to v10 (10 migrations)"]);
     expect(storage.items.has(AUTO_BACKUP_KEY)).toBe(false);
 
     const db = await rawOpen();
-    expect(db.version).toBe(9);
+    expect(db.version).toBe(10);
     const shape = Object.fromEntries(
       Array.from(db.objectStoreNames).map((name) => {
         const os = db.transaction(name).objectStore(name);
@@ -109,7 +110,7 @@ describe("first start", () => {
     );
     const plain = (...names: string[]) => names.map((n) => [n, n, false]).sort();
     expect(shape).toEqual({
-      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt", "taggedAt") },
+      notes: { key: "id", indexes: plain("folderId", "updatedAt", "createdAt", "pinned", "archived", "dailyDate", "archivedAt", "pinnedAt", "taggedAt", "calendarAt") },
       tasks: { key: "id", indexes: plain("completed", "priority", "dueDate", "parentId", "sortOrder", "undatedOrder", "openDue", "doneAt", "dueDay", "dueOrder") },
       tags: { key: "id", indexes: [] },
       folders: { key: "id", indexes: plain("parentId", "sortOrder") },
@@ -123,8 +124,8 @@ describe("first start", () => {
       activity: { key: "id", indexes: plain("type", "timestamp") },
     });
     expect(await readStore(db, "_meta")).toEqual([
-      { key: "migration_history", entries: [{ from: 0, to: 9, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
-      { key: "schema_version", version: 9, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
+      { key: "migration_history", entries: [{ from: 0, to: 10, appVersion: APP_VERSION, timestamp: NOW.toISOString() }] },
+      { key: "schema_version", version: 10, appVersion: APP_VERSION, upgradedAt: NOW.toISOString(), upgradedFrom: 0 },
     ]);
     db.close();
   });
@@ -151,7 +152,7 @@ describe("first start", () => {
   });
 });
 
-describe.each([1, 2, 3, 4, 5, 6, 7, 8])("upgrade from version %i", (from) => {
+describe.each([1, 2, 3, 4, 5, 6, 7, 8, 9])("upgrade from version %i", (from) => {
   it("snapshots every old store, runs only the missing migrations and records where it came from", async () => {
     await buildOldDatabase(factory, from);
     const p = provider();
@@ -159,15 +160,15 @@ describe.each([1, 2, 3, 4, 5, 6, 7, 8])("upgrade from version %i", (from) => {
 
     const missing = ALL_MIGRATION_LINES.slice(from);
     expect(infoLines()).toEqual([
-      `[quillmoor] Schema upgrade needed: v${from} → v9`,
-      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v9, \\d+\\.\\dKB\\)$`)),
+      `[quillmoor] Schema upgrade needed: v${from} → v10`,
+      expect.stringMatching(new RegExp(`^\\[quillmoor\\] Pre-migration backup created: \\d+ records from ${oldStoreNames(from).length} stores \\(v${from} → v10, \\d+\\.\\dKB\\)$`)),
       ...missing,
-      `[quillmoor] Schema upgraded from v${from} to v9 (${missing.length} migrations)`,
+      `[quillmoor] Schema upgraded from v${from} to v10 (${missing.length} migrations)`,
     ]);
 
     const snap = snapshot();
     expect(Object.keys(snap.stores).sort()).toEqual(oldStoreNames(from).sort());
-    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 9, appVersion: APP_VERSION });
+    expect(snap).toMatchObject({ createdAt: NOW.toISOString(), fromVersion: from, toVersion: 10, appVersion: APP_VERSION });
     expect(snap.counts.notes).toBe(1);
     expect(snap.counts.tasks).toBe(2);
     expect((snap.stores.notes[0] as { title: string }).title).toBe("Old note");
@@ -176,8 +177,8 @@ describe.each([1, 2, 3, 4, 5, 6, 7, 8])("upgrade from version %i", (from) => {
     expect(Array.from(db.objectStoreNames)).toHaveLength(12);
     const meta = (await readStore(db, "_meta")) as Record<string, unknown>[];
     db.close();
-    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 9, upgradedFrom: from });
-    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 9, appVersion: APP_VERSION }] });
+    expect(meta.find((m) => m.key === "schema_version")).toMatchObject({ version: 10, upgradedFrom: from });
+    expect(meta.find((m) => m.key === "migration_history")).toMatchObject({ entries: [{ from, to: 10, appVersion: APP_VERSION }] });
 
     // Old records survive with their dates revived; an empty due date stays as it was.
     const [note] = await p.getNotes();
@@ -254,6 +255,44 @@ describe("upgrade from version 8: the tagged notes outside the Trash", () => {
   });
 });
 
+describe("upgrade from version 9: the notes the calendar files by creation time", () => {
+  it.each([5, 9])("from version %i, gives each such note its creation time, and the index holds those alone", async (from) => {
+    const local = (d: number, h: number) => new Date(2024, 2, d, h);
+    const note = (id: string, createdAt: Date | string, fields: { dailyDate?: string | null; archived?: boolean } = {}) => ({
+      id, title: id, content: "", format: "markdown", folderId: null, tagIds: [], pinned: false, archived: fields.archived ?? false, wordCount: 0,
+      dailyDate: fields.dailyDate ?? null, createdAt, updatedAt: "2024-04-01T00:00:00.000Z", ...(fields.archived ? { archivedAt: Date.parse("2024-04-01T00:00:00.000Z") } : {}),
+    });
+    const notes = [
+      note("n-plain", local(10, 9)),
+      note("n-text", local(10, 20).toISOString()),
+      note("n-journal", local(1, 9), { dailyDate: "2024-03-11" }),
+      note("n-empty-day", local(11, 8), { dailyDate: "" }),
+      note("n-trash", local(10, 10), { archived: true }),
+      note("n-unreadable", "some day"),
+    ];
+    await buildOldDatabase(factory, from, { notes });
+    const p = provider();
+    await p.init();
+    const db = await rawOpen();
+    const stored = new Map(((await readStore(db, "notes")) as Record<string, unknown>[]).map((r) => [r.id, r]));
+    const indexed = await indexedIds(db, "notes", "calendarAt");
+    db.close();
+    expect(notes.map((n) => [n.id, stored.get(n.id)?.calendarAt])).toEqual([
+      ["n-plain", local(10, 9).getTime()],
+      ["n-text", local(10, 20).getTime()],
+      ["n-journal", undefined],
+      ["n-empty-day", local(11, 8).getTime()],
+      ["n-trash", undefined],
+      ["n-unreadable", -Infinity],
+    ]);
+    // The fixture's own note, created in January, among them.
+    expect(indexed).toEqual(["n-unreadable", "a00000000000400000001", "n-plain", "n-text", "n-empty-day"]);
+    const wholeReads = vi.spyOn(IDBObjectStore.prototype, "getAll");
+    expect(await p.countNotesOnDays("2024-03-10", "2024-03-11")).toEqual(new Map([["2024-03-10", 2], ["2024-03-11", 2]]));
+    expect(wholeReads).not.toHaveBeenCalled();
+  });
+});
+
 describe("upgrade from version 5: the index keys", () => {
   const note = (id: string, flags: { pinned?: boolean; archived?: boolean }, updatedAt: Date | string) => ({
     id, title: id, content: `${id} body`, format: "markdown", folderId: null, tagIds: [], pinned: flags.pinned ?? false, archived: flags.archived ?? false,
@@ -282,9 +321,9 @@ describe("upgrade from version 5: the index keys", () => {
   const expectedKeys: Record<string, Record<string, number>> = {
     "n-trash-text": { archivedAt: Date.parse("2024-03-01T00:00:00.000Z") },
     "n-trash-date": { archivedAt: Date.parse("2024-03-02T00:00:00.000Z") },
-    "n-pinned": { pinnedAt: Date.parse("2024-02-01T00:00:00.000Z") },
+    "n-pinned": { pinnedAt: Date.parse("2024-02-01T00:00:00.000Z"), calendarAt: Date.parse("2024-01-01T00:00:00.000Z") },
     "n-pinned-trash": { archivedAt: Date.parse("2024-01-15T00:00:00.000Z") },
-    "n-plain": {},
+    "n-plain": { calendarAt: Date.parse("2024-01-01T00:00:00.000Z") },
     "t-undated": { undatedOrder: 5 },
     "t-due-text": { openDue: Date.parse("2024-02-01T00:00:00.000Z"), dueOrder: 2 },
     "t-due-late": { openDue: Date.parse("2030-01-01T00:00:00.000Z"), dueOrder: 3 },
@@ -292,11 +331,11 @@ describe("upgrade from version 5: the index keys", () => {
     "t-done": { doneAt: Date.parse("2024-05-01T00:00:00.000Z") },
     "t-done-no-time": { doneAt: Date.parse("2024-06-01T00:00:00.000Z") },
     // The fixture's own records.
-    a00000000000400000001: {},
+    a00000000000400000001: { calendarAt: Date.parse("2024-01-02T03:04:05.000Z") },
     b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z"), dueOrder: 0 },
     b00000000000400000002: { undatedOrder: 1, openDue: -Infinity, dueOrder: 1 },
   };
-  const KEY_FIELDS = ["archivedAt", "pinnedAt", "taggedAt", "undatedOrder", "openDue", "doneAt", "dueOrder"];
+  const KEY_FIELDS = ["archivedAt", "pinnedAt", "taggedAt", "calendarAt", "undatedOrder", "openDue", "doneAt", "dueOrder"];
   const split = (record: Record<string, unknown>) => {
     // A due time that is a local midnight also gets its day (and a Date for its text) from the next
     // step, depending on the zone the test runs in; that step's own tests check it.
@@ -356,7 +395,7 @@ describe("the bookkeeping", () => {
     db.close();
     expect(meta.find((m) => m.key === "migration_history")!.entries).toEqual([
       earlier,
-      { from: 4, to: 9, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
+      { from: 4, to: 10, appVersion: APP_VERSION, timestamp: NOW.toISOString() },
     ]);
   });
 

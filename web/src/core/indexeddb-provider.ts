@@ -20,7 +20,7 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
-import { checkTimeRange, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
+import { checkTimeRange, countNotesOnDays, countsByDay, localDays, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { firstOf, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
 import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
@@ -715,6 +715,29 @@ export class IndexedDbProvider implements DataProvider {
       requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))),
     ]);
     return notesOnDays(revive(inIdOrder(found.flat() as Note[])), first, last);
+  }
+
+  async countNotesOnDays(first: DateKey, last: DateKey): Promise<Map<DateKey, number>> {
+    const days = localDays(first, last);
+    await this.writesSettled();
+    const store = this.tx(STORES.notes).objectStore(STORES.notes);
+    if (this.caches[STORES.notes].filled || !store.indexNames.contains("calendarAt") || !store.indexNames.contains("dailyDate")) {
+      return countNotesOnDays(await this.mirrored<Note>(STORES.notes), first, last);
+    }
+    if (days.length === 0) return new Map();
+    // The database counts each day's notes filed by creation: none of them is read. Journal
+    // notes are few, read whole for their day and whether they are in the Trash.
+    const filed = store.index("calendarAt");
+    const [counts, journal] = await Promise.all([
+      Promise.all(days.map((d) => requestResult(filed.count(IDBKeyRange.bound(d.start.getTime(), d.end.getTime(), false, true))))),
+      requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))) as Promise<Note[]>,
+    ]);
+    const byKey = new Map(days.map((d, i) => [d.key, i]));
+    for (const note of journal) {
+      const i = note.archived ? undefined : byKey.get(note.dailyDate as DateKey);
+      if (i !== undefined) counts[i]++;
+    }
+    return countsByDay(days, counts);
   }
 
   async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {

@@ -20,7 +20,7 @@ import {
   patchTask,
   withIdAndCreatedAt,
 } from "./build";
-import { notesOnDays, tasksDueBetween } from "./calendar-reads";
+import { countNotesOnDays, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { archivedNotes, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
@@ -324,6 +324,10 @@ export class MemoryProvider implements DataProvider {
 
   async getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]> {
     return notesOnDays([...this.notes.values()], first, last).map(copyRecord);
+  }
+
+  async countNotesOnDays(first: DateKey, last: DateKey): Promise<Map<DateKey, number>> {
+    return countNotesOnDays([...this.notes.values()], first, last);
   }
 
   async getTasksDueBetween(from: Date, to: Date): Promise<Task[]> {

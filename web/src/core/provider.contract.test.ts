@@ -1,6 +1,7 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
+import { localDays, notesOnDays } from "./calendar-reads";
 import { NotFoundError, StaleNoteError, type DataProvider, type RestorableBatch } from "./provider";
 import type { FirstTasksQuery, Note, NoteFilter, Task, TaskFilter, TaskInput } from "./records";
 
@@ -883,9 +884,93 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect(read.map((t) => t.title)).toEqual(titles);
     });
 
+    describe("counted per day", () => {
+      const zoneAtStart = process.env.TZ;
+      afterEach(() => {
+        process.env.TZ = zoneAtStart;
+      });
+      // Days on which some zone below changes its clock: at 2:00, by half an hour, or at midnight.
+      const CHANGE_DAYS = ["2025-03-09", "2025-03-30", "2025-04-05", "2025-04-06", "2025-09-07", "2025-10-05", "2025-10-26", "2025-11-02"];
+
+      /** Notes around each clock change: a grid of instants, each local midnight and the instant before it, and the odd kinds. */
+      const seedNotes = (): Note[] => {
+        const created: (Date | string | number)[] = [];
+        for (const day of CHANGE_DAYS) {
+          const noon = Date.parse(`${day}T12:00:00.000Z`);
+          for (let t = noon - 36 * 3_600_000; t <= noon + 36 * 3_600_000; t += 50 * 60_000) created.push(new Date(t));
+          for (const { start } of localDays(shift(day, -2), shift(day, 2))) created.push(start, new Date(start.getTime() - 1));
+        }
+        const notes = created.map((c, i) => note(`grid-${String(i).padStart(4, "0")}`, c, { archived: i % 7 === 3 }));
+        return [
+          ...notes,
+          note("journal on a change day, written long before", new Date(2024, 5, 1), { dailyDate: "2025-09-07" }),
+          note("journal of the day before it", new Date(2025, 8, 6, 23, 30), { dailyDate: "2025-09-06" }),
+          note("journal in the Trash", new Date(2025, 8, 7, 12), { dailyDate: "2025-09-07", archived: true }),
+          note("empty journal day: filed by creation", new Date(2025, 2, 9, 1, 30), { dailyDate: "" }),
+          note("journal key that is no day", new Date(2025, 2, 9, 12), { dailyDate: "2025-03-09x" }),
+          note("text-dated", new Date(2025, 2, 30, 2, 30).toISOString()),
+          note("text-dated in the Trash", new Date(2025, 2, 30, 5).toISOString(), { archived: true }),
+          note("unreadable", "spring"),
+          note("a number", new Date(2025, 2, 30, 12).getTime()),
+        ];
+      };
+      const shift = (key: string, days: number) => {
+        const d = new Date(`${key}T12:00:00.000Z`);
+        d.setUTCDate(d.getUTCDate() + days);
+        return d.toISOString().slice(0, 10);
+      };
+      const note = (id: string, createdAt: Date | string | number, extra: Partial<Note> = {}) =>
+        ({ id, title: id, content: "", format: "markdown", folderId: null, tagIds: [], pinned: false, archived: false, wordCount: 0, dailyDate: null, createdAt, updatedAt: T0, ...extra }) as unknown as Note;
+      // What the listed notes of each day give, one day at a time.
+      const listedPerDay = (notes: Note[], first: string, last: string) =>
+        new Map(localDays(first, last).flatMap(({ key }) => {
+          const n = notesOnDays(notes, key, key).length;
+          return n > 0 ? [[key, n] as const] : [];
+        }));
+
+      it.each(["UTC", "America/New_York", "Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "Asia/Kolkata"])("agree with the notes listed on each day, in %s", async (zone) => {
+        process.env.TZ = zone;
+        const notes = seedNotes();
+        await p.addMissing({ notes });
+        const spans: [string, string][] = [["2025-03-01", "2025-11-30"], ["2025-09-07", "2025-09-07"], ["2025-04-05", "2025-04-06"]];
+        // First through the store's own reads, then with the whole store in memory: both give the same.
+        const counted = [];
+        for (const [first, last] of spans) counted.push(await p.countNotesOnDays(first, last));
+        await p.getNotes();
+        for (const [i, [first, last]] of spans.entries()) {
+          const expected = listedPerDay(notes, first, last);
+          expect(counted[i], `${first}…${last}`).toEqual(expected);
+          expect(await p.countNotesOnDays(first, last), `${first}…${last}`).toEqual(expected);
+        }
+        const whole = counted[0];
+        expect([...whole.values()].reduce((a, b) => a + b, 0)).toBe(notesOnDays(notes, "2025-03-01", "2025-11-30").length - 1);
+        expect(whole.get("2025-09-07")).toBeGreaterThan(0);
+        expect(await p.countNotesOnDays("2025-03-31", "2025-03-01")).toEqual(new Map());
+      });
+
+      it("follow each save: into and out of the Trash, onto a journal day and back, deleted", async () => {
+        vi.setSystemTime(new Date(2025, 2, 4, 10));
+        const n = await p.createNote({ title: "n" });
+        const counts = async () => Object.fromEntries(await p.countNotesOnDays("2025-03-01", "2025-03-31"));
+        const steps: [string, () => Promise<unknown>, Record<string, number>][] = [
+          ["created", async () => {}, { "2025-03-04": 1 }],
+          ["in the Trash", () => p.updateNote(n.id, { archived: true }), {}],
+          ["restored", () => p.updateNote(n.id, { archived: false }), { "2025-03-04": 1 }],
+          ["made the journal of another day", () => p.updateNote(n.id, { dailyDate: "2025-03-20" }), { "2025-03-20": 1 }],
+          ["a plain note again", () => p.updateNote(n.id, { dailyDate: null }), { "2025-03-04": 1 }],
+          ["deleted", () => p.deleteNote(n.id), {}],
+        ];
+        for (const [name, step, expected] of steps) {
+          await step();
+          expect(await counts(), name).toEqual(expected);
+        }
+      });
+    });
+
     it.each<[string, (p: DataProvider) => Promise<unknown>, RegExp]>([
       ["a day that does not exist", (p) => p.getNotesOnDays("2025-02-30", "2025-03-01"), /Invalid day "2025-02-30"/],
       ["a day in another shape", (p) => p.getNotesOnDays("2025-03-01", "March"), /Invalid day "March"/],
+      ["a day that does not exist, counted", (p) => p.countNotesOnDays("2025-03-01", "2025-04-31"), /Invalid day "2025-04-31"/],
       ["an invalid date", (p) => p.getTasksDueBetween(new Date(NaN), local(3, 1)), /Invalid end of a time range/],
     ])("refuses %s", async (_name, read, message) => {
       const failure = read(p);

@@ -218,6 +218,13 @@ export interface DataProvider {
   getNotesOnDays(first: DateKey, last: DateKey): Promise<Note[]>;
 
   /**
+   * How many of the notes `getNotesOnDays` gives for `first` to `last` the calendar files on
+   * each of those days; a day without notes is not in the map. Counted without reading the
+   * notes where it can: a month grid's figures, not their bodies. Fails as `getNotesOnDays` does.
+   */
+  countNotesOnDays(first: DateKey, last: DateKey): Promise<Map<DateKey, number>>;
+
+  /**
    * The tasks due from `from` to `to`, both included (completed ones and
    * subtasks too), by `sortOrder` ascending like `getTasks()`; read without
    * the whole store where it can be. Fails with a RangeError for an invalid date.

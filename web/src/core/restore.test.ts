@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { freshProviderEachTest, PROVIDERS } from "./__fixtures__/providers";
 import { backupToJSON, exportAllData } from "./backup";
+import { toDateKey } from "./ids";
 import { MemoryProvider } from "./memory-provider";
 import { RESTORABLE_STORES, type DataProvider } from "./provider";
 import {
@@ -105,7 +106,7 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     expect(describeRestore(counts)).toBe("Added 1 task, 1 tag, 1 folder, 1 link, 3 templates, 1 event. Already there: 1 note, 1 tag.");
   });
 
-  it("restores a backup written at schema version 5 into the pinned group and the open and completed tasks", async () => {
+  it("restores a backup written at schema version 5 into the pinned group, the open and completed tasks and the calendar's counts", async () => {
     const source = await sourceStore();
     const [note] = await source.getNotes();
     await source.updateNote(note.id, { pinned: true });
@@ -118,6 +119,8 @@ describe.each(PROVIDERS)("restoring a backup into $name", ({ make }) => {
     expect((await target.getPinnedNotes()).map((n) => n.id)).toEqual([note.id]);
     expect((await target.getOpenTasksWithoutDueDate()).map((t) => t.id)).toEqual([open.id]);
     expect((await target.getFirstTasks({ order: "completed", keep: () => true, limit: 5 })).tasks.map((t) => t.title)).toEqual(["Ship"]);
+    const day = toDateKey(note.createdAt);
+    expect(await target.countNotesOnDays(day, day)).toEqual(new Map([[day, 1]]));
   });
 
   it("restores a 50 MB backup whole", { timeout: HANG_GUARD_MS }, async () => {

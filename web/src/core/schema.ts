@@ -179,6 +179,7 @@ export const MIGRATIONS: readonly Migration[] = Object.freeze([
   { version: 7, description: "Due days: date-only due dates keep their calendar day", migrate: addDueDays },
   { version: 8, description: "Index keys: open tasks with a due date in list order", migrate: addKeyIndex("tasks", "dueOrder") },
   { version: 9, description: "Index keys: tagged notes outside the Trash", migrate: addKeyIndex("notes", "taggedAt") },
+  { version: 10, description: "Index keys: notes the calendar files by creation time", migrate: addKeyIndex("notes", "calendarAt") },
 ]);
 
 /** The migrations a database at `from` needs to reach `to`, in order. */

@@ -30,14 +30,18 @@ export const OLD_SCHEMAS: Record<number, OldStore[]> = {
   5: [{ name: "activity", keyPath: "id", indexes: [["type", "type"], ["timestamp", "timestamp"]] }],
 };
 
-/** The indexes versions 6 to 8 added to existing stores (over keys the records carry). */
+/** The indexes versions 6 to 9 added to existing stores (over keys the records carry). */
 export const OLD_ADDED_INDEXES: Record<number, Record<string, string[]>> = {
   6: { notes: ["archivedAt", "pinnedAt"], tasks: ["undatedOrder", "openDue", "doneAt"] },
   7: { tasks: ["dueDay"] },
   8: { tasks: ["dueOrder"] },
+  9: { notes: ["taggedAt"] },
 };
 
-/** The index keys versions 6 and 8 stored in the records below, by id (records of `extra` bring their own). */
+/**
+ * The index keys versions 6 and 8 stored in the records below, by id (records of `extra` bring
+ * their own); version 9 stored none, the note below having no tag.
+ */
 const V6_KEYS: Record<string, Record<string, number>> = {
   b00000000000400000001: { openDue: Date.parse("2024-02-01T00:00:00.000Z") },
   b00000000000400000002: { undatedOrder: 1, openDue: -Infinity },

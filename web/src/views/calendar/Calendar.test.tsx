@@ -365,7 +365,7 @@ describe("reading the shown months", () => {
   const next = () => fireEvent.click(screen.getByRole("button", { name: "Next" }));
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-  it("counts the month's own notes and tasks, read for the months around it only", async () => {
+  it("counts the month's own notes and tasks, read for the months around it only, and reads no note whole", async () => {
     const spies: Record<string, ReturnType<typeof vi.spyOn>> = {};
     await renderCalendar("/calendar?date=2026-02-14&view=month", async (p) => {
       await p.addMissing({
@@ -380,11 +380,13 @@ describe("reading the shown months", () => {
       });
       spies.getNotes = vi.spyOn(p, "getNotes");
       spies.getTasks = vi.spyOn(p, "getTasks");
-      spies.window = vi.spyOn(p, "getNotesOnDays");
+      spies.window = vi.spyOn(p, "countNotesOnDays");
+      spies.listed = vi.spyOn(p, "getNotesOnDays");
     });
     await vi.waitFor(() => expect(noteCounts()).toEqual({ "2026-01-27": "1", "2026-02-10": "2", "2026-02-12": "1" }));
     expect(within(dayCell("2026-02-10")).getByTestId("task-count").textContent).toBe("1");
     expect(spies.window).toHaveBeenCalledWith("2026-01-01", "2026-03-31");
+    expect(spies.listed).not.toHaveBeenCalled();
     expect(spies.getNotes).not.toHaveBeenCalled();
     expect(spies.getTasks).not.toHaveBeenCalled();
   });
@@ -403,9 +405,9 @@ describe("reading the shown months", () => {
     let read!: ReturnType<typeof vi.spyOn>;
     await renderCalendar("/calendar?date=2026-02-14&view=month", async (p) => {
       await p.addMissing({ notes: [noteAt("March", at(2026, 3, 10, 12))] });
-      read = vi.spyOn(p, "getNotesOnDays").mockImplementationOnce(async () => {
+      read = vi.spyOn(p, "countNotesOnDays").mockImplementationOnce(async () => {
         await new Promise<void>((resolve) => (releaseStale = resolve));
-        return [noteAt("stale", at(2026, 3, 20, 12))];
+        return new Map([["2026-03-20", 1]]);
       });
     });
     await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(1));
@@ -414,6 +416,95 @@ describe("reading the shown months", () => {
     releaseStale();
     await settle();
     expect(noteCounts()).toEqual({ "2026-03-10": "1" });
+  });
+
+  // The titles of the notes the day summary lists, and of those each day of the week's all-day row shows.
+  const summaryNotes = () => [...screen.getByTestId("day-summary").querySelector("section")!.querySelectorAll("button .truncate")].map((t) => t.textContent);
+  const weekNotes = () => screen.getAllByTestId("week-allday-cell").map((cell) => [...cell.querySelectorAll("button[title]")].map((b) => b.getAttribute("title")));
+  const seedDays = (p: DataProvider) =>
+    p.addMissing({
+      notes: [
+        noteAt("Fri", at(2026, 2, 13, 9)),
+        noteAt("Sat", at(2026, 2, 14, 9)),
+        noteAt("Sat journal", at(2026, 1, 3, 9), "2026-02-14"),
+        noteAt("Mon", at(2026, 2, 16, 10)),
+        noteAt("Sun", at(2026, 2, 22, 23, 59, 59)),
+      ],
+    });
+
+  it("lists the shown day's and the shown week's notes, read for those days alone, again after paging", async () => {
+    let listed!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-14&view=day", async (p) => {
+      await seedDays(p);
+      listed = vi.spyOn(p, "getNotesOnDays");
+    });
+    await vi.waitFor(() => expect(summaryNotes()).toEqual(["Sat", "Sat journal"]));
+    next();
+    await vi.waitFor(() => expect(screen.getByTestId("day-summary").textContent).toContain("No notes for this day."));
+    next();
+    await vi.waitFor(() => expect(summaryNotes()).toEqual(["Mon"]));
+    expect(listed.mock.calls).toEqual([["2026-02-14", "2026-02-14"], ["2026-02-15", "2026-02-15"], ["2026-02-16", "2026-02-16"]]);
+
+    fireEvent.click(screen.getByRole("button", { name: "Week" }));
+    await vi.waitFor(() => expect(weekNotes()).toEqual([["Mon"], [], [], [], [], [], ["Sun"]]));
+    fireEvent.click(screen.getByRole("button", { name: "Previous" }));
+    await vi.waitFor(() => expect(weekNotes()).toEqual([[], [], [], [], ["Fri"], ["Sat", "Sat journal"], []]));
+    expect(listed.mock.calls.slice(3)).toEqual([["2026-02-16", "2026-02-22"], ["2026-02-09", "2026-02-15"]]);
+  });
+
+  it("keeps the week's all-day row while the next week's notes are being read", async () => {
+    let release!: () => void;
+    let read!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-14&view=week", async (p) => {
+      await seedDays(p);
+      const original = p.getNotesOnDays.bind(p);
+      read = vi.spyOn(p, "getNotesOnDays");
+      read.mockImplementationOnce(original).mockImplementationOnce(async (first: string, last: string) => {
+        await new Promise<void>((resolve) => (release = resolve));
+        return original(first, last);
+      });
+    });
+    await vi.waitFor(() => expect(weekNotes()[5]).toEqual(["Sat", "Sat journal"]));
+    next();
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(2));
+    expect(weekNotes()).toEqual([[], [], [], [], [], [], []]);
+    release();
+    await vi.waitFor(() => expect(weekNotes()).toEqual([["Mon"], [], [], [], [], [], ["Sun"]]));
+  });
+
+  it("drops the notes of a day left before they came", async () => {
+    let releaseStale!: () => void;
+    let read!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-14&view=day", async (p) => {
+      await seedDays(p);
+      read = vi.spyOn(p, "getNotesOnDays").mockImplementationOnce(async () => {
+        await new Promise<void>((resolve) => (releaseStale = resolve));
+        return [noteAt("stale", at(2026, 2, 16, 12))];
+      });
+    });
+    await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(1));
+    next();
+    next();
+    await vi.waitFor(() => expect(summaryNotes()).toEqual(["Mon"]));
+    releaseStale();
+    await settle();
+    expect(summaryNotes()).toEqual(["Mon"]);
+  });
+
+  it("compact: dots the days from the counts and reads the notes of the agenda's day alone", async () => {
+    vi.stubGlobal("innerWidth", 500);
+    let listed!: ReturnType<typeof vi.spyOn>;
+    await renderCalendar("/calendar?date=2026-02-10&view=month", async (p) => {
+      await seedDays(p);
+      listed = vi.spyOn(p, "getNotesOnDays");
+    });
+    const dots = (key: string) => document.querySelectorAll(`[data-testid="compact-day"][data-date="${key}"] [data-testid="compact-dot"]`).length;
+    await vi.waitFor(() => expect(["2026-02-13", "2026-02-14", "2026-02-15"].map(dots)).toEqual([1, 1, 0]));
+    expect(listed).not.toHaveBeenCalled();
+    fireEvent.click(document.querySelector('[data-testid="compact-day"][data-date="2026-02-14"]')!);
+    await vi.waitFor(() => expect(screen.getByTestId("compact-agenda").textContent).toContain("Sat journal"));
+    expect(screen.getByTestId("compact-agenda").textContent).not.toContain("Fri");
+    expect(listed.mock.calls).toEqual([["2026-02-14", "2026-02-14"]]);
   });
 
   it("keeps a task ticked off while the read of another month was under way", async () => {

@@ -97,6 +97,8 @@ const Calendar: Component = () => {
               setSelectedDate={core.setSelectedDate}
               eventsByDate={core.eventsByDate}
               notesByDate={core.notesByDate}
+              noteCounts={core.noteCounts}
+              onAgendaDayChange={core.setAgendaDay}
               tasksByDate={core.tasksByDate}
               onOpenDay={core.openDay}
               onCreateEvent={core.createInDialog}

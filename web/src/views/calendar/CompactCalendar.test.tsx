@@ -29,6 +29,8 @@ function renderCompact(mode: CalendarViewMode, date: Date, entries: EventOccurre
   const onOpenDay = vi.fn();
   const onCreateEvent = vi.fn();
   const onEditEvent = vi.fn();
+  const onAgendaDayChange = vi.fn();
+  const notes = [noteAt("n", at(2026, 2, 14, 8))];
   render(() => (
     <CompactCalendar
       viewMode={viewMode}
@@ -36,7 +38,9 @@ function renderCompact(mode: CalendarViewMode, date: Date, entries: EventOccurre
       selectedDate={selected}
       setSelectedDate={setSelected}
       eventsByDate={() => indexEventsByDate(entries)}
-      notesByDate={() => indexNotesByDate([noteAt("n", at(2026, 2, 14, 8))])}
+      notesByDate={() => indexNotesByDate(notes)}
+      noteCounts={() => new Map([["2026-02-14", notes.length]])}
+      onAgendaDayChange={onAgendaDayChange}
       tasksByDate={() => indexTasksByDate([taskDue("t", at(2026, 2, 14, 9))])}
       onOpenDay={onOpenDay}
       onCreateEvent={onCreateEvent}
@@ -46,7 +50,7 @@ function renderCompact(mode: CalendarViewMode, date: Date, entries: EventOccurre
       goToday={() => {}}
     />
   ));
-  return { selected, onOpenDay, onCreateEvent, onEditEvent };
+  return { selected, onOpenDay, onCreateEvent, onEditEvent, onAgendaDayChange };
 }
 
 function swipe(el: Element, dx: number, dt: number) {
@@ -64,6 +68,8 @@ describe("CompactCalendar", () => {
     const day = document.querySelector('[data-date="2026-02-14"]') as HTMLElement;
     fireEvent.click(day);
     expect(screen.getByTestId("compact-agenda").textContent).toContain("Note");
+    // The agenda's notes are read for its day alone: the core is told which.
+    expect(r.onAgendaDayChange).toHaveBeenLastCalledWith("2026-02-14");
     expect(r.onOpenDay).not.toHaveBeenCalled();
     fireEvent.click(day);
     expect(toDateKey(r.onOpenDay.mock.calls[0][0])).toBe("2026-02-14");

@@ -28,7 +28,12 @@ export interface CompactCalendarProps {
   selectedDate: Accessor<Date>;
   setSelectedDate: (date: Date) => void;
   eventsByDate: Accessor<DayLookup<EventOccurrence>>;
+  /** The notes of the days that list them (the agenda's day). */
   notesByDate: Accessor<DayIndex<Note>>;
+  /** How many notes each day has, for the month's dots. */
+  noteCounts: Accessor<ReadonlyMap<DateKey, number>>;
+  /** Told the agenda's day whenever it changes, and none when the layout goes. */
+  onAgendaDayChange: (day: DateKey | null) => void;
   tasksByDate: Accessor<DayIndex<Task>>;
   onOpenDay: (date: Date) => void;
   /** Starts a new event on that day at that hour (the form opens in the dialog). */
@@ -58,6 +63,8 @@ function minuteOfDay(d: Date): number {
 /** The compact layout. */
 export const CompactCalendar: Component<CompactCalendarProps> = (props) => {
   const [agendaDay, setAgendaDay] = createSignal<DateKey | null>(null);
+  createEffect(() => props.onAgendaDayChange(agendaDay()));
+  onCleanup(() => props.onAgendaDayChange(null));
   const [minute, setMinute] = createSignal(minuteOfDay(new Date()));
   const todayKey = () => toDateKey(new Date());
   let touchStart: TouchPoint | null = null;
@@ -173,7 +180,7 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
               const dots = () =>
                 dayDots(
                   props.eventsByDate().get(key) ?? [],
-                  props.notesByDate().get(key)?.length ?? 0,
+                  props.noteCounts().get(key) ?? 0,
                   (props.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length,
                 );
               return (

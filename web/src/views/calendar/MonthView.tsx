@@ -81,7 +81,7 @@ export const MonthView: Component = () => {
             // The chips drawn; the others are only counted.
             const shown = createMemo(() => entries().slice(0, MONTH_CHIPS), NO_ENTRIES, { equals: sameEntries });
             const hiddenCount = () => Math.max(0, entries().length - MONTH_CHIPS);
-            const noteCount = () => core.notesByDate().get(key())?.length ?? 0;
+            const noteCount = () => core.noteCounts().get(key()) ?? 0;
             const openTasks = () => {
               let open = 0;
               for (const t of core.tasksByDate().get(key()) ?? []) if (!t.completed) open++;

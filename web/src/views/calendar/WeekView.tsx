@@ -168,8 +168,9 @@ export const WeekView: Component = () => {
   const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
   const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
   const isEditing = createEditingBlocks(() => blocks(), () => core.editingEvent()?.id);
+  // By the window's counts: the row stays while a new week's notes are being read.
   const hasAllDayRow = () =>
-    keys().some((k) => (core.allDayEventsByDate().get(k)?.length ?? 0) + (core.notesByDate().get(k)?.length ?? 0) + (core.tasksByDate().get(k)?.length ?? 0) > 0);
+    keys().some((k) => (core.allDayEventsByDate().get(k)?.length ?? 0) + (core.noteCounts().get(k) ?? 0) + (core.tasksByDate().get(k)?.length ?? 0) > 0);
   // A pending creation for a day outside this week stays pending, undrawn.
   const popoverIndex = () => {
     const slot = core.createSlot();

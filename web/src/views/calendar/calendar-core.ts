@@ -27,6 +27,7 @@ import {
   parseDateParam,
   stepMonth as stepMonthDate,
   addDays,
+  weekDays,
   type CalendarViewMode,
 } from "./calendar-dates";
 import { indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
@@ -56,6 +57,14 @@ export const SAVE_FAILED = "The event could not be saved. Try again.";
 /** Shown when a delete failed. */
 export const DELETE_FAILED = "The event could not be deleted. Try again.";
 
+/** The days from `first` to `last`, both included. */
+interface DaySpan {
+  first: DateKey;
+  last: DateKey;
+}
+
+const sameSpan = (a: DaySpan | null, b: DaySpan | null) => a?.first === b?.first && a?.last === b?.last;
+
 function firstParam(search: string, name: string): string | null {
   return new URLSearchParams(search).get(name);
 }
@@ -84,7 +93,9 @@ export function createCalendarCore() {
   const isCompact = createNarrowWindow();
   const timezoneOptions = getTimezoneOptions();
 
+  // The notes of the days that list them; the month grid shows only counts (`noteCounts`).
   const [notes, setNotes] = createSignal<Note[]>([]);
+  const [noteCounts, setNoteCounts] = createSignal<ReadonlyMap<DateKey, number>>(new Map());
   const [tasks, setTasks] = createSignal<Task[]>([]);
   const [events, setEvents] = createSignal<CalendarEvent[]>([]);
   const [tags, setTags] = createSignal<Tag[]>([]);
@@ -167,8 +178,8 @@ export function createCalendarCore() {
     }),
   );
 
-  // The window moves only with the selected month; notes and tasks are read
-  // for its days alone, again each time it moves.
+  // The window moves only with the selected month; its notes are counted and
+  // its tasks read for its days alone, again each time it moves.
   const windowMonth = createMemo(() => `${selectedDate().getFullYear()}-${selectedDate().getMonth()}`);
   const window_ = createMemo(on(windowMonth, () => expansionWindow(selectedDate())));
   let windowRequest = 0;
@@ -180,11 +191,11 @@ export function createCalendarCore() {
     const { start, end } = localDaySpan(first, last);
     const provider = store.provider();
     try {
-      const [n, t] = await Promise.all([provider.getNotesOnDays(first, last), provider.getTasksDueBetween(start, new Date(end.getTime() - 1))]);
+      const [n, t] = await Promise.all([provider.countNotesOnDays(first, last), provider.getTasksDueBetween(start, new Date(end.getTime() - 1))]);
       // A reply for a window left meanwhile would put other days' records over the current ones.
       if (request !== windowRequest) return;
       batch(() => {
-        setNotes(n);
+        setNoteCounts(n);
         setTasks(t);
       });
     } catch (error) {
@@ -196,6 +207,45 @@ export function createCalendarCore() {
   createEffect(
     on([store.ready, window_], ([ready]) => {
       if (ready) void loadWindow();
+    }),
+  );
+
+  // Whole notes only for the days shown with their notes: the day view's summary, the week's
+  // all-day row, the compact layout's agenda (which that layout reports).
+  const [agendaDay, setAgendaDay] = createSignal<DateKey | null>(null);
+  const listedDays = createMemo<DaySpan | null>(
+    () => {
+      const mode = viewMode();
+      if (mode === "day") return { first: selectedKey(), last: selectedKey() };
+      if (mode === "week") {
+        const days = weekDays(selectedDate());
+        return { first: toDateKey(days[0]), last: toDateKey(days[days.length - 1]) };
+      }
+      const agenda = agendaDay();
+      return agenda ? { first: agenda, last: agenda } : null;
+    },
+    null,
+    { equals: sameSpan },
+  );
+  let listRequest = 0;
+  const loadListed = async () => {
+    const request = ++listRequest;
+    const span = listedDays();
+    if (!span) {
+      setNotes([]);
+      return;
+    }
+    try {
+      const n = await store.provider().getNotesOnDays(span.first, span.last);
+      // As for the window: the days left meanwhile must not come back.
+      if (request === listRequest) setNotes(n);
+    } catch (error) {
+      reportFailure("Loading the calendar", error, { notice: false });
+    }
+  };
+  createEffect(
+    on([store.ready, listedDays], ([ready]) => {
+      if (ready) void loadListed();
     }),
   );
 
@@ -449,10 +499,12 @@ export function createCalendarCore() {
     isCompact,
     timezoneOptions,
     notes,
+    noteCounts,
     tasks,
     events,
     tags,
     notesByDate,
+    setAgendaDay,
     tasksByDate,
     eventsByDate,
     timedEventsByDate,

@@ -110,7 +110,7 @@ describe("Settings: editing", () => {
   it("leaves out the Updates section and the desktop line in a browser", async () => {
     await renderSettings();
     expect(screen.getByText("quillmoor v1.1.0")).toBeTruthy();
-    expect(screen.getByText("Schema version 9")).toBeTruthy();
+    expect(screen.getByText("Schema version 10")).toBeTruthy();
     expect(screen.queryByTestId("updates-section")).toBeNull();
     expect(screen.queryByTestId("desktop-line")).toBeNull();
     expect(screen.getByTestId("shortcuts").querySelectorAll("kbd")[0].textContent).toBe("Ctrl+N");
