@@ -10,13 +10,13 @@ import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
-import type { BlockLayerSpec } from "./block-layer";
+import type { BlockDesign } from "./block-layer";
 import { BlockLayer, FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow } from "./TimeGrid";
 
 const BLOCK_LEFT = 60;
 // The pin of a block's location line, made once and copied into each block that shows one.
 const pinIcon = () => (<MapPin size={8} />) as Element;
-const BLOCK_SPEC: BlockLayerSpec = {
+const BLOCK_DESIGN: BlockDesign = {
   testId: "day-block",
   class: "px-2 py-1",
   titleClass: "text-[11px]",
@@ -123,7 +123,7 @@ export const DayView: Component = () => {
               }}
             />
             <BlockLayer
-              spec={BLOCK_SPEC}
+              design={BLOCK_DESIGN}
               blocks={blocks()}
               editingId={core.editingEvent()?.id}
               class="pointer-events-none absolute inset-0"

@@ -2,7 +2,7 @@
 // and the first scroll.
 import { createRenderEffect, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
 import { HOUR_HEIGHT } from "./block-geometry";
-import { createBlockLayer, type BlockLayerSpec } from "./block-layer";
+import { createBlockLayer, type BlockDesign } from "./block-layer";
 import type { PlacedBlock } from "./block-layout";
 
 /** Width of the hour-label gutter. */
@@ -75,7 +75,7 @@ export function revealAfterShow(el: () => HTMLElement | undefined): void {
 
 /** Properties of `BlockLayer`. */
 export interface BlockLayerProps {
-  spec: BlockLayerSpec;
+  design: BlockDesign;
   blocks: readonly PlacedBlock[];
   /** The id of the occurrence being edited: its blocks get the ring and lie above the others. */
   editingId: string | undefined;
@@ -101,7 +101,7 @@ export const BlockLayer: Component<BlockLayerProps> = (props) => {
       }}
     />
   );
-  const drawn = createBlockLayer(layer, untrack(() => props.spec));
+  const drawn = createBlockLayer(layer, untrack(() => props.design));
   createRenderEffect(() => drawn.update(props.blocks, props.editingId));
   return el;
 };

@@ -15,10 +15,10 @@ import { useCalendar } from "./calendar-core";
 import { weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
-import type { BlockLayerSpec } from "./block-layer";
+import type { BlockDesign } from "./block-layer";
 import { BlockLayer, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
 
-const BLOCK_SPEC: BlockLayerSpec = {
+const BLOCK_DESIGN: BlockDesign = {
   testId: "week-block",
   class: "px-1 text-[10px]",
   titleClass: "",
@@ -246,7 +246,7 @@ export const WeekView: Component = () => {
         {/* One layer for the week's blocks: a series' block moves to its next day in place
             instead of being made again in another column. Clicks between blocks reach the columns. */}
         <BlockLayer
-          spec={BLOCK_SPEC}
+          design={BLOCK_DESIGN}
           blocks={blocks()}
           editingId={core.editingEvent()?.id}
           class="pointer-events-none absolute inset-y-0 right-0"

@@ -32,7 +32,7 @@ export interface BlockDetail {
 }
 
 /** How one grid draws its blocks. */
-export interface BlockLayerSpec {
+export interface BlockDesign {
   testId: string;
   /** Classes beside the shared ones (inner spacing, text size). */
   class: string;
@@ -75,13 +75,13 @@ function horizontal(place: BlockPlace, column: number): { left: string; right?: 
 }
 
 /** The blocks of one grid inside `layer`, drawn by `update`; `blockOf` names the block an event target lies in. */
-export function createBlockLayer(layer: HTMLElement, spec: BlockLayerSpec) {
+export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
   let drawn = new Map<string, DrawnBlock>();
   const byElement = new WeakMap<Element, DrawnBlock>();
-  const icons = spec.details.map((detail) => detail.icon?.() ?? null);
+  const icons = design.details.map((detail) => detail.icon?.() ?? null);
 
   const setDetail = (d: DrawnBlock, i: number, look: BlockLook) => {
-    const detail = spec.details[i];
+    const detail = design.details[i];
     const line = d.lines[i];
     if (!detail.shows(look)) {
       if (line) {
@@ -124,9 +124,9 @@ export function createBlockLayer(layer: HTMLElement, spec: BlockLayerSpec) {
     const look = lookOf(block);
     const el = document.createElement("button");
     el.type = "button";
-    el.setAttribute("data-testid", spec.testId);
-    el.className = `pointer-events-auto absolute overflow-hidden rounded text-left ${spec.class}`;
-    const side = horizontal(spec.place, look.column);
+    el.setAttribute("data-testid", design.testId);
+    el.className = `pointer-events-auto absolute overflow-hidden rounded text-left ${design.class}`;
+    const side = horizontal(design.place, look.column);
     const style = el.style;
     // Its place and size come from its style alone: a week of a thousand blocks then lays out
     // only the blocks that changed, not every one whenever the grid around them does.
@@ -137,14 +137,14 @@ export function createBlockLayer(layer: HTMLElement, spec: BlockLayerSpec) {
     if (side.right !== undefined) style.setProperty("right", side.right);
     if (side.width !== undefined) style.setProperty("width", side.width);
     const titleBox = document.createElement("span");
-    titleBox.className = `block truncate font-medium ${spec.titleClass}`;
+    titleBox.className = `block truncate font-medium ${design.titleClass}`;
     const title = document.createTextNode(look.title);
     titleBox.appendChild(title);
     el.appendChild(titleBox);
-    const d: DrawnBlock = { el, title, titleBox, lines: spec.details.map(() => null), block, look, editing };
+    const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), block, look, editing };
     setColor(d, look.color);
     setEditing(d, editing);
-    spec.details.forEach((_, i) => setDetail(d, i, look));
+    design.details.forEach((_, i) => setDetail(d, i, look));
     el.setAttribute("data-event-id", block.entry.id);
     el.setAttribute("data-date", block.dayKey);
     byElement.set(el, d);
@@ -157,11 +157,11 @@ export function createBlockLayer(layer: HTMLElement, spec: BlockLayerSpec) {
     const style = d.el.style;
     if (look.top !== was.top) style.setProperty("top", `${look.top}px`);
     if (look.height !== was.height) style.setProperty("height", `${look.height}px`);
-    if (look.column !== was.column) style.setProperty("left", horizontal(spec.place, look.column).left);
+    if (look.column !== was.column) style.setProperty("left", horizontal(design.place, look.column).left);
     if (look.color !== was.color) setColor(d, look.color);
     if (look.title !== was.title) d.title.data = look.title;
     if (look.rawHeight !== was.rawHeight || look.start !== was.start || look.end !== was.end || look.location !== was.location) {
-      spec.details.forEach((_, i) => setDetail(d, i, look));
+      design.details.forEach((_, i) => setDetail(d, i, look));
     }
     if (editing !== d.editing) setEditing(d, editing);
     if (block.entry.id !== d.block.entry.id) d.el.setAttribute("data-event-id", block.entry.id);
