@@ -689,6 +689,34 @@ describe("expandRecurrence against a plain walk from the series start", () => {
   });
 });
 
+describe("expandRecurrence over the short ranges a calendar asks for, against a plain walk", () => {
+  it("agrees on series begun years before, in ranges of one to seven days around the zone's clock changes", () => {
+    const next = seededRandom(0x5eed_0317);
+    const int = (lo: number, hi: number) => lo + Math.floor(next() * (hi - lo + 1));
+    for (const day of [...clockChangeDays(2025), ...clockChangeDays(2026)]) {
+      for (let i = 0; i < 40; i++) {
+        const { e } = randomCase(next);
+        // Begun up to three years before, at a wall time near the change (on a spring-forward day it does not exist).
+        const minute = Math.min(Math.max(changeMinute(day) + int(-90, 90), 0), 24 * 60 - 1);
+        const start = e.allDay
+          ? new Date(day.getFullYear(), day.getMonth(), day.getDate() - int(0, 3 * 365))
+          : new Date(day.getFullYear(), day.getMonth(), day.getDate() - int(0, 3 * 365), 0, minute);
+        const series = { ...e, startTime: start, endTime: new Date(start.getTime() + (e.endTime.getTime() - e.startTime.getTime())) };
+        // From a local midnight up to the next range's midnight less a millisecond.
+        const from = new Date(day.getFullYear(), day.getMonth(), day.getDate() + int(-6, 1));
+        const to = new Date(new Date(from.getFullYear(), from.getMonth(), from.getDate() + int(1, 7)).getTime() - 1);
+        const got = expandRecurrence(series, from, to).map((o) => [o.id, o.startTime.getTime(), o.endTime.getTime()]);
+        expect({ rule: series.recurrence, start: local(start), from: local(from), got }).toEqual({
+          rule: series.recurrence,
+          start: local(start),
+          from: local(from),
+          got: referenceExpand(series, from, to),
+        });
+      }
+    }
+  });
+});
+
 describe("weekly rules with intervals against an independent RFC 5545 expansion", () => {
   // Expanded once by the `rrule` package in local wall time (weekly-rules.gen.mjs);
   // the test command runs this file in several zones.

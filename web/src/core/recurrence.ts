@@ -146,8 +146,13 @@ export function expandRecurrence(
   if (cursor === null) return occurrences;
 
   // All-day occurrences end at their own local end time, not a fixed number of milliseconds later.
-  const endParts = localParts(event.endTime);
+  const endParts = event.allDay ? localParts(event.endTime) : origin;
   const endDayDelta = dayNumber(endParts.y, endParts.m, endParts.d) - origin.day;
+  // A local date's instants lie within a day of its UTC midnight, or of the next one (zones
+  // differ from UTC by less than a day, a skipped hour or day only moves a time later): steps
+  // clear of the range are settled by their day alone, with no date built.
+  const margin = DAY_MS;
+  const latestEndAfterDay = event.allDay ? (endDayDelta + 1) * DAY_MS + margin : DAY_MS + margin + durationMs;
 
   let occurred = cursor.before;
   let reached = false;
@@ -157,22 +162,29 @@ export function expandRecurrence(
     if (count !== undefined && occurred >= count) break;
     if (reached ? stepsInRange >= maxSteps : leadIn >= LEAD_IN_CAP) break;
     if (cursor.occurs) {
-      const start = localDate(origin.y, origin.m, origin.d + cursor.dayOffset, origin);
-      const sMs = start.getTime();
-      if (sMs > toMs || sMs > untilMs) break;
-      occurred++;
-      const end = event.allDay
-        ? localDate(origin.y, origin.m, origin.d + cursor.dayOffset + endDayDelta, endParts)
-        : new Date(sMs + durationMs);
-      if (end.getTime() >= fromMs) {
-        reached = true;
-        const step = cursor.step;
-        occurrences.push({
-          ...event,
-          id: step === 0 ? event.id : `${event.id}_occ_${step}`,
-          startTime: start,
-          endTime: end,
-        });
+      const dayMs = (origin.day + cursor.dayOffset) * DAY_MS;
+      if (dayMs - margin > toMs || dayMs - margin > untilMs) break;
+      if (dayMs + latestEndAfterDay < fromMs) {
+        // Ends before the range: it counts toward COUNT only.
+        occurred++;
+      } else {
+        const start = localDate(origin.y, origin.m, origin.d + cursor.dayOffset, origin);
+        const sMs = start.getTime();
+        if (sMs > toMs || sMs > untilMs) break;
+        occurred++;
+        const end = event.allDay
+          ? localDate(origin.y, origin.m, origin.d + cursor.dayOffset + endDayDelta, endParts)
+          : new Date(sMs + durationMs);
+        if (end.getTime() >= fromMs) {
+          reached = true;
+          const step = cursor.step;
+          occurrences.push({
+            ...event,
+            id: step === 0 ? event.id : `${event.id}_occ_${step}`,
+            startTime: start,
+            endTime: end,
+          });
+        }
       }
     }
     if (reached) stepsInRange++;

@@ -265,6 +265,31 @@ describe("week and day views", () => {
     expect(summary()).toEqual(freshSummary);
   });
 
+  it("day: a block kept from day to day gains and loses its time and place lines as its height there allows", async () => {
+    // 15 minutes on the first day, four hours on the second, a whole day on the third.
+    const seed = (p: DataProvider) =>
+      p.createEvent({ title: "Shift", startTime: at(2026, 2, 11, 23, 45), endTime: at(2026, 2, 13, 4), location: "Dock 4" });
+    const shows = async (date: string) => {
+      await renderCalendar(`/calendar?date=${date}&view=day`, seed);
+      await vi.waitFor(() => screen.getByTestId("day-block"));
+      const view = drawn("day-block");
+      document.body.innerHTML = "";
+      return view;
+    };
+    const fresh = { "2026-02-11": await shows("2026-02-11"), "2026-02-12": await shows("2026-02-12"), "2026-02-13": await shows("2026-02-13") };
+    expect(fresh["2026-02-11"][0][3]).toBe("Shift");
+    expect(fresh["2026-02-12"][0][3]).toMatch(/^Shift.+ – .+Dock 4$/);
+
+    const r = await renderCalendar("/calendar?date=2026-02-11&view=day", seed);
+    const block = await vi.waitFor(() => screen.getByTestId("day-block"));
+    for (const [step, day] of [["Next", "2026-02-12"], ["Next", "2026-02-13"], ["Previous", "2026-02-12"], ["Previous", "2026-02-11"], ["Next", "2026-02-12"]] as const) {
+      fireEvent.click(screen.getByRole("button", { name: step }));
+      await vi.waitFor(() => expect(r.search().get("date")).toBe(day));
+      expect(screen.getByTestId("day-block")).toBe(block);
+      expect(drawn("day-block")).toEqual(fresh[day]);
+    }
+  });
+
   it("rings the blocks of the edited occurrence only, as pages and views change", async () => {
     await renderCalendar("/calendar?date=2026-02-11&view=day", async (p) => {
       await p.createEvent({ title: "Daily", startTime: at(2026, 2, 1, 9), endTime: at(2026, 2, 1, 10), recurrence: "FREQ=DAILY" });

@@ -10,14 +10,27 @@ import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
-import { FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, createEditingBlocks, revealAfterShow, TimedBlock } from "./TimeGrid";
+import type { BlockDesign } from "./block-layer";
+import { BlockLayer, FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow } from "./TimeGrid";
 
 const BLOCK_LEFT = 60;
-const BLOCK_PLACE = { left: `${BLOCK_LEFT}px`, right: "8px" };
-
-function sameKeys(a: readonly string[], b: readonly string[]): boolean {
-  return a.length === b.length && a.every((k, i) => k === b[i]);
-}
+// The pin of a block's location line, made once and copied into each block that shows one.
+const pinIcon = () => (<MapPin size={8} />) as Element;
+const BLOCK_DESIGN: BlockDesign = {
+  testId: "day-block",
+  class: "px-2 py-1",
+  titleClass: "text-[11px]",
+  place: { left: `${BLOCK_LEFT}px`, right: "8px" },
+  details: [
+    { class: "block text-[10px] text-qm-fg-muted", shows: (look) => look.rawHeight > 28, text: (look) => `${look.start} – ${look.end}` },
+    {
+      class: "flex items-center gap-1 truncate text-[9px] text-qm-fg-muted",
+      shows: (look) => look.rawHeight > 48 && !!look.location,
+      text: (look) => look.location ?? "",
+      icon: pinIcon,
+    },
+  ],
+};
 
 const InlineForm: Component = () => {
   const core = useCalendar();
@@ -64,9 +77,6 @@ export const DayView: Component = () => {
   const allDay = createMemo(() => core.allDayEventsByDate().get(key()) ?? []);
   const rankOf = createMemo(() => rankSeries(core.events()));
   const blocks = createMemo(() => placeBlocks([key()], core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, DAY_MIN_BLOCK_HEIGHT));
-  const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
-  const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
-  const isEditing = createEditingBlocks(() => blocks(), () => core.editingEvent()?.id);
   let scroller!: HTMLDivElement;
   createEffect(
     on(key, () => {
@@ -112,38 +122,13 @@ export const DayView: Component = () => {
                 if (hour !== null) core.openCreateForm(key(), hour);
               }}
             />
-            <For each={blockKeys()}>
-              {(blockKey) => {
-                let last = blocksByKey().get(blockKey)!;
-                const current = () => (last = blocksByKey().get(blockKey) ?? last);
-                return (
-                  <TimedBlock
-                    block={current()}
-                    place={BLOCK_PLACE}
-                    class="px-2 py-1"
-                    titleClass="text-[11px]"
-                    testId="day-block"
-                    editing={isEditing(blockKey)}
-                    onOpen={() => core.openEditForm(current().entry)}
-                    details={(look) => (
-                      <>
-                        <Show when={look().rawHeight > 28}>
-                          <span class="block text-[10px] text-qm-fg-muted">
-                            {look().start} – {look().end}
-                          </span>
-                        </Show>
-                        <Show when={look().rawHeight > 48 && look().location}>
-                          <span class="flex items-center gap-1 truncate text-[9px] text-qm-fg-muted">
-                            <MapPin size={8} />
-                            {look().location}
-                          </span>
-                        </Show>
-                      </>
-                    )}
-                  />
-                );
-              }}
-            </For>
+            <BlockLayer
+              design={BLOCK_DESIGN}
+              blocks={blocks()}
+              editingId={core.editingEvent()?.id}
+              class="pointer-events-none absolute inset-0"
+              onOpen={(block) => core.openEditForm(block.entry)}
+            />
             <Show when={core.createSlot()?.date === key()}>
               <InlineForm />
             </Show>

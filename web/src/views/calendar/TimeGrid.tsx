@@ -1,9 +1,9 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { createMemo, createRenderEffect, createSelector, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
+import { createRenderEffect, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
 import { HOUR_HEIGHT } from "./block-geometry";
-import { blockTimeText, type PlacedBlock } from "./block-layout";
-import { eventColor, eventTint } from "./event-colors";
+import { createBlockLayer, type BlockDesign } from "./block-layer";
+import type { PlacedBlock } from "./block-layout";
 
 /** Width of the hour-label gutter. */
 export const GUTTER = 56;
@@ -73,136 +73,35 @@ export function revealAfterShow(el: () => HTMLElement | undefined): void {
   });
 }
 
-/** What a block shows; a page that leaves it equal touches nothing of the block. */
-export interface BlockLook {
-  column: number;
-  top: number;
-  height: number;
-  rawHeight: number;
-  title: string;
-  color: string | null;
-  location: string | null;
-  start: string;
-  end: string;
-}
-
-function lookOf(block: PlacedBlock): BlockLook {
-  const { entry, geometry } = block;
-  return {
-    column: block.column,
-    top: geometry.top,
-    height: geometry.height,
-    rawHeight: geometry.rawHeight,
-    title: entry.title,
-    color: entry.color,
-    location: entry.location,
-    start: blockTimeText(entry.startTime),
-    end: blockTimeText(entry.endTime),
-  };
-}
-
-function sameLook(a: BlockLook, b: BlockLook): boolean {
-  return (
-    a.column === b.column &&
-    a.top === b.top &&
-    a.height === b.height &&
-    a.rawHeight === b.rawHeight &&
-    a.title === b.title &&
-    a.color === b.color &&
-    a.location === b.location &&
-    a.start === b.start &&
-    a.end === b.end
-  );
-}
-
-function sameKeys(a: readonly string[], b: readonly string[]): boolean {
-  return a.length === b.length && a.every((k, i) => k === b[i]);
-}
-
-/**
- * Whether a block key shows the occurrence being edited (a night shows it twice). Only the
- * blocks whose answer changes are told: a page does not ask each block again.
- */
-export function createEditingBlocks(blocks: () => readonly PlacedBlock[], editingId: () => string | undefined): (key: string) => boolean {
-  const keys = createMemo(
-    () => {
-      const id = editingId();
-      return id === undefined ? [] : blocks().flatMap((b) => (b.entry.id === id ? [b.key] : []));
-    },
-    [],
-    { equals: sameKeys },
-  );
-  const isEditing = createSelector(keys, (key: string, editing: readonly string[]) => editing.includes(key));
-  return isEditing;
-}
-
-/** Properties of `TimedBlock`. */
-export interface TimedBlockProps {
-  /** The block as the current page places it. */
-  block: PlacedBlock;
-  /** Horizontal place, as CSS lengths: fixed, or a share of a layer of `columns` equal columns. */
-  place: { left: string; right: string } | { columns: number; inset: number; endInset: number };
-  /** Extra classes (inner spacing). */
+/** Properties of `BlockLayer`. */
+export interface BlockLayerProps {
+  design: BlockDesign;
+  blocks: readonly PlacedBlock[];
+  /** The id of the occurrence being edited: its blocks get the ring and lie above the others. */
+  editingId: string | undefined;
+  /** Classes and style of the layer, which lets clicks between blocks through to the grid. */
   class: string;
-  testId: string;
-  editing: boolean;
-  onOpen: () => void;
-  /** The lines under the title; made once per block, reading the look as it changes. */
-  details: (look: () => BlockLook) => JSX.Element;
-  titleClass: string;
+  style?: JSX.CSSProperties;
+  onOpen: (block: PlacedBlock) => void;
 }
 
-/** A timed entry's block on one day of a grid: its tint, a coloured left edge, the title and details. */
-export const TimedBlock: Component<TimedBlockProps> = (props) => {
-  // A block that takes another entry in place (paging a week of repeating series) changes
-  // nothing while the entry looks the same where it stands.
-  const look = createMemo(() => lookOf(props.block), undefined, { equals: sameLook });
-  const horizontal = () => {
-    const place = props.place;
-    if ("left" in place) return { left: place.left, right: place.right, width: undefined };
-    const share = `(100% / ${place.columns})`;
-    return { left: `calc(${look().column} * ${share} + ${place.inset}px)`, right: undefined, width: `calc(${share} - ${place.inset + place.endInset}px)` };
-  };
-  const button = (
-    <button
-      type="button"
-      data-testid={untrack(() => props.testId)}
-      class={`pointer-events-auto absolute overflow-hidden rounded text-left ${untrack(() => props.class)}`}
-      classList={{ "ring-2 ring-qm-fg-primary shadow-md": props.editing }}
-      // Keys written out, no spread: each property is then written only when it changes. The
-      // style reads the look alone, so a page that leaves the look equal writes none of it.
-      style={{
-        top: `${look().top}px`,
-        height: `${look().height}px`,
-        left: horizontal().left,
-        right: horizontal().right,
-        width: horizontal().width,
-        "background-color": eventTint(look().color, "20"),
-        "border-left": `3px solid ${eventColor(look().color)}`,
-        "z-index": props.editing ? 20 : 5,
-        // Its place and size come from its style alone: a week of a thousand blocks then lays out
-        // only the blocks that changed, not every one whenever the grid around them does.
-        contain: "size layout style",
-      }}
+/** The timed blocks of a grid in one layer: a click on a block goes no further and opens it. */
+export const BlockLayer: Component<BlockLayerProps> = (props) => {
+  let layer!: HTMLDivElement;
+  const el = (
+    <div
+      ref={layer}
+      class={props.class}
+      style={props.style}
       onClick={(e) => {
+        const block = drawn.blockOf(e.target);
+        if (!block) return;
         e.stopPropagation();
-        props.onOpen();
+        props.onOpen(block);
       }}
-    >
-      <span class={`block truncate font-medium ${untrack(() => props.titleClass)}`} style={{ color: eventColor(look().color) }}>
-        {look().title}
-      </span>
-      {untrack(() => props.details(look))}
-    </button>
-  ) as HTMLButtonElement;
-  // The occurrence and its day change with nearly every page: written on their own, so that a
-  // page rewrites these two attributes of a kept block and nothing else.
-  let shownId: string | undefined;
-  let shownDay: string | undefined;
-  createRenderEffect(() => {
-    const { entry, dayKey } = props.block;
-    if (entry.id !== shownId) button.setAttribute("data-event-id", (shownId = entry.id));
-    if (dayKey !== shownDay) button.setAttribute("data-date", (shownDay = dayKey));
-  });
-  return button;
+    />
+  );
+  const drawn = createBlockLayer(layer, untrack(() => props.design));
+  createRenderEffect(() => drawn.update(props.blocks, props.editingId));
+  return el;
 };

@@ -15,14 +15,17 @@ import { useCalendar } from "./calendar-core";
 import { weekDays } from "./calendar-dates";
 import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
-import { firstGridScroll, GUTTER, HourLines, NowLine, createEditingBlocks, revealAfterShow, scrollOnceAfterMount, TimedBlock } from "./TimeGrid";
+import type { BlockDesign } from "./block-layer";
+import { BlockLayer, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
 
-// A block sits 2 px inside its column's sides, past the column's 1 px left line.
-const BLOCK_PLACE = { columns: 7, inset: 3, endInset: 2 };
-
-function sameKeys(a: readonly string[], b: readonly string[]): boolean {
-  return a.length === b.length && a.every((k, i) => k === b[i]);
-}
+const BLOCK_DESIGN: BlockDesign = {
+  testId: "week-block",
+  class: "px-1 text-[10px]",
+  titleClass: "",
+  // A block sits 2 px inside its column's sides, past the column's 1 px left line.
+  place: { columns: 7, inset: 3, endInset: 2 },
+  details: [{ class: "block text-[9px] text-qm-fg-muted", shows: (look) => look.rawHeight > 24, text: (look) => look.start }],
+};
 
 const COLUMNS = `${GUTTER}px repeat(7, minmax(0, 1fr))`;
 const POPOVER_WIDTH = 300;
@@ -165,9 +168,6 @@ export const WeekView: Component = () => {
   const showsToday = () => keys().includes(todayKey);
   const rankOf = createMemo(() => rankSeries(core.events()));
   const blocks = createMemo(() => placeBlocks(keys(), core.timedEventsByDate(), rankOf(), HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT));
-  const blocksByKey = createMemo(() => new Map(blocks().map((b) => [b.key, b])));
-  const blockKeys = createMemo(() => blocks().map((b) => b.key), [], { equals: sameKeys });
-  const isEditing = createEditingBlocks(() => blocks(), () => core.editingEvent()?.id);
   // By the window's counts: the row stays while a new week's notes are being read.
   const hasAllDayRow = () =>
     keys().some((k) => (core.allDayEventsByDate().get(k)?.length ?? 0) + (core.noteCounts().get(k) ?? 0) + (core.tasksByDate().get(k)?.length ?? 0) > 0);
@@ -246,34 +246,17 @@ export const WeekView: Component = () => {
         </div>
         {/* One layer for the week's blocks: a series' block moves to its next day in place
             instead of being made again in another column. Clicks between blocks reach the columns. */}
-        <div class="pointer-events-none absolute inset-y-0 right-0" style={{ left: `${GUTTER}px` }} data-testid="week-blocks">
-          <For each={blockKeys()}>
-            {(blockKey) => {
-              let last = blocksByKey().get(blockKey)!;
-              const current = () => (last = blocksByKey().get(blockKey) ?? last);
-              return (
-                <TimedBlock
-                  block={current()}
-                  place={BLOCK_PLACE}
-                  class="px-1 text-[10px]"
-                  titleClass=""
-                  testId="week-block"
-                  editing={isEditing(blockKey)}
-                  onOpen={() => {
-                    const { entry, column } = current();
-                    core.openDay(days()[column]);
-                    setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
-                  }}
-                  details={(look) => (
-                    <Show when={look().rawHeight > 24}>
-                      <span class="block text-[9px] text-qm-fg-muted">{look().start}</span>
-                    </Show>
-                  )}
-                />
-              );
-            }}
-          </For>
-        </div>
+        <BlockLayer
+          design={BLOCK_DESIGN}
+          blocks={blocks()}
+          editingId={core.editingEvent()?.id}
+          class="pointer-events-none absolute inset-y-0 right-0"
+          style={{ left: `${GUTTER}px` }}
+          onOpen={({ entry, column }) => {
+            core.openDay(days()[column]);
+            setTimeout(() => core.openEditForm(entry), EDIT_AFTER_SWITCH_MS);
+          }}
+        />
         <Show when={core.createSlot() && popoverIndex() >= 0}>
           <CreatePopover index={popoverIndex()} />
         </Show>
