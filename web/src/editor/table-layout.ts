@@ -114,7 +114,10 @@ class TableLayout {
   update(u: ViewUpdate) {
     const reshaped = u.docChanged && this.changeReshapes(u);
     if (u.docChanged) this.followEdits(u);
-    if (reshaped || u.viewportChanged || u.geometryChanged || u.focusChanged || ((u.selectionSet || u.docChanged) && this.caretLeftEdited(u))) this.scheduleLayout();
+    // `geometryChanged` holds for every change of the text too; a resize or a
+    // new line height arrives in an update of its own, without changes.
+    const resized = u.geometryChanged && !u.docChanged;
+    if (reshaped || u.viewportChanged || resized || u.focusChanged || ((u.selectionSet || u.docChanged) && this.caretLeftEdited(u))) this.scheduleLayout();
   }
 
   /**
