@@ -40,6 +40,28 @@ test("a table is drawn as a grid: hidden separator and pipes, centred column, 95
   assert(drawn.sameColumns && drawn.oneLine, "equal columns side by side on one line");
 });
 
+test("a table far down a note is laid out once it is scrolled into view", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const prose = Array.from({ length: 300 }, (_, i) => `Line ${i} of the prose above the table.`).join("\n\n");
+  const { page } = await openNote(ctx, "Far table", `${prose}\n\n${TABLE}\n\nEnd`);
+  await page.locator(".cm-content").click();
+  await page.evaluate(() => {
+    const scroller = document.querySelector(".cm-scroller");
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await page.waitForFunction(() => {
+    const row = document.querySelector(".cm-table-last-row");
+    return row && getComputedStyle(row).getPropertyValue("--table-width") !== "";
+  });
+  const share = await page.evaluate(() => {
+    const content = document.querySelector(".cm-content");
+    const cs = getComputedStyle(content);
+    const inner = content.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+    return document.querySelector(".cm-table-last-row").getBoundingClientRect().width / inner;
+  });
+  assert(share > 0.93 && share <= 0.96, `row spans about 95 % of the content: ${share}`);
+});
+
 test("column widths hold while typing in a cell and follow its text once the caret leaves the table", async ({ newContext }) => {
   const ctx = await freshContext(newContext);
   const { page } = await openNote(ctx, "Widths", `Intro\n\n${TABLE}`);

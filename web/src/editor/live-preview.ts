@@ -207,10 +207,11 @@ const livePreviewTheme = EditorView.baseTheme({
     borderColor: "var(--qm-accent-primary)",
   },
   ".cm-link": { cursor: "pointer" },
+  // No overflow clip: its content is zero-sized and invisible already, and
+  // every clipping box in view costs each frame's paint while typing.
   ".cm-syntax-hidden": {
     display: "inline-block",
     width: "0",
-    overflow: "hidden",
     fontSize: "0 !important",
     lineHeight: "0",
     color: "transparent",

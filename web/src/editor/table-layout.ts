@@ -104,7 +104,11 @@ class TableLayout {
   /** Measured tables by their first line number. */
   private widths = new Map<number, TableWidths>();
 
+  /** The visible ranges the last update left, to tell scrolling from typing. */
+  private shown: readonly { from: number; to: number }[];
+
   constructor(private readonly view: EditorView) {
+    this.shown = view.visibleRanges;
     this.sheet = document.createElement("style");
     view.dom.setAttribute("data-table-layout", this.scope);
     view.dom.appendChild(this.sheet);
@@ -114,7 +118,22 @@ class TableLayout {
   update(u: ViewUpdate) {
     const reshaped = u.docChanged && this.changeReshapes(u);
     if (u.docChanged) this.followEdits(u);
-    if (reshaped || u.viewportChanged || u.geometryChanged || u.focusChanged || ((u.selectionSet || u.docChanged) && this.caretLeftEdited(u))) this.scheduleLayout();
+    // `geometryChanged` holds for every change of the text too; a resize or a
+    // new line height arrives in an update of its own, without changes.
+    const resized = u.geometryChanged && !u.docChanged;
+    // The viewport counts as changed on most keystrokes, as its end moves
+    // with the text; only other lines coming into view can bring a table.
+    const scrolled = this.scrolled(u);
+    if (reshaped || scrolled || resized || u.focusChanged || ((u.selectionSet || u.docChanged) && this.caretLeftEdited(u))) this.scheduleLayout();
+  }
+
+  /** True when the visible ranges are not those last seen, moved through the update's changes. */
+  private scrolled(u: ViewUpdate): boolean {
+    const before = this.shown;
+    const now = u.view.visibleRanges;
+    this.shown = now;
+    if (!u.viewportChanged) return false;
+    return now.length !== before.length || now.some((r, i) => r.from !== u.changes.mapPos(before[i].from, -1) || r.to !== u.changes.mapPos(before[i].to, 1));
   }
 
   /**

@@ -21,16 +21,25 @@ class TypewriterScroller {
     this.scrollRAF = requestAnimationFrame(() => this.scrollToCenter());
   }
 
-  /** Scrolls so that the caret line sits in the middle of the scroller. */
+  /**
+   * Scrolls so that the caret line sits in the middle of the scroller. The
+   * boxes are read in the editor's measure phase: read in the frame before
+   * it, they would force a layout of the freshly drawn lines of their own.
+   */
   scrollToCenter() {
     this.scrollRAF = 0;
-    const caret = this.view.coordsAtPos(this.view.state.selection.main.head);
-    if (!caret) return;
-    const box = this.view.scrollDOM.getBoundingClientRect();
-    const delta = (caret.top + caret.bottom) / 2 - (box.top + box.bottom) / 2;
-    if (Math.abs(delta) > SCROLL_THRESHOLD_PX) {
-      this.view.scrollDOM.scrollBy({ top: delta, behavior: "smooth" });
-    }
+    this.view.requestMeasure({
+      key: this,
+      read: (view) => {
+        const caret = view.coordsAtPos(view.state.selection.main.head);
+        if (!caret) return 0;
+        const box = view.scrollDOM.getBoundingClientRect();
+        return (caret.top + caret.bottom) / 2 - (box.top + box.bottom) / 2;
+      },
+      write: (delta, view) => {
+        if (Math.abs(delta) > SCROLL_THRESHOLD_PX) view.scrollDOM.scrollBy({ top: delta, behavior: "smooth" });
+      },
+    });
   }
 
   destroy() {
