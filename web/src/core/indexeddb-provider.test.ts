@@ -9,6 +9,7 @@ import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MES
 import type { DataProvider } from "./provider";
 import type { Task } from "./records";
 import { AUTO_BACKUP_KEY, AUTO_BACKUP_MAX_CHARS, type AutoBackup } from "./snapshot";
+import { PAGE_ID, WRITE_ECHO_KEY } from "./store-writes";
 
 const NOW = new Date("2025-06-01T08:00:00.000Z");
 
@@ -558,6 +559,22 @@ describe("writes", () => {
     });
     await b.deleteNote(first.id);
     await vi.waitFor(async () => expect(await a.getNotes()).toEqual([]));
+  });
+
+  it("sees what another page wrote when only that page's storage write reached it", async () => {
+    const p = provider();
+    await p.init();
+    const note = await p.createNote({ title: "before" });
+    expect((await p.getNotes()).map((n) => n.title)).toEqual(["before"]);
+    // A page that closed as its write committed: its channel message never came.
+    await putRaw("notes", [{ ...note, title: "after" }]);
+    const echo = (from: string) =>
+      window.dispatchEvent(new StorageEvent("storage", { key: WRITE_ECHO_KEY, newValue: JSON.stringify({ store: "notes", id: note.id, from, seq: 1 }) }));
+    // This page's own write, heard back, changes nothing.
+    echo(PAGE_ID);
+    expect((await p.getNotes()).map((n) => n.title)).toEqual(["before"]);
+    echo("closed-page");
+    expect((await p.getNotes()).map((n) => n.title)).toEqual(["after"]);
   });
 
   it("a created record is readable by a new connection as soon as the write resolves", async () => {

@@ -29,7 +29,7 @@ import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDu
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
 import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
-import { PAGE_ID, WRITE_CHANNEL, type StoreWriteMessage } from "./store-writes";
+import { announceWrite, echoedWrite, PAGE_ID, WRITE_CHANNEL } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type OpenTaskGroup, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
 import { DB_NAME, STORES } from "./schema";
@@ -70,6 +70,7 @@ export class IndexedDbProvider implements DataProvider {
     [STORES.tasks]: new StoreCache<Task>(),
   };
   private channel: BroadcastChannel | null = null;
+  private listening = false;
   /** Writes begun and not yet finished; reads of the mirrors wait for them. */
   private readonly writing = new Set<Promise<unknown>>();
 
@@ -110,6 +111,10 @@ export class IndexedDbProvider implements DataProvider {
       // Another page wrote: our mirror of that store may be stale.
       this.channel.onmessage = (event) => this.caches[(event.data as { store?: string })?.store ?? ""]?.drop();
     }
+    if (typeof window !== "undefined" && !this.listening) {
+      this.listening = true;
+      window.addEventListener("storage", this.onEcho);
+    }
   }
 
   /** The installed schema version, 0 when there is no database (none is created) or it cannot be opened. */
@@ -128,7 +133,15 @@ export class IndexedDbProvider implements DataProvider {
     this.dropCaches();
     this.channel?.close();
     this.channel = null;
+    if (this.listening) window.removeEventListener("storage", this.onEcho);
+    this.listening = false;
   }
+
+  /** The same announcement through local storage, for one whose channel message never came. */
+  private readonly onEcho = (event: StorageEvent) => {
+    const message = echoedWrite(event);
+    if (message && message.from !== PAGE_ID) this.caches[message.store ?? ""]?.drop();
+  };
 
   private dropCaches(): void {
     for (const cache of Object.values(this.caches)) cache.drop();
@@ -140,7 +153,7 @@ export class IndexedDbProvider implements DataProvider {
     if (!cache) return;
     if ("put" in change) cache.put(copyRecord(change.put));
     else cache.delete(change.deleted);
-    this.channel?.postMessage({ store, id: "put" in change ? change.put.id : change.deleted, from: PAGE_ID } satisfies StoreWriteMessage);
+    announceWrite(this.channel, store, "put" in change ? change.put.id : change.deleted);
   }
 
   /** Every record of a mirrored store (shared objects: copy before handing out). */
@@ -238,7 +251,7 @@ export class IndexedDbProvider implements DataProvider {
     const cache = this.caches[store];
     if (cache) {
       for (const record of records) cache.put(copyRecord(record as { id: string }));
-      this.channel?.postMessage({ store, from: PAGE_ID } satisfies StoreWriteMessage);
+      announceWrite(this.channel, store);
     }
     return [...records];
   }
