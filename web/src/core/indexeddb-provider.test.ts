@@ -199,6 +199,21 @@ function indexedIds(db: IDBDatabase, store: string, index: string): Promise<unkn
   });
 }
 
+/**
+ * Opens a provider over the database built at `from` with `records` in `store`, and what the
+ * upgrade left there: each record by id as stored, and the ids `index` holds, in its order.
+ */
+async function upgradedStore(from: number, store: "notes" | "tasks", records: object[], index: string) {
+  await buildOldDatabase(factory, from, { [store]: records });
+  const p = provider();
+  await p.init();
+  const db = await rawOpen();
+  const stored = new Map(((await readStore(db, store)) as Record<string, unknown>[]).map((r) => [r.id, r]));
+  const indexed = await indexedIds(db, store, index);
+  db.close();
+  return { p, stored, indexed };
+}
+
 describe("upgrade from version 7: the open tasks with a due date in list order", () => {
   it.each([6, 7])("from version %i, gives each open task with a due date its place, and the index holds those alone", async (from) => {
     const task = (id: string, sortOrder: unknown, dueDate: string | null, completed = false) => ({
@@ -207,12 +222,7 @@ describe("upgrade from version 7: the open tasks with a due date in list order",
       ...(completed ? { doneAt: Date.parse("2024-01-01T00:00:00.000Z") } : dueDate === null ? { undatedOrder: Number(sortOrder) } : { openDue: Date.parse(dueDate) }),
     });
     const tasks = [task("t-due", 9, "2024-03-01T10:00:00.000Z"), task("t-text-place", "3", "2024-03-01T10:00:00.000Z"), task("t-no-place", undefined, "2024-03-02T10:00:00.000Z"), task("t-undated", 2, null), task("t-done", 1, "2024-03-01T10:00:00.000Z", true)];
-    await buildOldDatabase(factory, from, { tasks });
-    await provider().init();
-    const db = await rawOpen();
-    const stored = new Map(((await readStore(db, "tasks")) as Record<string, unknown>[]).map((r) => [r.id, r]));
-    const indexed = await indexedIds(db, "tasks", "dueOrder");
-    db.close();
+    const { stored, indexed } = await upgradedStore(from, "tasks", tasks, "dueOrder");
     expect(["t-due", "t-text-place", "t-no-place", "t-undated", "t-done"].map((id) => [id, stored.get(id)?.dueOrder])).toEqual([["t-due", 9], ["t-text-place", 3], ["t-no-place", Infinity], ["t-undated", undefined], ["t-done", undefined]]);
     // The fixture's own open tasks with a due date (one of them empty) come first, by their places 0 and 1.
     expect(indexed).toEqual(["b00000000000400000001", "b00000000000400000002", "t-text-place", "t-due", "t-no-place"]);
@@ -232,13 +242,7 @@ describe("upgrade from version 8: the tagged notes outside the Trash", () => {
       note("n-tagged-trash", ["t1"], "2024-05-01T00:00:00.000Z", { archived: true }),
       note("n-untagged", [], "2024-06-01T00:00:00.000Z"),
     ];
-    await buildOldDatabase(factory, from, { notes });
-    const p = provider();
-    await p.init();
-    const db = await rawOpen();
-    const stored = new Map(((await readStore(db, "notes")) as Record<string, unknown>[]).map((r) => [r.id, r]));
-    const indexed = await indexedIds(db, "notes", "taggedAt");
-    db.close();
+    const { p, stored, indexed } = await upgradedStore(from, "notes", notes, "taggedAt");
     expect(notes.map((n) => [n.id, stored.get(n.id)?.taggedAt])).toEqual([
       ["n-tagged-old", Date.parse("2024-02-01T00:00:00.000Z")],
       ["n-tagged-new", Date.parse("2024-04-01T00:00:00.000Z")],
@@ -271,13 +275,7 @@ describe("upgrade from version 9: the notes the calendar files by creation time"
       note("n-trash", local(10, 10), { archived: true }),
       note("n-unreadable", "some day"),
     ];
-    await buildOldDatabase(factory, from, { notes });
-    const p = provider();
-    await p.init();
-    const db = await rawOpen();
-    const stored = new Map(((await readStore(db, "notes")) as Record<string, unknown>[]).map((r) => [r.id, r]));
-    const indexed = await indexedIds(db, "notes", "calendarAt");
-    db.close();
+    const { p, stored, indexed } = await upgradedStore(from, "notes", notes, "calendarAt");
     expect(notes.map((n) => [n.id, stored.get(n.id)?.calendarAt])).toEqual([
       ["n-plain", local(10, 9).getTime()],
       ["n-text", local(10, 20).getTime()],

@@ -739,17 +739,14 @@ export class IndexedDbProvider implements DataProvider {
     }
     if (days.length === 0) return new Map();
     // The database counts each day's notes filed by creation: none of them is read. Journal
-    // notes are few, read whole for their day and whether they are in the Trash.
+    // notes are few: read whole and counted as the whole-store read counts them.
     const filed = store.index("calendarAt");
     const [counts, journal] = await Promise.all([
       Promise.all(days.map((d) => requestResult(filed.count(IDBKeyRange.bound(d.start.getTime(), d.end.getTime(), false, true))))),
       requestResult(store.index("dailyDate").getAll(IDBKeyRange.bound(first, last))) as Promise<Note[]>,
     ]);
     const byKey = new Map(days.map((d, i) => [d.key, i]));
-    for (const note of journal) {
-      const i = note.archived ? undefined : byKey.get(note.dailyDate as DateKey);
-      if (i !== undefined) counts[i]++;
-    }
+    for (const [key, n] of countNotesOnDays(journal, first, last)) counts[byKey.get(key)!] += n;
     return countsByDay(days, counts);
   }
 

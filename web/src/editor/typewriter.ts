@@ -10,24 +10,21 @@ export const typewriterCompartment = new Compartment();
 const USER_EVENTS = ["input", "delete", "select", "move"];
 
 class TypewriterScroller {
-  scrollRAF = 0;
-
   constructor(private readonly view: EditorView) {}
 
   update(u: ViewUpdate) {
     const byUser = u.docChanged && u.transactions.some((tr) => USER_EVENTS.some((e) => tr.isUserEvent(e)));
     if (!u.selectionSet && !byUser) return;
-    cancelAnimationFrame(this.scrollRAF);
-    this.scrollRAF = requestAnimationFrame(() => this.scrollToCenter());
+    this.scrollToCenter();
   }
 
   /**
    * Scrolls so that the caret line sits in the middle of the scroller. The
-   * boxes are read in the editor's measure phase: read in the frame before
-   * it, they would force a layout of the freshly drawn lines of their own.
+   * boxes are read in the editor's measure phase, after the update is drawn;
+   * read anywhere else, they would force a layout of their own. Asked again
+   * before that phase, it still measures once.
    */
   scrollToCenter() {
-    this.scrollRAF = 0;
     this.view.requestMeasure({
       key: this,
       read: (view) => {
@@ -40,10 +37,6 @@ class TypewriterScroller {
         if (Math.abs(delta) > SCROLL_THRESHOLD_PX) view.scrollDOM.scrollBy({ top: delta, behavior: "smooth" });
       },
     });
-  }
-
-  destroy() {
-    cancelAnimationFrame(this.scrollRAF);
   }
 }
 

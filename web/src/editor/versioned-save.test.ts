@@ -72,13 +72,19 @@ function plainView(shown: Note) {
   return { state, view };
 }
 
+/** A view showing a new note "N" of `content`, and the versions it keeps, following the note from its stored version. */
+async function followedNote(content: string) {
+  const p = await store();
+  const note = await p.createNote({ title: "N", content });
+  const { state, view } = plainView(note);
+  const versions = createNoteVersions(() => p, view, true);
+  versions.remember(note);
+  return { p, note, state, view, versions };
+}
+
 describe("createNoteVersions", () => {
   it("chains saves on the version each returned, so its own saves never conflict", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: "" });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote("");
     for (const text of ["a", "a b", "a b c"]) {
       state.text = text;
       await versions.write({ noteId: note.id, title: "N", content: text });
@@ -106,11 +112,7 @@ describe("createNoteVersions", () => {
   });
 
   it("follows another page's save of the shown note unless its own change is unwritten", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: "old" });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote("old");
     const otherPage = new BroadcastChannel(WRITE_CHANNEL);
     state.unwritten = true;
     await p.updateNote(note.id, { content: "from the other page", title: "M" });
@@ -178,11 +180,7 @@ describe("createNoteVersions and a page that closed as its save landed", () => {
     ["hears its copy taken away", (key: string) => ({ key, newValue: null })],
     ["hears of its copy once it is gone again", (key: string) => ({ key, newValue: "{}" })],
   ])("shows the stored note when it %s", async (_name, event) => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: lines("a", "b") });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote(lines("a", "b"));
     const theirs = lines("a", "b theirs");
     stashDraft({ noteId: note.id, title: "N", content: theirs, basedOn: note.updatedAt.getTime() }, Date.now(), "closed-page");
     await p.updateNote(note.id, { content: theirs }, { basedOn: note.updatedAt });
@@ -199,11 +197,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
   afterEach(() => localStorage.clear());
 
   it("keeps the taken-in lines in its own copy alone, so a reload after its last save landed makes no conflicted copy", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
     const theirs = leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
     await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
 
@@ -221,11 +215,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
   });
 
   it("marks its copy with the save under way, so the next page puts it back once that save is what is stored", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: "a" });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote("a");
     let land = () => {};
     const update = p.updateNote.bind(p);
     vi.spyOn(p, "updateNote").mockImplementationOnce((...args) => new Promise((resolve) => (land = () => resolve(update(...args)))));
@@ -246,11 +236,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
   });
 
   it("marks its copy with the closed page's text it took in, so the next page puts it back once that page's late save is what is stored", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
     leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
     await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
     const typed = lines("a", "b mine", "c theirs");
@@ -263,11 +249,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
   });
 
   it("marks its copy with the version it was typed on, so the next page puts it back after a later save of that same text", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: lines("a", "b", "c theirs") });
-    const { view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { p, note, versions } = await followedNote(lines("a", "b", "c theirs"));
     const typed = lines("a", "b mine", "c theirs");
     versions.stash({ noteId: note.id, title: "N", content: typed, basedOn: note.updatedAt.getTime() });
     // A closed page's save of the text this page already had lands once this page is gone too.
@@ -283,11 +265,7 @@ describe("createNoteVersions going away after taking in a closed page's copy", (
   });
 
   it("keeps a closed page's copy whose lines its own copy no longer holds", async () => {
-    const p = await store();
-    const note = await p.createNote({ title: "N", content: lines("a", "b", "c") });
-    const { state, view } = plainView(note);
-    const versions = createNoteVersions(() => p, view, true);
-    versions.remember(note);
+    const { note, state, versions } = await followedNote(lines("a", "b", "c"));
     const theirs = leaveClosedPageCopy(note, lines("a", "b", "c theirs"));
     await vi.waitFor(() => expect(state.text).toBe(lines("a", "b", "c theirs")));
     versions.stash({ noteId: note.id, title: "N", content: lines("a", "b", "c other"), basedOn: note.updatedAt.getTime() });

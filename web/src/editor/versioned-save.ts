@@ -229,7 +229,7 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     const under = writing.get(snap.noteId);
     const taken = [...absorbed.values()].filter(({ copy }) => copy.noteId === snap.noteId);
     const after = [...(under ? [mark(under.title, under.content)] : []), ...taken.map(({ copy }) => mark(copy.title, copy.content))];
-    if (base) after.push(noteFingerprint(base.title, base.content));
+    if (base) after.push(mark(base.title, base.content));
     stashDraft(snap, Date.now(), PAGE_ID, after);
     releaseHeld(snap.noteId, snap.content);
   };
