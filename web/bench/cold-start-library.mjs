@@ -81,6 +81,9 @@ export const CLICKS = [
 export const OPENS = [
   { label: "open /notes → list", path: "/notes", selector: MILESTONES.notesList },
   { label: "open /tasks → list", path: "/tasks", selector: '[data-testid="task-row"]' },
+  { label: "open /calendar → counts", path: "/calendar", selector: '[data-testid="note-count"]' },
+  { label: "open /tags/bench → items", path: "/tags/bench", selector: '[data-testid="tag-note"]' },
+  { label: "open /trash → rows", path: "/trash", selector: '[data-testid="trash-row"]' },
 ];
 
 /**

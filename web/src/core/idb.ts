@@ -151,3 +151,86 @@ export async function readNewestFirst<T>(index: IDBIndex, range: IDBKeyRange, ke
     size *= 2;
   }
 }
+
+/**
+ * Entries one request of a stepped count or read goes over at most. WebKit answers the
+ * requests of every transaction one after another, so a count or read of a whole large
+ * index keeps the next view's first read waiting until it is done; in steps, that read
+ * waits for one step at most.
+ */
+export const COUNT_STEP = 1000;
+export const READ_STEP = 250;
+
+/** The part of `range` (every key when null) from `key` on, `key` itself left out when `open`. */
+function rangeFrom(range: IDBKeyRange | null, key: IDBValidKey, open: boolean): IDBKeyRange {
+  return toRange({ lower: key, lowerOpen: open, upper: range?.upper as IDBValidKey | undefined, upperOpen: range?.upperOpen ?? false }) as IDBKeyRange;
+}
+
+/** The first key of `range` in `direction`, or undefined when it holds none. */
+async function edgeKey(index: IDBIndex, range: IDBKeyRange | null, direction: IDBCursorDirection): Promise<IDBValidKey | undefined> {
+  return (await requestResult(index.openKeyCursor(range, direction)))?.key;
+}
+
+/** The keys of `range` strictly between `a` and `b`, or at `a` and `b` too when `closed`. */
+function between(range: IDBKeyRange | null, a: number, b: number, closed: boolean): IDBKeyRange | null {
+  const lower = range?.lower as number | undefined;
+  const upper = range?.upper as number | undefined;
+  const from = lower !== undefined && lower > a ? { key: lower, open: range!.lowerOpen } : { key: a, open: !closed };
+  const to = upper !== undefined && upper < b ? { key: upper, open: range!.upperOpen } : { key: b, open: !closed };
+  if (from.key > to.key || (from.key === to.key && (from.open || to.open))) return null;
+  return IDBKeyRange.bound(from.key, to.key, from.open, to.open);
+}
+
+/**
+ * How many entries an index of number keys holds in `range`, about `step` a request: the span
+ * between its lowest and highest finite key is counted in pieces, each as wide as the last
+ * piece's count says should hold `step` entries (a cursor moved on by a count is far slower
+ * in WebKit than a count of as many entries). Infinite keys are counted on their own.
+ */
+export async function countInSteps(index: IDBIndex, range: IDBKeyRange | null, step = COUNT_STEP): Promise<number> {
+  const count = async (part: IDBKeyRange | null) => (part ? requestResult(index.count(part)) : 0);
+  const finite = between(range, -Infinity, Infinity, false);
+  const [low, high] = finite ? await Promise.all([edgeKey(index, finite, "next"), edgeKey(index, finite, "prev")]) : [];
+  const infinite = (key: number) => (between(range, key, key, true) ? count(IDBKeyRange.only(key)) : 0);
+  let total = (await infinite(-Infinity)) + (await infinite(Infinity));
+  if (typeof low !== "number" || typeof high !== "number") return total;
+  let from = low;
+  let width = (high - low) / 32;
+  for (;;) {
+    // Never narrower than the keys can tell apart, so every piece moves on.
+    width = Math.max(width, Math.abs(from) * 1e-12, 1e-9);
+    const to = from + width;
+    if (to >= high) return total + (await count(IDBKeyRange.bound(from, high)));
+    const n = await count(IDBKeyRange.bound(from, to, false, true));
+    total += n;
+    width *= n === 0 ? 4 : Math.min(4, Math.max(0.25, step / n));
+    from = to;
+  }
+}
+
+/**
+ * Every value of `range` in index order, `step` a request (more only where one key holds more):
+ * each request ends before the last key it reached, whose values are then read on their own.
+ * `index`'s key path must be a single property.
+ */
+export async function getAllInSteps<T>(index: IDBIndex, range: IDBKeyRange | null, step = READ_STEP): Promise<T[]> {
+  const keyPath = index.keyPath as string;
+  const out: T[] = [];
+  let part = range;
+  for (;;) {
+    const values = (await requestResult(index.getAll(part, step))) as (T & Record<string, IDBValidKey>)[];
+    if (values.length < step) {
+      out.push(...values);
+      return out;
+    }
+    const last = values[values.length - 1][keyPath];
+    for (const value of values) {
+      if (indexedDB.cmp(value[keyPath], last) === 0) break;
+      out.push(value);
+    }
+    out.push(...((await requestResult(index.getAll(IDBKeyRange.only(last)))) as T[]));
+    // The range's own last key: nothing lies past it.
+    if (range?.upper !== undefined && indexedDB.cmp(last, range.upper) === 0) return out;
+    part = rangeFrom(range, last, true);
+  }
+}

@@ -23,7 +23,7 @@ import {
 import { checkTimeRange, countNotesOnDays, countsByDay, localDays, localDaySpan, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { firstOf, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchRecords, slice, sortByNumber, tasksInQueryOrder, timeOf } from "./filters";
-import { abortReadWith, openExisting, readNewestFirst, requestResult } from "./idb";
+import { abortReadWith, countInSteps, getAllInSteps, openExisting, readNewestFirst, requestResult } from "./idb";
 import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openAtCurrentVersion, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
@@ -463,7 +463,8 @@ export class IndexedDbProvider implements DataProvider {
       if (index && query.order === "sortOrder" && query.within && "dueBefore" in query.within) {
         // Many tasks due by then: a bounded walk in list order rather than every one of them.
         const before = timeOf(query.within.dueBefore);
-        const due = await requestResult(index.count(IDBKeyRange.upperBound(before, true)));
+        // Only whether they are more than a scan: their keys up to one more, not a count of them all.
+        const due = (await requestResult(index.getAllKeys(IDBKeyRange.upperBound(before, true), FIRST_TASKS_SCAN + 1))).length;
         if (due > FIRST_TASKS_SCAN) return firstDueByDueOrder(index.objectStore.index("dueOrder"), before, query.limit);
       }
       if (index) return firstByKey(index, query);
@@ -482,20 +483,20 @@ export class IndexedDbProvider implements DataProvider {
     if (filter?.completed === false && filter.dueBy) {
       // Open tasks due by a time (Today's list) are a range of their own index.
       const read = await this.keyedRead(STORES.tasks, "openDue", options?.signal);
-      if (read) return queryTasks(revive(inIdOrder((await requestResult(read.getAll(IDBKeyRange.upperBound(timeOf(filter.dueBy))))) as Task[])), filter);
+      if (read) return queryTasks(revive(inIdOrder(await getAllInSteps<Task>(read, IDBKeyRange.upperBound(timeOf(filter.dueBy))))), filter);
     }
     return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), filter).map(copyRecord);
   }
   async getOpenTasksWithoutDueDate(options?: ReadOptions): Promise<Task[]> {
     const read = await this.keyedRead(STORES.tasks, "undatedOrder", options?.signal);
     if (!read) return queryTasks(await this.mirrored<Task>(STORES.tasks, options?.signal), { completed: false }).filter((t) => !t.dueDate).map(copyRecord);
-    return queryTasks(revive(inIdOrder((await requestResult(read.getAll())) as Task[])));
+    return queryTasks(revive(inIdOrder(await getAllInSteps<Task>(read, null))));
   }
   async countOpenTasks(group: OpenTaskGroup, options?: ReadOptions): Promise<number> {
     const read = await this.keyedRead(STORES.tasks, "undated" in group ? "undatedOrder" : "openDue", options?.signal);
     if (!read) return (await this.mirrored<Task>(STORES.tasks, options?.signal)).filter((t) => inOpenGroup(t, group)).length;
-    // Counted by the database: no record is read.
-    return requestResult(read.count("undated" in group ? undefined : IDBKeyRange.upperBound(timeOf(group.dueBefore), true)));
+    // Counted by the database in steps: no record is read, and no other read waits long behind it.
+    return countInSteps(read, "undated" in group ? null : IDBKeyRange.upperBound(timeOf(group.dueBefore), true));
   }
   async getTask(id: string): Promise<Task | null> {
     return this.getOne<Task>(STORES.tasks, id);
