@@ -42,8 +42,11 @@ export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first"
 
 export { BLOCKED_GRACE_MS, BLOCKED_MESSAGE, DatabaseUnavailableError, newerDatabaseMessage, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 
-/** Records per request when a large store is read whole: unpacking a slice of notes takes some milliseconds. */
-const READ_SLICE = 2000;
+/**
+ * Records per request when a large store is read whole: unpacking a slice of notes takes some
+ * milliseconds, and the first read of a view opened meanwhile waits behind one slice.
+ */
+const READ_SLICE = 500;
 
 export { WRITE_CHANNEL } from "./store-writes";
 
