@@ -5,7 +5,7 @@ import { APP_VERSION, CURRENT_SCHEMA_VERSION } from "./version";
 import { toStored } from "./index-keys";
 import { firstDueByDueOrder } from "./idb-reads";
 import { buildOldDatabase, OLD_RECORDS, oldStoreNames } from "./__fixtures__/old-databases";
-import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
+import { BLOCKED_MESSAGE, IndexedDbProvider, NOT_INITIALIZED, READ_SLICE, VERSION_CHANGE_MESSAGE, newerDatabaseMessage } from "./indexeddb-provider";
 import type { DataProvider } from "./provider";
 import type { Task } from "./records";
 import { AUTO_BACKUP_KEY, AUTO_BACKUP_MAX_CHARS, type AutoBackup } from "./snapshot";
@@ -706,7 +706,8 @@ describe("reading a large store whole", () => {
     db.close();
     const getAll = vi.spyOn(IDBObjectStore.prototype, "getAll");
     const tasks = await p.getTasks();
-    expect(getAll).toHaveBeenCalledTimes(3);
+    // Whole slices, then the one that comes back short.
+    expect(getAll).toHaveBeenCalledTimes(Math.floor(COUNT / READ_SLICE) + 1);
     expect(tasks).toHaveLength(COUNT);
     expect(new Set(tasks.map((t) => t.id)).size).toBe(COUNT);
     expect(tasks[0]).toMatchObject({ id: "t04499", sortOrder: 1, createdAt: new Date(NOW.getTime() + 4499) });
@@ -742,7 +743,7 @@ describe("a whole read nobody waits for", () => {
     expect(getAll).toHaveBeenCalledTimes(1);
     expect(aborts).toHaveBeenCalledTimes(1);
     expect(await p.getTasks({ completed: false })).toHaveLength(COUNT);
-    expect(getAll).toHaveBeenCalledTimes(4);
+    expect(getAll).toHaveBeenCalledTimes(1 + Math.floor(COUNT / READ_SLICE) + 1);
   });
 });
 

@@ -46,7 +46,7 @@ export { BLOCKED_GRACE_MS, BLOCKED_MESSAGE, DatabaseUnavailableError, newerDatab
  * Records per request when a large store is read whole: unpacking a slice of notes takes some
  * milliseconds, and the first read of a view opened meanwhile waits behind one slice.
  */
-const READ_SLICE = 500;
+export const READ_SLICE = 500;
 
 export { WRITE_CHANNEL } from "./store-writes";
 
