@@ -49,6 +49,13 @@ function randomPages(seed: number, count: number): { blocks: PlacedBlock[]; edit
     // Now and then a series is edited: its colour, title or place changes under kept keys.
     const edited = pick(series);
     if (random() < 0.4) Object.assign(edited, { color: pick(COLORS), title: `${edited.id} ${page}`, location: random() < 0.5 ? null : "Dock 4" });
+    // Now and then the stored order changes (a series deleted and made again): kept elements move.
+    if (random() < 0.2) {
+      for (let i = series.length - 1; i > 0; i--) {
+        const j = Math.floor(random() * (i + 1));
+        [series[i], series[j]] = [series[j], series[i]];
+      }
+    }
     const blocks: PlacedBlock[] = [];
     for (const s of series) {
       const n = Math.floor(random() * 4);

@@ -5,6 +5,7 @@
 // block to run again.
 import type { BlockLook, PlacedBlock } from "./block-layout";
 import { eventColor, eventColorTransition, eventTint } from "./event-colors";
+import { createKeyedChildren } from "./keyed-children";
 
 /** Where a grid places its blocks across: fixed sides, or a share of `columns` equal columns. */
 export type BlockPlace = { left: string; right: string } | { columns: number; inset: number; endInset: number };
@@ -35,7 +36,8 @@ interface DrawnBlock {
   title: Text;
   titleBox: HTMLSpanElement;
   lines: ({ el: HTMLElement; text: Text } | null)[];
-  block: PlacedBlock;
+  /** The block as last drawn. */
+  item: PlacedBlock;
   editing: boolean;
 }
 
@@ -47,8 +49,6 @@ function horizontal(place: BlockPlace, column: number): { left: string; right?: 
 
 /** The blocks of one grid inside `layer`, drawn by `update`; `blockOf` names the block an event target lies in. */
 export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
-  let drawn = new Map<string, DrawnBlock>();
-  const byElement = new WeakMap<Element, DrawnBlock>();
   const icons = design.details.map((detail) => detail.icon?.() ?? null);
 
   const setDetail = (d: DrawnBlock, i: number, look: BlockLook) => {
@@ -123,17 +123,16 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
       (side.right !== undefined ? `right: ${side.right}; ` : `width: ${side.width}; `) +
       `z-index: ${editing ? 20 : 5};`;
     if (editing) for (const name of RING_CLASSES) el.classList.add(name);
-    const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), block, editing };
+    const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), item: block, editing };
     setColor(d, look.color);
     design.details.forEach((_, i) => setDetail(d, i, look));
     el.setAttribute("data-event-id", block.entry.id);
     el.setAttribute("data-date", block.dayKey);
-    byElement.set(el, d);
     return d;
   };
 
   const patch = (d: DrawnBlock, block: PlacedBlock, editing: boolean) => {
-    const was = d.block;
+    const was = d.item;
     const look = block.look;
     const before = was.look;
     const style = d.el.style;
@@ -148,42 +147,26 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
     if (editing !== d.editing) setEditing(d, editing);
     if (block.entry.id !== was.entry.id) d.el.setAttribute("data-event-id", block.entry.id);
     if (block.dayKey !== was.dayKey) d.el.setAttribute("data-date", block.dayKey);
-    d.block = block;
   };
 
+  let editingId: string | undefined;
+  const isEditing = (block: PlacedBlock) => editingId !== undefined && block.entry.id === editingId;
+  // Later blocks lie above earlier ones: the elements follow the blocks' order.
+  const children = createKeyedChildren<PlacedBlock, DrawnBlock>(
+    layer,
+    (block) => create(block, isEditing(block)),
+    (d, block) => patch(d, block, isEditing(block)),
+  );
+
   return {
-    /** Draws `blocks` in their order; a key drawn before keeps its element. */
-    update(blocks: readonly PlacedBlock[], editingId: string | undefined): void {
-      const next = new Map<string, DrawnBlock>();
-      for (const block of blocks) {
-        const editing = editingId !== undefined && block.entry.id === editingId;
-        const kept = drawn.get(block.key);
-        if (kept) {
-          patch(kept, block, editing);
-          drawn.delete(block.key);
-          next.set(block.key, kept);
-        } else {
-          next.set(block.key, create(block, editing));
-        }
-      }
-      for (const gone of drawn.values()) gone.el.remove();
-      drawn = next;
-      // Later blocks lie above earlier ones: the elements follow the blocks' order.
-      let cursor = layer.firstChild;
-      for (const d of next.values()) {
-        if (d.el === cursor) cursor = cursor.nextSibling;
-        else layer.insertBefore(d.el, cursor);
-      }
+    /** Draws `blocks` in their order, ringing those of the occurrence `editing`; a key drawn before keeps its element. */
+    update(blocks: readonly PlacedBlock[], editing: string | undefined): void {
+      editingId = editing;
+      children.update(blocks, (block) => block.key);
     },
     /** The block as last drawn that holds `target`, if any. */
     blockOf(target: EventTarget | null): PlacedBlock | undefined {
-      let node = target instanceof Node ? target : null;
-      while (node && node !== layer) {
-        const d = node instanceof Element ? byElement.get(node) : undefined;
-        if (d) return d.block;
-        node = node.parentNode;
-      }
-      return undefined;
+      return children.childOf(target)?.item;
     },
   };
 }
