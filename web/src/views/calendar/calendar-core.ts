@@ -2,7 +2,7 @@
 // the address), settings, the loaded records and their day indexes, paging,
 // and the one event form with its save and delete.
 import { useLocation, useNavigate } from "@solidjs/router";
-import { batch, createContext, createEffect, createMemo, createSignal, on, onCleanup, untrack, useContext } from "solid-js";
+import { batch, createContext, createEffect, createMemo, createSignal, on, onCleanup, useContext } from "solid-js";
 import { createStore, reconcile } from "solid-js/store";
 import { confirmDestructive } from "../../host/confirm";
 import { onWindowEvent } from "../../core/events";
@@ -27,13 +27,11 @@ import {
   parseDateParam,
   stepMonth as stepMonthDate,
   addDays,
-  compactMonthDays,
-  monthGridDays,
   weekDays,
   type CalendarViewMode,
 } from "./calendar-dates";
 import { indexNotesByDate, indexTasksByDate, seriesIdOf } from "./day-index";
-import { createDayFilter, EventDays, type ShownDays } from "./event-days";
+import { createDayFilter, EventDays } from "./event-days";
 import { eventColorFromTags as colorFromTags } from "./event-colors";
 import {
   correctedEnd,
@@ -255,23 +253,9 @@ export function createCalendarCore() {
   const tasksByDate = createMemo(() => indexTasksByDate(tasks()));
   // Occurrences and day lists are kept per month: a page builds only the month it adds.
   const eventDays = new EventDays();
-  // The days the view shows at once: a first draw expands only those of the months it shows in part.
-  const shownDays = (): ShownDays => {
-    const date = selectedDate();
-    const mode = viewMode();
-    const days = isCompact()
-      ? compactMonthDays(date.getFullYear(), date.getMonth())
-      : mode === "month"
-        ? monthGridDays(date.getFullYear(), date.getMonth())
-        : mode === "week"
-          ? weekDays(date)
-          : [date];
-    return { first: toDateKey(days[0]), last: toDateKey(days[days.length - 1]) };
-  };
   const eventsByDate = createMemo(() => {
     eventDays.setEvents(events());
-    // Read once per lookup: a page inside the window keeps the lookup and finds its months built while idle.
-    return eventDays.lookup(window_(), untrack(shownDays));
+    return eventDays.lookup(window_());
   });
   // When the page is quiet, build the months a page back or forward adds, so the page itself does not.
   createEffect(() => {

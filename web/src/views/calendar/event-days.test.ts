@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { CalendarEvent } from "../../core/records";
 import { expandRecurrence } from "../../core/recurrence";
-import { parseDateKey, toDateKey } from "../../core/ids";
+import { toDateKey } from "../../core/ids";
 import { seededRandom } from "../../test-kit/seeded-random";
 import { at, eventAt as event } from "./calendar-fixtures";
 import { addDays, expansionWindow, stepMonth } from "./calendar-dates";
@@ -117,35 +117,6 @@ describe("events by day, kept per month", () => {
     for (const page of pages) readWindow(days, page);
     expect(expansions).not.toHaveBeenCalled();
     for (const page of pages) expectSameAsFromScratch(days.lookup(expansionWindow(page)), events, page);
-  });
-
-  it.each([
-    ["a month grid", at(2026, 2, 14), "2026-01-26", "2026-03-08"],
-    ["a week into the next month", at(2026, 3, 31), "2026-03-30", "2026-04-05"],
-    ["a week from the month before", at(2026, 3, 1), "2026-02-23", "2026-03-01"],
-  ])("%s: a first read expands only the shown days of the months on either side, and every day reads as from scratch", (_name, selected, first, last) => {
-    const events = seededEvents(21, 40, 60);
-    const days = new EventDays();
-    days.setEvents(events);
-    const window = expansionWindow(selected);
-    const lookup = days.lookup(window, { first, last });
-    expansions.mockClear();
-    for (let day = parseDateKey(first)!; toDateKey(day) <= last; day = addDays(day, 1)) lookup.get(toDateKey(day));
-    // The selected month is expanded whole, the months on either side only over their shown days.
-    const ranges = [...new Set(expansions.mock.calls.map(([, start, end]) => `${toDateKey(start)}..${toDateKey(end)}`))];
-    const selectedMonth = toDateKey(selected).slice(0, 7);
-    expect(ranges.filter((range) => range.startsWith(selectedMonth))).toEqual([`${selectedMonth}-01..${toDateKey(new Date(selected.getFullYear(), selected.getMonth() + 1, 0))}`]);
-    const parts = ranges.filter((range) => !range.startsWith(selectedMonth));
-    expect(parts.length).toBeGreaterThan(0);
-    for (const range of parts) expect(range.slice(0, 10) >= first && range.slice(-10) <= last, range).toBe(true);
-    expectSameAsFromScratch(lookup, events, selected);
-    // Once the quiet page has built the months whole, reads take them and expand nothing more.
-    days.prepareAround(window);
-    expansions.mockClear();
-    const later = days.lookup(window, { first, last });
-    for (let day = window.start; day <= window.end; day = addDays(day, 1)) later.get(toDateKey(day));
-    expect(expansions).not.toHaveBeenCalled();
-    expectSameAsFromScratch(later, events, selected);
   });
 
   it("expands an edited series anew, keeps the others, and drops a deleted one", () => {

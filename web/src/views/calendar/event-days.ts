@@ -16,8 +16,6 @@ const CACHED_MONTHS = 12;
 // A stored event with a broken date must not take the view down with it (as in the whole-window index).
 const MAX_LISTED_DAYS = 3660;
 const DAY_MS = 86_400_000;
-// Parts of months kept: the two edge months of a first month grid, and of the page before it.
-const PARTS_KEPT = 4;
 
 interface CachedOccurrences {
   signature: string;
@@ -107,8 +105,8 @@ export class OccurrenceCache {
   }
 }
 
-/** Whether a single event touches the days `first` to `last`: its start's day on or before the last, its end's day on or after the first. */
-function touchesDays(event: CalendarEvent, first: number, last: number): boolean {
+/** Whether a single event touches a month: its start's day on or before the month's last, its end's day on or after the first. */
+function touchesMonth(event: CalendarEvent, first: number, last: number): boolean {
   const s = event.startTime.getTime();
   const e = event.endTime.getTime();
   if (Number.isNaN(s) || Number.isNaN(e)) return false;
@@ -129,26 +127,10 @@ export function indexMonth(
   expandSeries: boolean,
 ): DayIndex<EventOccurrence> {
   const daysIn = new Date(year, month + 1, 0).getDate();
-  return indexDays(events, year, month, 1, daysIn, expandSeries ? (event) => occurrences.occurrencesIn(event, year, month) : null);
-}
-
-/**
- * The days `from` to `to` (days of the month, both included) of a month's
- * index, as `indexMonth` lists them; `seriesIn` gives a series' occurrences
- * that overlap those days, or is null for single events only.
- */
-function indexDays(
-  events: readonly CalendarEvent[],
-  year: number,
-  month: number,
-  from: number,
-  to: number,
-  seriesIn: ((event: CalendarEvent) => readonly EventOccurrence[]) | null,
-): DayIndex<EventOccurrence> {
-  const first = dayNumber(new Date(year, month, from));
-  const last = first + to - from;
+  const first = dayNumber(new Date(year, month, 1));
+  const last = first + daysIn - 1;
   const keys: DateKey[] = [];
-  for (let d = from; d <= to; d++) keys.push(`${year}-${pad2(month + 1)}-${pad2(d)}`);
+  for (let d = 1; d <= daysIn; d++) keys.push(`${year}-${pad2(month + 1)}-${pad2(d)}`);
   const lists: EventOccurrence[][] = keys.map(() => []);
   // An occurrence overlapping two months comes from both months' expansions; each lists it on its own days only.
   const place = (entry: EventOccurrence) => {
@@ -157,15 +139,15 @@ function indexDays(
     if (Number.isNaN(startMs) || Number.isNaN(endMs)) return;
     const startDay = dayNumber(entry.startTime);
     const endDay = Math.max(startDay, Math.min(dayNumber(entry.endTime), startDay + MAX_LISTED_DAYS - 1));
-    const fromDay = Math.max(startDay, first);
-    const toDay = Math.min(endDay, last);
-    for (let day = fromDay; day <= toDay; day++) lists[day - first].push(entry);
+    const from = Math.max(startDay, first);
+    const to = Math.min(endDay, last);
+    for (let day = from; day <= to; day++) lists[day - first].push(entry);
   };
   for (const event of events) {
     if (event.recurrence) {
-      if (!seriesIn) continue;
-      for (const entry of seriesIn(event)) place(entry);
-    } else if (touchesDays(event, first, last)) {
+      if (!expandSeries) continue;
+      for (const entry of occurrences.occurrencesIn(event, year, month)) place(entry);
+    } else if (touchesMonth(event, first, last)) {
       place(event);
     }
   }
@@ -176,12 +158,6 @@ function indexDays(
   return index;
 }
 
-/** Days shown at once, from `first` to `last` (both included). */
-export interface ShownDays {
-  first: DateKey;
-  last: DateKey;
-}
-
 /**
  * The events of the calendar by day, for one list of stored events. Months
  * are indexed on their first read and kept; `setEvents` with a new list
@@ -190,8 +166,6 @@ export interface ShownDays {
 export class EventDays {
   private readonly occurrences = new OccurrenceCache();
   private readonly monthIndexes = new MonthCache<DayIndex<EventOccurrence>>(CACHED_MONTHS * 2);
-  // The shown days of months not yet indexed whole, until they are (a first draw has two at most).
-  private readonly parts = new MonthCache<DayIndex<EventOccurrence>>(PARTS_KEPT);
   private events: readonly CalendarEvent[] = [];
 
   /** Takes the current stored events; the same list keeps every cache. */
@@ -199,7 +173,6 @@ export class EventDays {
     if (events === this.events) return;
     this.events = events;
     this.monthIndexes.clear();
-    this.parts.clear();
   }
 
   /** The day index of a month (0-11); series are expanded only when `expandSeries` is set. */
@@ -232,13 +205,9 @@ export class EventDays {
 
   /**
    * A lookup by day over an expansion window: series occur inside it, single
-   * events on any day. Each read indexes its month at most once. A read of
-   * `shown` days in the window's first or last month, not yet indexed,
-   * indexes only that month's shown days: a month grid's first draw then
-   * expands the week or so it shows of the months on either side, not the
-   * whole months, which `prepareAround` builds once the page is quiet.
+   * events on any day. Each read indexes its month at most once.
    */
-  lookup(window: { start: Date; end: Date }, shown?: ShownDays): DayLookup<EventOccurrence> {
+  lookup(window: { start: Date; end: Date }): DayLookup<EventOccurrence> {
     const from = window.start.getFullYear() * 12 + window.start.getMonth();
     const to = window.end.getFullYear() * 12 + window.end.getMonth();
     return {
@@ -246,32 +215,9 @@ export class EventDays {
         const { year, month } = monthOfDateKey(key);
         if (!Number.isInteger(year) || !Number.isInteger(month)) return undefined;
         const n = year * 12 + month;
-        const inWindow = n >= from && n <= to;
-        const edge = from < to && (n === from || n === to);
-        if (edge && shown && key >= shown.first && key <= shown.last && !this.monthIndexes.has(monthKey(year, month))) {
-          return this.shownPart(year, month, shown).get(key);
-        }
-        return this.month(year, month, inWindow).get(key);
+        return this.month(year, month, n >= from && n <= to).get(key);
       },
     };
-  }
-
-  /** The index of a month's `shown` days; the whole month when it shows all of them. */
-  private shownPart(year: number, month: number, shown: ShownDays): DayIndex<EventOccurrence> {
-    const daysIn = new Date(year, month + 1, 0).getDate();
-    const prefix = `${year}-${pad2(month + 1)}-`;
-    const from = shown.first.startsWith(prefix) ? Number(shown.first.slice(8, 10)) : 1;
-    const to = shown.last.startsWith(prefix) ? Number(shown.last.slice(8, 10)) : daysIn;
-    if (from === 1 && to === daysIn) return this.month(year, month, true);
-    const key = `${monthKey(year, month)}:${from}-${to}`;
-    let index = this.parts.get(key);
-    if (!index) {
-      const start = new Date(year, month, from, 0, 0, 0);
-      const end = new Date(year, month, to, 23, 59, 59);
-      index = indexDays(this.events, year, month, from, to, (event) => expandRecurrence(event, start, end));
-      this.parts.set(key, index);
-    }
-    return index;
   }
 }
 
