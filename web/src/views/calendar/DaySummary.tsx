@@ -6,14 +6,12 @@ import Circle from "lucide-solid/icons/circle";
 import FileText from "lucide-solid/icons/file-text";
 import Flag from "lucide-solid/icons/flag";
 import Plus from "lucide-solid/icons/plus";
-import { createMemo, For, Show, type Component, type JSX } from "solid-js";
+import { createRenderEffect, For, Show, type Component, type JSX } from "solid-js";
 import { parseDateKey } from "../../core/ids";
 import { markdownExcerpt } from "../../components/text/excerpt";
 import { useCalendar } from "./calendar-core";
-import { blockTimeText } from "./block-layout";
 import { defaultCreateHour } from "./calendar-dates";
-import { keyedBySeries } from "./day-index";
-import { eventColor } from "./event-colors";
+import { createEventCards } from "./event-cards";
 
 /** Flag colours of the task priorities above Low. */
 export const PRIORITY_FLAG_COLORS: Readonly<Record<number, string>> = {
@@ -36,7 +34,18 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
   const notes = () => core.notesByDate().get(props.dayKey) ?? [];
   const tasks = () => core.tasksByDate().get(props.dayKey) ?? [];
   const events = () => core.eventsByDate().get(props.dayKey) ?? [];
-  const keyedEvents = createMemo(() => keyedBySeries(events()));
+  // Cards are drawn outside the reactive tree: a page of a day with a hundred series keeps most of them.
+  const cardList = (
+    <div
+      class="contents"
+      onClick={(e) => {
+        const entry = cards.entryOf(e.target);
+        if (entry) core.openEditForm(entry);
+      }}
+    />
+  ) as HTMLDivElement;
+  const cards = createEventCards(cardList);
+  createRenderEffect(() => cards.update(events()));
   const creating = () => core.createSlot() !== null;
   // The bottom padding keeps the last button clear of the floating timer.
   return (
@@ -99,38 +108,7 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
             <Plus size={12} /> New event
           </button>
         </Show>
-        <For each={keyedEvents().keys}>
-          {(cardKey) => {
-            // A series keeps its card from day to day; the card changes only where the new day's entry looks different.
-            let last = keyedEvents().byKey.get(cardKey)!;
-            const entry = () => (last = keyedEvents().byKey.get(cardKey) ?? last);
-            const look = createMemo(
-              () => ({ color: entry().color, title: entry().title, start: blockTimeText(entry().startTime), end: blockTimeText(entry().endTime) }),
-              undefined,
-              { equals: (a, b) => a.color === b.color && a.title === b.title && a.start === b.start && a.end === b.end },
-            );
-            return (
-              <button
-                type="button"
-                data-testid="summary-event"
-                class="w-full rounded-md border border-qm-border bg-qm-bg-primary p-2 text-left hover:border-qm-accent"
-                // A day of two hundred events lays out only the cards in sight; a card not yet
-                // drawn keeps the content height that every card has (two lines: 16 and 15 px),
-                // so the panel scrolls as far.
-                style={{ "content-visibility": "auto", "contain-intrinsic-height": "auto 31px" }}
-                onClick={() => core.openEditForm(entry())}
-              >
-                <span class="flex items-center gap-2">
-                  <span class="inline-block size-2 shrink-0 rounded-full" style={{ "background-color": eventColor(look().color) }} />
-                  <span class="truncate text-xs font-medium text-qm-fg-primary">{look().title}</span>
-                </span>
-                <span class="block pl-4 text-[10px] text-qm-fg-muted">
-                  {look().start} – {look().end}
-                </span>
-              </button>
-            );
-          }}
-        </For>
+        {cardList}
         <Show when={events().length === 0 && !creating()}>
           <p class="text-xs text-qm-fg-muted">No events for this day.</p>
         </Show>

@@ -3,21 +3,9 @@
 // keeps nearly all of them: each kept block compares what it shows with the
 // new page and writes only what differs, with no reactive computation per
 // block to run again.
-import { blockTimeText, type PlacedBlock } from "./block-layout";
-import { eventColor, eventTint } from "./event-colors";
-
-/** What a block shows; a page that leaves it equal touches nothing of the block but its occurrence and day. */
-export interface BlockLook {
-  column: number;
-  top: number;
-  height: number;
-  rawHeight: number;
-  title: string;
-  color: string | null;
-  location: string | null;
-  start: string;
-  end: string;
-}
+import type { BlockLook, PlacedBlock } from "./block-layout";
+import { eventColor, eventColorTransition, eventTint } from "./event-colors";
+import { createKeyedChildren } from "./keyed-children";
 
 /** Where a grid places its blocks across: fixed sides, or a share of `columns` equal columns. */
 export type BlockPlace = { left: string; right: string } | { columns: number; inset: number; endInset: number };
@@ -43,28 +31,13 @@ export interface BlockDesign {
 
 const RING_CLASSES = ["ring-2", "ring-qm-fg-primary", "shadow-md"];
 
-function lookOf(block: PlacedBlock): BlockLook {
-  const { entry, geometry } = block;
-  return {
-    column: block.column,
-    top: geometry.top,
-    height: geometry.height,
-    rawHeight: geometry.rawHeight,
-    title: entry.title,
-    color: entry.color,
-    location: entry.location,
-    start: blockTimeText(entry.startTime),
-    end: blockTimeText(entry.endTime),
-  };
-}
-
 interface DrawnBlock {
   el: HTMLButtonElement;
   title: Text;
   titleBox: HTMLSpanElement;
   lines: ({ el: HTMLElement; text: Text } | null)[];
-  block: PlacedBlock;
-  look: BlockLook;
+  /** The block as last drawn. */
+  item: PlacedBlock;
   editing: boolean;
 }
 
@@ -76,8 +49,6 @@ function horizontal(place: BlockPlace, column: number): { left: string; right?: 
 
 /** The blocks of one grid inside `layer`, drawn by `update`; `blockOf` names the block an event target lies in. */
 export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
-  let drawn = new Map<string, DrawnBlock>();
-  const byElement = new WeakMap<Element, DrawnBlock>();
   const icons = design.details.map((detail) => detail.icon?.() ?? null);
 
   const setDetail = (d: DrawnBlock, i: number, look: BlockLook) => {
@@ -108,10 +79,26 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
     d.lines[i] = { el, text: node };
   };
 
+  // Each block starts as a copy of one made here: a page that brings a month's series makes dozens.
+  const template = document.createElement("button");
+  template.type = "button";
+  template.setAttribute("data-testid", design.testId);
+  template.className = `pointer-events-auto absolute overflow-hidden rounded text-left ${design.class}`;
+  const templateTitle = document.createElement("span");
+  templateTitle.className = `block truncate font-medium ${design.titleClass}`;
+  templateTitle.appendChild(document.createTextNode(""));
+  template.appendChild(templateTitle);
+
   const setColor = (d: DrawnBlock, color: string | null) => {
-    d.el.style.setProperty("background-color", eventTint(color, "20"));
-    d.el.style.setProperty("border-left", `3px solid ${eventColor(color)}`);
+    const style = d.el.style;
+    style.setProperty("background-color", eventTint(color, "20"));
+    style.setProperty("border-left", `3px solid ${eventColor(color)}`);
     d.titleBox.style.setProperty("color", eventColor(color));
+    // As the month's chips: a fixed colour has nothing to fade, and a block without a transition
+    // restyles at less cost when a page moves it.
+    const transition = eventColorTransition(color);
+    if (transition) style.setProperty("transition", transition);
+    else style.removeProperty("transition");
   };
 
   const setEditing = (d: DrawnBlock, editing: boolean) => {
@@ -121,88 +108,65 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
   };
 
   const create = (block: PlacedBlock, editing: boolean): DrawnBlock => {
-    const look = lookOf(block);
-    const el = document.createElement("button");
-    el.type = "button";
-    el.setAttribute("data-testid", design.testId);
-    el.className = `pointer-events-auto absolute overflow-hidden rounded text-left ${design.class}`;
-    const side = horizontal(design.place, look.column);
-    const style = el.style;
-    // Its place and size come from its style alone: a week of a thousand blocks then lays out
-    // only the blocks that changed, not every one whenever the grid around them does.
-    style.setProperty("contain", "size layout style");
-    style.setProperty("top", `${look.top}px`);
-    style.setProperty("height", `${look.height}px`);
-    style.setProperty("left", side.left);
-    if (side.right !== undefined) style.setProperty("right", side.right);
-    if (side.width !== undefined) style.setProperty("width", side.width);
-    const titleBox = document.createElement("span");
-    titleBox.className = `block truncate font-medium ${design.titleClass}`;
-    const title = document.createTextNode(look.title);
-    titleBox.appendChild(title);
-    el.appendChild(titleBox);
-    const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), block, look, editing };
+    const { look } = block;
+    const el = template.cloneNode(true) as HTMLButtonElement;
+    const titleBox = el.firstChild as HTMLSpanElement;
+    const title = titleBox.firstChild as Text;
+    title.data = look.title;
+    const side = horizontal(design.place, block.column);
+    // The place and size in one write, then the colour as a kept block takes a new one, so that
+    // both list their properties in one order. Its place and size come from its style alone: a
+    // week of a thousand blocks then lays out only the blocks that changed, not every one
+    // whenever the grid around them does.
+    el.style.cssText =
+      `contain: size layout style; top: ${look.top}px; height: ${look.height}px; left: ${side.left}; ` +
+      (side.right !== undefined ? `right: ${side.right}; ` : `width: ${side.width}; `) +
+      `z-index: ${editing ? 20 : 5};`;
+    if (editing) for (const name of RING_CLASSES) el.classList.add(name);
+    const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), item: block, editing };
     setColor(d, look.color);
-    setEditing(d, editing);
     design.details.forEach((_, i) => setDetail(d, i, look));
     el.setAttribute("data-event-id", block.entry.id);
     el.setAttribute("data-date", block.dayKey);
-    byElement.set(el, d);
     return d;
   };
 
   const patch = (d: DrawnBlock, block: PlacedBlock, editing: boolean) => {
-    const was = d.look;
-    const look = lookOf(block);
+    const was = d.item;
+    const look = block.look;
+    const before = was.look;
     const style = d.el.style;
-    if (look.top !== was.top) style.setProperty("top", `${look.top}px`);
-    if (look.height !== was.height) style.setProperty("height", `${look.height}px`);
-    if (look.column !== was.column) style.setProperty("left", horizontal(design.place, look.column).left);
-    if (look.color !== was.color) setColor(d, look.color);
-    if (look.title !== was.title) d.title.data = look.title;
-    if (look.rawHeight !== was.rawHeight || look.start !== was.start || look.end !== was.end || look.location !== was.location) {
+    if (look.top !== before.top) style.setProperty("top", `${look.top}px`);
+    if (look.height !== before.height) style.setProperty("height", `${look.height}px`);
+    if (block.column !== was.column) style.setProperty("left", horizontal(design.place, block.column).left);
+    if (look.color !== before.color) setColor(d, look.color);
+    if (look.title !== before.title) d.title.data = look.title;
+    if (look.rawHeight !== before.rawHeight || look.start !== before.start || look.end !== before.end || look.location !== before.location) {
       design.details.forEach((_, i) => setDetail(d, i, look));
     }
     if (editing !== d.editing) setEditing(d, editing);
-    if (block.entry.id !== d.block.entry.id) d.el.setAttribute("data-event-id", block.entry.id);
-    if (block.dayKey !== d.block.dayKey) d.el.setAttribute("data-date", block.dayKey);
-    d.block = block;
-    d.look = look;
+    if (block.entry.id !== was.entry.id) d.el.setAttribute("data-event-id", block.entry.id);
+    if (block.dayKey !== was.dayKey) d.el.setAttribute("data-date", block.dayKey);
   };
 
+  let editingId: string | undefined;
+  const isEditing = (block: PlacedBlock) => editingId !== undefined && block.entry.id === editingId;
+  // Later blocks lie above earlier ones: the elements follow the blocks' order.
+  const children = createKeyedChildren<PlacedBlock, DrawnBlock>(
+    layer,
+    (block) => create(block, isEditing(block)),
+    (d, block) => patch(d, block, isEditing(block)),
+  );
+
   return {
-    /** Draws `blocks` in their order; a key drawn before keeps its element. */
-    update(blocks: readonly PlacedBlock[], editingId: string | undefined): void {
-      const next = new Map<string, DrawnBlock>();
-      for (const block of blocks) {
-        const editing = editingId !== undefined && block.entry.id === editingId;
-        const kept = drawn.get(block.key);
-        if (kept) {
-          patch(kept, block, editing);
-          drawn.delete(block.key);
-          next.set(block.key, kept);
-        } else {
-          next.set(block.key, create(block, editing));
-        }
-      }
-      for (const gone of drawn.values()) gone.el.remove();
-      drawn = next;
-      // Later blocks lie above earlier ones: the elements follow the blocks' order.
-      let cursor = layer.firstChild;
-      for (const d of next.values()) {
-        if (d.el === cursor) cursor = cursor.nextSibling;
-        else layer.insertBefore(d.el, cursor);
-      }
+    /** Draws `blocks` in their order, ringing those of the occurrence `editing`; a key drawn before keeps its element. */
+    update(blocks: readonly PlacedBlock[], editing: string | undefined): void {
+      editingId = editing;
+      children.update(blocks, (block) => block.key);
     },
     /** The block as last drawn that holds `target`, if any. */
     blockOf(target: EventTarget | null): PlacedBlock | undefined {
-      let node = target instanceof Node ? target : null;
-      while (node && node !== layer) {
-        const d = node instanceof Element ? byElement.get(node) : undefined;
-        if (d) return d.block;
-        node = node.parentNode;
-      }
-      return undefined;
+      return children.childOf(target)?.item;
     },
   };
 }

@@ -1,9 +1,10 @@
 import { describe, expect, it } from "vitest";
 import { toDateKey } from "../../core/ids";
-import { daySegment, drawsOnDay, HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
-import { blockSegment, placeBlocks, rankSeries } from "./block-layout";
+import { blockGeometry, daySegment, drawsOnDay, HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT } from "./block-geometry";
+import { blockSegment, placeBlocks, rankSeries, type PlacedBlock } from "./block-layout";
 import { at, eventAt as event } from "./calendar-fixtures";
-import { expansionWindow, weekDays } from "./calendar-dates";
+import { expansionWindow, formatEventTime, weekDays } from "./calendar-dates";
+import { seriesIdOf } from "./day-index";
 import { EventDays, createDayFilter } from "./event-days";
 
 describe("a block's part of a day", () => {
@@ -54,6 +55,55 @@ describe("a week's blocks", () => {
       [23 * HOUR_HEIGHT, HOUR_HEIGHT],
       [0, HOUR_HEIGHT],
     ]);
+  });
+
+  it("places the days as a plain placement does, paging forward and back and after an edit", () => {
+    let mixed = [
+      ...events,
+      event("monthly", at(2025, 11, 30, 14), at(2025, 11, 30, 15, 30), { recurrence: "FREQ=MONTHLY", location: "Room 1", color: "#40c057" }),
+      event("short", at(2026, 2, 17, 7), at(2026, 2, 17, 7, 5), { recurrence: "FREQ=WEEKLY;BYDAY=TU,SA" }),
+    ];
+    const kept = new EventDays();
+    kept.setEvents(mixed);
+    const timedOnly = createDayFilter<ReturnType<typeof event>>((e) => !e.allDay);
+    const described = (b: PlacedBlock) => [b.key, b.entry.id, b.entry.startTime.getTime(), b.column, b.dayKey, b.geometry, b.look];
+    // The plain placement: each shown day's drawn entries, by series rank and day, from the day's geometry.
+    const model = (list: typeof mixed, date: Date) => {
+      const days = new EventDays();
+      days.setEvents(list);
+      const lookup = timedOnly(days.lookup(expansionWindow(date)));
+      const rank = rankSeries(list);
+      const placed = weekDays(date).flatMap((day, column) => {
+        const dayKey = toDateKey(day);
+        return (lookup.get(dayKey) ?? [])
+          .filter((e) => drawsOnDay(e.startTime, e.endTime, dayKey))
+          .map((e) => {
+            const geometry = blockGeometry(e.startTime, e.endTime, dayKey, HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT);
+            const look = { ...geometry, title: e.title, color: e.color, location: e.location, start: formatEventTime(e.startTime), end: formatEventTime(e.endTime) };
+            return { series: seriesIdOf(e.id), block: { entry: e, column, dayKey, geometry, look } };
+          });
+      });
+      placed.sort((a, b) => rank(a.series) - rank(b.series));
+      const nth = new Map<string, number>();
+      return placed.map(({ series, block }) => {
+        const n = nth.get(series) ?? 0;
+        nth.set(series, n + 1);
+        return described({ key: `${series}#${n}`, ...block });
+      });
+    };
+    let date = at(2026, 2, 11);
+    for (const step of [0, 7, 7, -7, -7, "edit", 0, 7, 28, -28, 1] as const) {
+      if (step === "edit") {
+        // A renamed, recoloured and moved series, as a save gives it: a new record in a new list.
+        mixed = mixed.map((e) => (e.id === "daily" ? { ...e, title: "Renamed", color: "#fa5252", startTime: at(2026, 1, 1, 10), endTime: at(2026, 1, 1, 11) } : e));
+        kept.setEvents(mixed);
+        continue;
+      }
+      date = new Date(date.getFullYear(), date.getMonth(), date.getDate() + step);
+      const timed = timedOnly(kept.lookup(expansionWindow(date)));
+      const blocks = placeBlocks(weekDays(date).map(toDateKey), timed, rankSeries(mixed), HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT);
+      expect(blocks.map(described), toDateKey(date)).toEqual(model(mixed, date));
+    }
   });
 
   it("gives a series the same keys the next week, for its new occurrences", () => {

@@ -8,6 +8,22 @@ import { formatEventTime } from "./calendar-dates";
 import { seriesIdOf } from "./day-index";
 import type { DayLookup } from "./event-days";
 
+/**
+ * What a block shows, but for its column: its place in the day and its
+ * entry's text and colour. Worked out once per occurrence and day (see
+ * `placeBlocks`), so a page can tell an unchanged block by a few comparisons.
+ */
+export interface BlockLook {
+  top: number;
+  height: number;
+  rawHeight: number;
+  title: string;
+  color: string | null;
+  location: string | null;
+  start: string;
+  end: string;
+}
+
 /** One block of a grid: which entry, on which shown day, where. */
 export interface PlacedBlock {
   /** The series id and which of its blocks in the shown days this is: the same from page to page. */
@@ -17,6 +33,7 @@ export interface PlacedBlock {
   column: number;
   dayKey: DateKey;
   geometry: BlockGeometry;
+  look: BlockLook;
 }
 
 type Segment = { startMinute: number; endMinute: number } | null;
@@ -73,6 +90,47 @@ function segmentOnDay(entry: EventOccurrence, d: number): Segment {
   return seg.endMinute > seg.startMinute || e.startDay === d ? seg : null;
 }
 
+/** A timed entry's block on one day, apart from the shown days it falls among. */
+interface DayBlock {
+  entry: EventOccurrence;
+  series: string;
+  geometry: BlockGeometry;
+  look: BlockLook;
+}
+
+// The blocks of a day's list, for each day and size they were placed at. A day's list is kept
+// with its month (event-days), so a page back, or a week that shares a day, places it again for nothing.
+const dayBlocks = new WeakMap<readonly EventOccurrence[], Map<string, readonly DayBlock[]>>();
+
+function blocksOfDay(list: readonly EventOccurrence[], day: number, hourHeight: number, minHeight: number): readonly DayBlock[] {
+  let bySize = dayBlocks.get(list);
+  if (!bySize) {
+    bySize = new Map();
+    dayBlocks.set(list, bySize);
+  }
+  const size = `${day}|${hourHeight}|${minHeight}`;
+  const known = bySize.get(size);
+  if (known) return known;
+  const blocks: DayBlock[] = [];
+  for (const entry of list) {
+    const seg = segmentOnDay(entry, day);
+    if (!seg) continue;
+    const rawHeight = (Math.max(seg.endMinute - seg.startMinute, MIN_BLOCK_MINUTES) / 60) * hourHeight;
+    const geometry = { top: (seg.startMinute / 60) * hourHeight, height: Math.max(rawHeight, minHeight), rawHeight };
+    const look: BlockLook = {
+      ...geometry,
+      title: entry.title,
+      color: entry.color,
+      location: entry.location,
+      start: blockTimeText(entry.startTime),
+      end: blockTimeText(entry.endTime),
+    };
+    blocks.push({ entry, series: seriesIdOf(entry.id), geometry, look });
+  }
+  bySize.set(size, blocks);
+  return blocks;
+}
+
 /**
  * The blocks of `days` (timed entries only), in the order a grid draws them:
  * by series as `seriesOrder` ranks them, then by day, then as the day lists
@@ -85,25 +143,21 @@ export function placeBlocks(
   hourHeight: number,
   minHeight: number,
 ): PlacedBlock[] {
-  const placed: { block: Omit<PlacedBlock, "key">; series: string; rank: number }[] = [];
+  const placed: { block: DayBlock; column: number; dayKey: DateKey; rank: number }[] = [];
   days.forEach((dayKey, column) => {
-    const day = keyDayNumber(dayKey);
-    for (const entry of timed.get(dayKey) ?? []) {
-      const seg = segmentOnDay(entry, day);
-      if (!seg) continue;
-      const series = seriesIdOf(entry.id);
-      const rawHeight = (Math.max(seg.endMinute - seg.startMinute, MIN_BLOCK_MINUTES) / 60) * hourHeight;
-      const geometry = { top: (seg.startMinute / 60) * hourHeight, height: Math.max(rawHeight, minHeight), rawHeight };
-      placed.push({ block: { entry, column, dayKey, geometry }, series, rank: seriesOrder(series) });
+    const list = timed.get(dayKey);
+    if (!list) return;
+    for (const block of blocksOfDay(list, keyDayNumber(dayKey), hourHeight, minHeight)) {
+      placed.push({ block, column, dayKey, rank: seriesOrder(block.series) });
     }
   });
   // A stable sort: a series' blocks stay in day order.
   placed.sort((a, b) => a.rank - b.rank);
   const nth = new Map<string, number>();
-  return placed.map(({ block, series }) => {
-    const n = nth.get(series) ?? 0;
-    nth.set(series, n + 1);
-    return { key: `${series}#${n}`, ...block };
+  return placed.map(({ block, column, dayKey }) => {
+    const n = nth.get(block.series) ?? 0;
+    nth.set(block.series, n + 1);
+    return { key: `${block.series}#${n}`, entry: block.entry, column, dayKey, geometry: block.geometry, look: block.look };
   });
 }
 

@@ -1,10 +1,10 @@
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { CalendarEvent } from "../../core/records";
 import { expandRecurrence } from "../../core/recurrence";
 import { toDateKey } from "../../core/ids";
 import { seededRandom } from "../../test-kit/seeded-random";
 import { at, eventAt as event } from "./calendar-fixtures";
-import { addDays, expansionWindow, stepMonth } from "./calendar-dates";
+import { addDays, expansionWindow, stepMonth, weekDays } from "./calendar-dates";
 import { expandEvents, indexEventsByDate } from "./day-index";
 import { createDayFilter, EventDays, type DayLookup } from "./event-days";
 
@@ -81,6 +81,42 @@ describe("events by day, kept per month", () => {
       selected = stepMonth(selected, step);
       expectSameAsFromScratch(days.lookup(expansionWindow(selected)), events, selected);
     }
+  });
+
+  describe("in zones whose clocks change", () => {
+    const zoneAtStart = process.env.TZ;
+    afterEach(() => {
+      process.env.TZ = zoneAtStart;
+    });
+    // Santiago skips one midnight and repeats another; Lord Howe moves by half an hour.
+    it.each(["Europe/Berlin", "America/Santiago", "Australia/Lord_Howe", "America/New_York"])(
+      "lists each entry on its local days as from scratch, paging month by month through a year (%s)",
+      (zone) => {
+        process.env.TZ = zone;
+        const events = seededEvents(5, 40, 100);
+        // Entries on the edges of days: across midnight, from and to a midnight, starting at half past.
+        events.push(
+          event("late", at(2025, 6, 1, 23, 30), at(2025, 6, 2, 0, 30), { recurrence: "FREQ=DAILY" }),
+          event("midnight", at(2025, 6, 1), at(2025, 6, 1, 0, 30), { recurrence: "FREQ=DAILY" }),
+          event("whole", at(2025, 6, 1), at(2025, 6, 1, 23, 59, 59), { allDay: true, recurrence: "FREQ=WEEKLY;BYDAY=SA,SU" }),
+        );
+        for (let d = 1; d <= 366; d++) events.push(event(`day${d}`, at(2026, 1, d), at(2026, 1, d + 1)));
+        // And ones begun in the last minute of a month.
+        for (let m = 1; m <= 12; m++) events.push(event(`end${m}`, at(2026, m + 1, 0, 23, 59, 30), at(2026, m + 1, 1, 0, 10)));
+        const days = new EventDays();
+        days.setEvents(events);
+        for (let selected = at(2026, 1, 15); selected.getFullYear() === 2026; selected = stepMonth(selected, 1)) {
+          expectSameAsFromScratch(days.lookup(expansionWindow(selected)), events, selected);
+          // A week running into the next month, read first by a fresh index.
+          const week = weekDays(new Date(selected.getFullYear(), selected.getMonth() + 1, 0));
+          const fresh = new EventDays();
+          fresh.setEvents(events);
+          const lookup = fresh.lookup(expansionWindow(week[0]));
+          for (const day of week) lookup.get(toDateKey(day));
+          expectSameAsFromScratch(lookup, events, week[0]);
+        }
+      },
+    );
   });
 
   it("expands each series once for the month a page adds, and not at all for months it has", () => {

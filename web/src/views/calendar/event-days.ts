@@ -47,6 +47,28 @@ function dayNumber(date: Date): number {
   return Math.round(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / DAY_MS);
 }
 
+/**
+ * `dayNumber` for instants from the day before a month (0-11) to the day
+ * after it, read from the starts of those days: a month's thousands of
+ * entries then need no local date each. Other instants ask `dayNumber`.
+ */
+function dayReader(year: number, month: number): (ms: number, date: Date) => number {
+  const firstDay = Math.round(Date.UTC(year, month, 0) / DAY_MS);
+  // A local day starts at its midnight, or where a clock change skips it, at the first instant after.
+  const starts: number[] = [];
+  const daysIn = new Date(year, month + 1, 0).getDate();
+  for (let d = 0; d <= daysIn + 2; d++) starts.push(new Date(year, month, d).getTime());
+  const lastIndex = starts.length - 2;
+  return (ms, date) => {
+    if (!(ms >= starts[0] && ms < starts[lastIndex + 1])) return dayNumber(date);
+    // Days are 23 to 25 hours long: the estimate is a hint that the steps correct.
+    let i = Math.min(lastIndex, Math.floor((ms - starts[0]) / DAY_MS));
+    while (ms < starts[i]) i--;
+    while (ms >= starts[i + 1]) i++;
+    return firstDay + i;
+  };
+}
+
 function pad2(n: number): string {
   return n < 10 ? `0${n}` : String(n);
 }
@@ -105,14 +127,6 @@ export class OccurrenceCache {
   }
 }
 
-/** Whether a single event touches a month: its start's day on or before the month's last, its end's day on or after the first. */
-function touchesMonth(event: CalendarEvent, first: number, last: number): boolean {
-  const s = event.startTime.getTime();
-  const e = event.endTime.getTime();
-  if (Number.isNaN(s) || Number.isNaN(e)) return false;
-  return dayNumber(event.startTime) <= last && dayNumber(event.endTime) >= first;
-}
-
 /**
  * One month's day index: each entry under every day of the month from its
  * start's day to its end's day, both included, in the order of `events`
@@ -129,6 +143,10 @@ export function indexMonth(
   const daysIn = new Date(year, month + 1, 0).getDate();
   const first = dayNumber(new Date(year, month, 1));
   const last = first + daysIn - 1;
+  const dayOf = dayReader(year, month);
+  // A single event touches the month when it starts before the next month and ends on or after the month's start.
+  const monthStart = new Date(year, month, 1).getTime();
+  const nextMonthStart = new Date(year, month + 1, 1).getTime();
   const keys: DateKey[] = [];
   for (let d = 1; d <= daysIn; d++) keys.push(`${year}-${pad2(month + 1)}-${pad2(d)}`);
   const lists: EventOccurrence[][] = keys.map(() => []);
@@ -137,8 +155,8 @@ export function indexMonth(
     const startMs = entry.startTime.getTime();
     const endMs = entry.endTime.getTime();
     if (Number.isNaN(startMs) || Number.isNaN(endMs)) return;
-    const startDay = dayNumber(entry.startTime);
-    const endDay = Math.max(startDay, Math.min(dayNumber(entry.endTime), startDay + MAX_LISTED_DAYS - 1));
+    const startDay = dayOf(startMs, entry.startTime);
+    const endDay = Math.max(startDay, Math.min(dayOf(endMs, entry.endTime), startDay + MAX_LISTED_DAYS - 1));
     const from = Math.max(startDay, first);
     const to = Math.min(endDay, last);
     for (let day = from; day <= to; day++) lists[day - first].push(entry);
@@ -147,7 +165,7 @@ export function indexMonth(
     if (event.recurrence) {
       if (!expandSeries) continue;
       for (const entry of occurrences.occurrencesIn(event, year, month)) place(entry);
-    } else if (touchesMonth(event, first, last)) {
+    } else if (event.startTime.getTime() < nextMonthStart && event.endTime.getTime() >= monthStart) {
       place(event);
     }
   }
