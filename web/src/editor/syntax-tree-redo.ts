@@ -16,9 +16,13 @@ interface TopBlock {
 /** The top-level blocks of the state's tree that reach into `from`..`to`, in order. */
 function topBlocks(state: EditorState, from: number, to: number): TopBlock[] {
   const out: TopBlock[] = [];
-  for (let node = syntaxTree(state).topNode.childAfter(from); node && node.from <= to; node = node.nextSibling) {
-    out.push({ from: node.from, to: node.to, name: node.name, tree: node.tree });
-  }
+  // A cursor rather than nodes: a node object for every block in view, twice a keystroke, adds up.
+  const cursor = syntaxTree(state).cursor();
+  if (!cursor.childAfter(from)) return out;
+  do {
+    if (cursor.from > to) break;
+    out.push({ from: cursor.from, to: cursor.to, name: cursor.name, tree: cursor.tree });
+  } while (cursor.nextSibling());
   return out;
 }
 

@@ -11,7 +11,7 @@ import { Prec, RangeSetBuilder, type EditorState, type Extension } from "@codemi
 import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from "@codemirror/view";
 import { getStyleTags, type Highlighter } from "@lezer/highlight";
 import { syntaxTreeRedo } from "./syntax-tree-redo";
-import { updateMappedDecorations, wholeLines, type DocRanges, type MappedOptions } from "./visible-decorations";
+import { inBands, updateMappedDecorations, wholeLines, type DocRanges, type MappedOptions } from "./visible-decorations";
 
 /**
  * Calls `putStyle` in document order for each stretch of `from`..`to` that
@@ -192,7 +192,7 @@ class ViewportHighlighter {
   ) {
     this.tree = syntaxTree(view.state);
     this.covered = wholeLines(view.state.doc, view.visibleRanges);
-    this.decorations = buildHighlighting(view.state, this.covered, highlighters);
+    this.decorations = inBands(view.state.doc, buildHighlighting(view.state, this.covered, highlighters));
     this.decoratedTo = view.viewport.to;
   }
 
@@ -209,7 +209,7 @@ class ViewportHighlighter {
       this.behind = false;
       this.tree = tree;
       this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
-      this.decorations = buildHighlighting(u.state, this.covered, this.highlighters);
+      this.decorations = inBands(u.state.doc, buildHighlighting(u.state, this.covered, this.highlighters));
       this.decoratedTo = viewport.to;
     } else if (tree !== this.tree || u.viewportChanged || u.docChanged) {
       // Only the lines the update changed are built again: on a long note a

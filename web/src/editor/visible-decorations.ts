@@ -3,7 +3,7 @@
 // syntax-tree walks the builders share.
 import { syntaxTree } from "@codemirror/language";
 import type { ChangeSet, EditorState, Line, Range, Text } from "@codemirror/state";
-import { ViewPlugin, type Decoration, type DecorationSet, type EditorView, type PluginSpec, type ViewUpdate } from "@codemirror/view";
+import { Decoration, ViewPlugin, type DecorationSet, type EditorView, type PluginSpec, type ViewUpdate } from "@codemirror/view";
 import { syntaxTreeRedo } from "./syntax-tree-redo";
 
 /** Document ranges in order, as `EditorView.visibleRanges` gives them. */
@@ -280,7 +280,39 @@ export function updateMappedDecorations(
     });
     if (!drops) return { set, covered: shown };
   }
-  return { set: set.update({ filter: keep, filterFrom, filterTo, add }), covered: shown };
+  const next = set.update({ filter: keep, filterFrom, filterTo, add });
+  // A scroll rebuilds the lines it brought in as one chunk: the set is cut into bands again.
+  const scrolled = (entered.length > 0 || left.length > 0) && doc.lineAt(filterTo).number - doc.lineAt(filterFrom).number >= BAND_LINES;
+  return { set: scrolled ? inBands(doc, next) : next, covered: shown };
+}
+
+/**
+ * Lines per chunk of a kept set, at most. A set is stored in chunks, and an
+ * edit costs every chunk it falls in whole (mapped, compared by the editor,
+ * rebuilt): one chunk over the whole view would cost the view's every
+ * decoration on each keystroke. Ranges added in one go share chunks, so
+ * they are added a band of lines at a time.
+ */
+const BAND_LINES = 8;
+
+/** The ranges, in order, cut into runs that each start a band of `BAND_LINES` lines. */
+function bands(doc: Text, ranges: Range<Decoration>[]): Range<Decoration>[][] {
+  const out: Range<Decoration>[][] = [];
+  for (let i = 0; i < ranges.length; ) {
+    const line = doc.lineAt(ranges[i].from);
+    const end = doc.line(Math.min(doc.lines, line.number + BAND_LINES - 1)).to;
+    const band: Range<Decoration>[] = [];
+    while (i < ranges.length && ranges[i].from <= end) band.push(ranges[i++]);
+    out.push(band);
+  }
+  return out;
+}
+
+/** A freshly built set, stored in bands of lines (see `BAND_LINES`). */
+export function inBands(doc: Text, set: DecorationSet): DecorationSet {
+  let out: DecorationSet = Decoration.none;
+  for (const band of bands(doc, collect(set))) out = out.update({ add: band });
+  return out;
 }
 
 function collect(set: DecorationSet): Range<Decoration>[] {
@@ -326,12 +358,12 @@ export function mappedDecorationPlugin(
       private covered: DocRanges;
       constructor(view: EditorView) {
         this.covered = wholeLines(view.state.doc, view.visibleRanges);
-        this.decorations = build(view.state, this.covered, view);
+        this.decorations = inBands(view.state.doc, build(view.state, this.covered, view));
       }
       update(u: ViewUpdate) {
         if (rebuildOn(u)) {
           this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
-          this.decorations = build(u.state, this.covered, u.view);
+          this.decorations = inBands(u.state.doc, build(u.state, this.covered, u.view));
         } else if (u.docChanged || u.viewportChanged || (options.followSelection && u.selectionSet) || (options.followTree && syntaxTreeChanged(u))) {
           const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, (s, r) => build(s, r, u.view), options);
           this.decorations = next.set;
