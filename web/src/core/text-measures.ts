@@ -4,7 +4,8 @@
 /** Words a minute the reading-time estimate assumes. */
 const WORDS_PER_MINUTE = 200;
 
-function isWhiteSpace(code: number): boolean {
+/** Whether a character code is white space, which ends a word. */
+export function isWhiteSpace(code: number): boolean {
   return (
     (code >= 9 && code <= 13) ||
     code === 32 ||

@@ -239,6 +239,15 @@ function updatePreviews(value: DecorationSet, tr: Transaction): DecorationSet {
     const last = doc.lineAt(toB);
     const add: Range<Decoration>[] = [];
     previewsOfLines(doc, first.number, last.number, add);
+    // Most edits touch lines that neither held a picture nor hold one now: nothing to redo there.
+    if (!add.length) {
+      let held = false;
+      set.between(first.from, last.to, () => {
+        held = true;
+        return false;
+      });
+      if (!held) return;
+    }
     set = set.update({
       filterFrom: first.from,
       filterTo: last.to,

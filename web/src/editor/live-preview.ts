@@ -1,11 +1,11 @@
 import { Compartment, type EditorState, type Extension, type Range } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { findLinkUrl, openLinkFrom } from "./links";
+import { syntaxTreeRedo } from "./syntax-tree-redo";
 import {
   forEachLineOnce,
   mappedDecorationPlugin,
   selectionLinesRedo,
-  syntaxTreeRedo,
   walkSyntaxIn,
   type DocRanges,
   type MappedOptions,

@@ -1,15 +1,22 @@
 import { markdown, markdownLanguage } from "@codemirror/lang-markdown";
-import { EditorState, type TransactionSpec } from "@codemirror/state";
+import { LanguageDescription } from "@codemirror/language";
+import { languages } from "@codemirror/language-data";
+import { EditorState, type Text, type TransactionSpec } from "@codemirror/state";
 import type { DecorationSet } from "@codemirror/view";
-import { describe, expect, it } from "vitest";
+import { classHighlighter } from "@lezer/highlight";
+import { beforeAll, describe, expect, it } from "vitest";
 import { seededRandom } from "../test-kit/seeded-random";
 import { buildBlockDecorations } from "./block-lines";
+import { codeLanguagesInView } from "./code-languages";
 import { buildHighlightDecorations } from "./highlight-marks";
 import { imagePreviewField, imagePreviews, type ImagePreviewWidget } from "./image-previews";
 import { buildAutoLinkDecorations } from "./links";
 import { buildHiddenSyntax, buildTaskBoxes, syntaxHidingMapping } from "./live-preview";
+import { markdownHighlightStyle } from "./markdown-styling";
+import { listMarkHighlighting } from "./markdown-tags";
 import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
 import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
+import { buildHighlighting, highlightMapping } from "./viewport-highlighting";
 import { treeMapping, updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
 
 /** Every decoration as text: its range, its class and attributes, or its widget's fields. */
@@ -42,7 +49,21 @@ const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, Mapped
   ["block lines and code languages", buildBlockDecorations, treeMapping],
   ["auto links", buildAutoLinkDecorations, treeMapping],
   ["hidden marks", (s, r) => buildHiddenSyntax(s, r, true), syntaxHidingMapping],
+  ["syntax highlighting", (s, r) => buildHighlighting(s, r, [markdownHighlightStyle, classHighlighter]), highlightMapping],
 ];
+
+// The note editor's Markdown: fenced code in its grammar (loaded before the
+// tests, so fences get their inner trees), list marks with a tag of their own.
+// "later" code is JavaScript whose grammar each test loads only once its first
+// trees are built: the fence is then parsed anew, its extent as it was.
+const noteMarkdown = (later: LanguageDescription) =>
+  markdown({ base: markdownLanguage, codeLanguages: codeLanguagesInView([...languages, later]), extensions: [listMarkHighlighting] });
+const laterGrammar = () =>
+  LanguageDescription.of({ name: "later", load: async () => LanguageDescription.matchLanguageName(languages, "js")!.support! });
+
+beforeAll(async () => {
+  await Promise.all(["js", "ts"].map((name) => LanguageDescription.matchLanguageName(languages, name)!.load()));
+});
 
 const START = [
   "# Notes",
@@ -63,15 +84,27 @@ const START = [
   "```js",
   "let x = 'www.inside.code'",
   "```",
+  "```later",
+  "const y = 2 // note",
+  "```",
   "## Heading",
   "see www.example.org and *stress* with `code`, ~~gone~~ and [a link](https://x.org)",
   "---",
 ].join("\n");
 
-const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "> ", "# ", "---\n", "https://a.org/x ", "www.", "*", "**", "`", "[t](u) "];
+const PIECES = ["\n", "|", " | ", "| --- |", "\n| q | r |", "==", "- [ ] ", "- [x] ", "![i](i.png)\n", "x", "\n\n", ":-", "word ", "[[", "]]", "[[Link]]", "```", "```ts\n", "```later\n", "> ", "# ", "---\n", "https://a.org/x ", "www.", "*", "**", "`", "[t](u) "];
 
-/** A random edit: an insertion, a deletion or a replacement somewhere in the text. */
-function randomEdit(random: () => number, len: number) {
+// Whole lines a line may be rewritten to: table rows, separators and text, so
+// that a line in or beside a table turns from one into another in one change.
+const LINES = ["| a | b |", "| - | - |", "| :-- | --: |", "|  |", "plain words", "- [ ] item", ""];
+
+/** A random edit: an insertion, a deletion or a replacement somewhere in the text, or one line rewritten whole. */
+function randomEdit(random: () => number, doc: Text) {
+  const len = doc.length;
+  if (random() < 0.15) {
+    const line = doc.line(1 + Math.floor(random() * doc.lines));
+    return { from: line.from, to: line.to, insert: LINES[Math.floor(random() * LINES.length)] };
+  }
   const from = Math.floor(random() * (len + 1));
   const to = random() < 0.4 ? Math.min(len, from + Math.floor(random() * 12)) : from;
   const insert = to > from && random() < 0.5 ? "" : PIECES[Math.floor(random() * PIECES.length)];
@@ -84,7 +117,7 @@ function randomUpdate(random: () => number, state: EditorState): TransactionSpec
   const at = () => Math.floor(random() * (state.doc.length + 1));
   if (roll < 0.1) return { selection: { anchor: at() } };
   if (roll < 0.15) return { selection: { anchor: at(), head: at() } };
-  const changes = randomEdit(random, state.doc.length);
+  const changes = randomEdit(random, state.doc);
   if (roll < 0.6) return { changes };
   return { changes, selection: { anchor: changes.from + changes.insert.length } };
 }
@@ -100,11 +133,13 @@ function randomVisible(random: () => number, len: number): DocRanges {
 }
 
 describe("decorations kept through edits equal a build from scratch", () => {
-  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, links, blocks, fences and images", (seed) => {
+  it.each([1, 2, 3, 4, 5, 6])("seed %i, 300 edits and caret moves with tables, tasks, highlights, links, blocks, fences and images", async (seed) => {
     const random = seededRandom(seed);
-    let state = EditorState.create({ doc: START, extensions: [imagePreviews(), markdown({ base: markdownLanguage })] });
+    const later = laterGrammar();
+    let state = EditorState.create({ doc: START, extensions: [imagePreviews(), noteMarkdown(later)] });
     let visible: DocRanges = [{ from: 0, to: state.doc.length }];
     let kept: MappedDecorations[] = builders.map(([, build]) => ({ set: build(state, wholeLines(state.doc, visible)), covered: wholeLines(state.doc, visible) }));
+    await later.load();
     for (let step = 0; step < 300; step++) {
       const tr = state.update(randomUpdate(random, state));
       state = tr.state;

@@ -29,6 +29,8 @@ export function selectionBarPosition(
 
 class SelectionBarView {
   readonly bar: HTMLElement;
+  /** Whether the bar may be showing; kept here, since reading its style back costs too. */
+  private showing = true;
 
   constructor(private readonly view: EditorView) {
     this.bar = document.createElement("div");
@@ -69,6 +71,7 @@ class SelectionBarView {
       },
       write: (pos) => {
         if (!pos) return;
+        this.showing = true;
         this.bar.style.position = "fixed";
         this.bar.style.left = `${pos.left}px`;
         this.bar.style.top = `${pos.top}px`;
@@ -80,7 +83,8 @@ class SelectionBarView {
 
   hide() {
     // Called on every keystroke; a style write, even of the same value, costs a restyle.
-    if (this.bar.style.opacity === "0") return;
+    if (!this.showing) return;
+    this.showing = false;
     this.bar.style.opacity = "0";
     this.bar.style.pointerEvents = "none";
   }

@@ -144,10 +144,18 @@ export function buildCellDecorations(state: EditorState, ranges: DocRanges): Dec
 /**
  * How far a change reaches in tables: the whole tables around the touched
  * lines and the line on each side (a new separator makes the row above a
- * header; a row added below changes which one is last).
+ * header; a row added below changes which one is last). A change within one
+ * line that leaves it a row as it was, or no row as it was, and no separator,
+ * reaches that line alone: the other rows take from it only whether it is a
+ * row and whether it is a separator. Typing in a cell redraws its own row.
  */
-export const tableExtent: ChangeExtent = (state, first, last) => {
-  const doc = state.doc;
+export const tableExtent: ChangeExtent = (tr, { first, last, oldFirst, oldLast }) => {
+  const doc = tr.state.doc;
+  if (first === last && oldFirst === oldLast && doc.lines === tr.startState.doc.lines) {
+    const now = doc.line(first).text;
+    const was = tr.startState.doc.line(oldFirst).text;
+    if (isTableLine(now) === isTableLine(was) && !isSeparatorLine(now) && !isSeparatorLine(was)) return { first, last };
+  }
   const before = Math.max(1, first - 1);
   const after = Math.min(doc.lines, last + 1);
   return {

@@ -40,6 +40,9 @@ export function inCode(state: EditorState, pos: number): boolean {
   return (before.match(/`/g)?.length ?? 0) % 2 === 1;
 }
 
+/** The characters that can complete a replacement: the quotes and the last of each sequence. */
+const REPLACEMENT_ENDS = new Set(['"', "'", ...TYPOGRAPHY_RULES.map((r) => r.pattern[r.pattern.length - 1])]);
+
 type CharKind = "start" | "space" | "word" | "punct";
 
 function kindBefore(state: EditorState, p: number): CharKind {
@@ -61,8 +64,10 @@ export interface TypedReplacement {
 /** What the one character typed at `p` (in `state`, after the typing) turns into, if anything. */
 export function typedReplacement(state: EditorState, p: number): TypedReplacement | null {
   const end = p + 1;
-  if (inCode(state, end)) return null;
   const ch = state.doc.sliceString(p, end);
+  // Most keys end no sequence: the syntax tree is not asked about them.
+  if (!REPLACEMENT_ENDS.has(ch)) return null;
+  if (inCode(state, end)) return null;
   if (ch === '"' || ch === "'") {
     const afterWord = kindBefore(state, p) === "word";
     const insert = ch === '"' ? (afterWord ? "\u201d" : "\u201c") : afterWord ? "\u2019" : "\u2018";

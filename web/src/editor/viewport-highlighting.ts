@@ -7,9 +7,11 @@
 // answers in logarithmic time, and gives the same spans as the stock one.
 import { NodeProp, type SyntaxNode, type Tree, type TreeCursor } from "@lezer/common";
 import { HighlightStyle, syntaxTree } from "@codemirror/language";
-import { Prec, RangeSetBuilder, type Extension } from "@codemirror/state";
+import { Prec, RangeSetBuilder, type EditorState, type Extension } from "@codemirror/state";
 import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from "@codemirror/view";
 import { getStyleTags, type Highlighter } from "@lezer/highlight";
+import { syntaxTreeRedo } from "./syntax-tree-redo";
+import { inBands, updateMappedDecorations, wholeLines, type DocRanges, type MappedOptions } from "./visible-decorations";
 
 /**
  * Calls `putStyle` in document order for each stretch of `from`..`to` that
@@ -122,18 +124,75 @@ class SpanBuilder {
   }
 }
 
+// One mark per class string, shared by every editor: equal marks let the
+// editor keep the spans of lines an update did not touch.
+const marks = new Map<string, Decoration>();
+function markFor(cls: string): Decoration {
+  let mark = marks.get(cls);
+  if (!mark) marks.set(cls, (mark = Decoration.mark({ class: cls })));
+  return mark;
+}
+
+/**
+ * The highlighting of the lines `ranges` touch, as marks cut at each line's
+ * end: a line's marks then depend on the tree alone and not on where a build
+ * started, so lines built at different times join up as one build would
+ * give them (the editor draws a mark line by line anyway).
+ */
+export function buildHighlighting(state: EditorState, ranges: DocRanges, highlighters: readonly Highlighter[]): DecorationSet {
+  const tree = syntaxTree(state);
+  if (!tree.length) return Decoration.none;
+  const doc = state.doc;
+  const builder = new RangeSetBuilder<Decoration>();
+  let lineTo = -1;
+  for (const { from, to } of ranges) {
+    highlightTreeRange(
+      tree,
+      highlighters,
+      (start, end, cls) => {
+        const mark = markFor(cls);
+        for (;;) {
+          if (start > lineTo) lineTo = doc.lineAt(start).to;
+          if (end <= lineTo) {
+            if (end > start) builder.add(start, end, mark);
+            return;
+          }
+          if (lineTo > start) builder.add(start, lineTo, mark);
+          start = lineTo + 1;
+        }
+      },
+      from,
+      to,
+    );
+  }
+  return builder.finish();
+}
+
+/**
+ * How the highlighting follows updates: the blocks whose subtree the new tree
+ * replaced are built again, which takes in the lines an edit touched, fenced
+ * code parsed anew and the blocks the parser reached.
+ */
+export const highlightMapping: MappedOptions = {
+  alsoRedo: (tr, shown) => syntaxTreeRedo(tr, shown, true),
+  followTree: true,
+};
+
 class ViewportHighlighter {
   decorations: DecorationSet;
+  private covered: DocRanges;
   private tree: Tree;
   private decoratedTo: number;
-  private readonly marks = new Map<string, Decoration>();
+  /** The marks were kept from an older tree while the parser caught up with the view: built whole once it has. */
+  private behind = false;
 
   constructor(
     view: EditorView,
     private readonly highlighters: readonly Highlighter[],
   ) {
     this.tree = syntaxTree(view.state);
-    this.decorations = this.build(view);
+    this.covered = wholeLines(view.state.doc, view.visibleRanges);
+    this.decorations = inBands(view.state.doc, buildHighlighting(view.state, this.covered, highlighters));
     this.decoratedTo = view.viewport.to;
   }
 
@@ -145,26 +204,29 @@ class ViewportHighlighter {
       // The parser has not reached the end of the view yet: keep what is drawn until it has.
       this.decorations = this.decorations.map(u.changes);
       this.decoratedTo = decoratedTo;
-    } else if (tree !== this.tree || u.viewportChanged) {
+      this.behind = true;
+    } else if (this.behind) {
+      this.behind = false;
       this.tree = tree;
-      this.decorations = this.build(u.view);
+      this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
+      this.decorations = inBands(u.state.doc, buildHighlighting(u.state, this.covered, this.highlighters));
+      this.decoratedTo = viewport.to;
+    } else if (tree !== this.tree || u.viewportChanged || u.docChanged) {
+      // Only the lines the update changed are built again: on a long note a
+      // whole build of the view (and the editor's comparison of it) costs a
+      // keystroke several times what its own lines do.
+      const next = updateMappedDecorations(
+        { set: this.decorations, covered: this.covered },
+        u,
+        u.view.visibleRanges,
+        (state, ranges) => buildHighlighting(state, ranges, this.highlighters),
+        highlightMapping,
+      );
+      this.decorations = next.set;
+      this.covered = next.covered;
+      this.tree = tree;
       this.decoratedTo = viewport.to;
     }
-  }
-
-  private build(view: EditorView): DecorationSet {
-    if (!this.tree.length) return Decoration.none;
-    const builder = new RangeSetBuilder<Decoration>();
-    for (const { from, to } of view.visibleRanges) {
-      highlightTreeRange(this.tree, this.highlighters, (start, end, cls) => builder.add(start, end, this.mark(cls)), from, to);
-    }
-    return builder.finish();
-  }
-
-  private mark(cls: string): Decoration {
-    let mark = this.marks.get(cls);
-    if (!mark) this.marks.set(cls, (mark = Decoration.mark({ class: cls })));
-    return mark;
   }
 }
 

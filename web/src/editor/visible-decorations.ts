@@ -3,7 +3,8 @@
 // syntax-tree walks the builders share.
 import { syntaxTree } from "@codemirror/language";
 import type { ChangeSet, EditorState, Line, Range, Text } from "@codemirror/state";
-import { ViewPlugin, type Decoration, type DecorationSet, type EditorView, type PluginSpec, type ViewUpdate } from "@codemirror/view";
+import { Decoration, ViewPlugin, type DecorationSet, type EditorView, type PluginSpec, type ViewUpdate } from "@codemirror/view";
+import { syntaxTreeRedo } from "./syntax-tree-redo";
 
 /** Document ranges in order, as `EditorView.visibleRanges` gives them. */
 export type DocRanges = readonly { from: number; to: number }[];
@@ -79,8 +80,16 @@ export interface MappedDecorations {
   covered: DocRanges;
 }
 
-/** How far a change reaches: the line range whose decorations depend on the lines it touched. */
-export type ChangeExtent = (state: EditorState, first: number, last: number) => { first: number; last: number };
+/** The lines one change reached: `first`..`last` in the new text, `oldFirst`..`oldLast` in the text before it. */
+export interface TouchedLines {
+  first: number;
+  last: number;
+  oldFirst: number;
+  oldLast: number;
+}
+
+/** How far a change reaches: the line range, in the new text, whose decorations depend on the lines it touched. */
+export type ChangeExtent = (tr: MappedUpdate, touched: TouchedLines) => { first: number; last: number };
 
 /** Options of the mapped decorations. */
 export interface MappedOptions {
@@ -107,63 +116,6 @@ export interface MappedUpdate {
   state: EditorState;
 }
 
-/** The top-level blocks of `tree` that reach into `from`..`to`, as from, to and name. */
-function topBlocks(state: EditorState, from: number, to: number): { from: number; to: number; name: string }[] {
-  const out: { from: number; to: number; name: string }[] = [];
-  for (let node = syntaxTree(state).topNode.childAfter(from); node && node.from <= to; node = node.nextSibling) {
-    out.push({ from: node.from, to: node.to, name: node.name });
-  }
-  return out;
-}
-
-/**
- * For decorations drawn from the syntax tree: the visible top-level blocks
- * that a change touched or whose extent or kind the new tree changed (a fence
- * opened above, say, or the parser reaching further), so they are built again
- * whole. A block the change left alone, with the same extent and kind, keeps
- * the same text and so the same inner tree.
- */
-export function syntaxTreeRedo(tr: MappedUpdate, shown: DocRanges): DocRanges {
-  if (!shown.length || syntaxTree(tr.state) === syntaxTree(tr.startState)) return [];
-  const from = shown[0].from;
-  const to = shown[shown.length - 1].to;
-  // Several decoration sets follow the tree through the same update: the blocks are compared once.
-  const known = treeRedoOf.get(tr.startState);
-  if (known && known.state === tr.state && known.from === from && known.to === to) return known.ranges;
-  const ranges = changedBlocks(tr, from, to);
-  treeRedoOf.set(tr.startState, { state: tr.state, from, to, ranges });
-  return ranges;
-}
-
-// Keyed by the older state: keyed by the newer one, each entry would hold the
-// state before it alive, and so every state of the session with its tree.
-const treeRedoOf = new WeakMap<EditorState, { state: EditorState; from: number; to: number; ranges: DocRanges }>();
-
-function changedBlocks(tr: MappedUpdate, from: number, to: number): DocRanges {
-  const changed: { from: number; to: number }[] = [];
-  tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => changed.push({ from: fromB, to: toB }));
-  const key = (b: { from: number; to: number; name: string }) => `${b.from}:${b.to}:${b.name}`;
-  const startFrom = tr.changes.invertedDesc.mapPos(from, -1);
-  const startTo = tr.changes.invertedDesc.mapPos(to, 1);
-  const before = topBlocks(tr.startState, startFrom, startTo).map((b) => ({
-    from: tr.changes.mapPos(b.from, 1),
-    to: tr.changes.mapPos(b.to, -1),
-    name: b.name,
-  }));
-  const after = topBlocks(tr.state, from, to);
-  const beforeKeys = new Set(before.map(key));
-  const afterKeys = new Set(after.map(key));
-  const out: { from: number; to: number }[] = [];
-  for (const b of after) {
-    if (!beforeKeys.has(key(b)) || changed.some((c) => c.from <= b.to && c.to >= b.from)) out.push(b);
-  }
-  for (const b of before) if (!afterKeys.has(key(b)) && b.from <= b.to) out.push(b);
-  // Text the parser has not reached yet holds no blocks; lines there are built again once it has.
-  const parsed = syntaxTree(tr.state).length;
-  if (parsed < to) out.push({ from: Math.min(parsed, to), to });
-  return out;
-}
-
 /** The ranges widened to whole lines, merged where they meet. */
 export function wholeLines(doc: Text, ranges: DocRanges): { from: number; to: number }[] {
   const out: { from: number; to: number }[] = [];
@@ -177,6 +129,22 @@ export function wholeLines(doc: Text, ranges: DocRanges): { from: number; to: nu
   return out;
 }
 
+/** Whole-line ranges in order, with those that overlap or meet joined. */
+function mergeLines(ranges: { from: number; to: number }[]): { from: number; to: number }[] {
+  ranges.sort((p, q) => p.from - q.from);
+  const out: { from: number; to: number }[] = [];
+  for (const r of ranges) {
+    const last = out[out.length - 1];
+    if (last && r.from <= last.to + 1) {
+      if (r.to > last.to) last.to = r.to;
+    } else {
+      out.push({ from: r.from, to: r.to });
+    }
+  }
+  return out;
+}
+
+// Intersections and differences of whole-line ranges are whole-line ranges again.
 function intersect(a: DocRanges, b: DocRanges): { from: number; to: number }[] {
   const out: { from: number; to: number }[] = [];
   for (const x of a) for (const y of b) {
@@ -184,7 +152,7 @@ function intersect(a: DocRanges, b: DocRanges): { from: number; to: number }[] {
     const to = Math.min(x.to, y.to);
     if (from <= to) out.push({ from, to });
   }
-  return out.sort((p, q) => p.from - q.from);
+  return out;
 }
 
 function subtract(a: DocRanges, b: DocRanges): { from: number; to: number }[] {
@@ -199,6 +167,63 @@ function subtract(a: DocRanges, b: DocRanges): { from: number; to: number }[] {
     if (from <= x.to) out.push({ from, to: x.to });
   }
   return out;
+}
+
+/** The lines every decoration set of one update works with. */
+interface UpdateLines {
+  /** The visible part, in whole lines. */
+  shown: DocRanges;
+  /** Visible lines the sets were not kept for, and kept lines no longer visible. */
+  entered: DocRanges;
+  left: DocRanges;
+  /** For each change, the lines it reached, by number and as a range in the new text. */
+  touched: (TouchedLines & { from: number; to: number })[];
+}
+
+// Every set of a view follows the same update with the same visible ranges
+// and was kept for the same lines: what the sets share is worked out once.
+// Keyed by the older state: keyed by the newer one, each entry would hold the
+// state before it alive, and so every state of the session.
+const updateLinesOf = new WeakMap<EditorState, { state: EditorState; visible: DocRanges; covered: DocRanges; lines: UpdateLines }>();
+
+function sameRanges(a: DocRanges, b: DocRanges): boolean {
+  return a === b || (a.length === b.length && a.every((r, i) => r.from === b[i].from && r.to === b[i].to));
+}
+
+function updateLines(tr: MappedUpdate, covered: DocRanges, visible: DocRanges): UpdateLines {
+  const known = updateLinesOf.get(tr.startState);
+  if (known && known.state === tr.state && known.visible === visible && sameRanges(known.covered, covered)) return known.lines;
+  const { changes } = tr;
+  const doc = tr.state.doc;
+  const shown = wholeLines(doc, visible);
+  let kept = covered;
+  const touched: UpdateLines["touched"] = [];
+  if (!changes.empty) {
+    kept = wholeLines(doc, covered.map((r) => ({ from: changes.mapPos(r.from, -1), to: changes.mapPos(r.to, 1) })));
+    const oldDoc = tr.startState.doc;
+    changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+      const first = doc.lineAt(fromB);
+      const last = toB === fromB ? first : doc.lineAt(toB);
+      const oldFirst = oldDoc.lineAt(fromA).number;
+      const oldLast = toA === fromA ? oldFirst : oldDoc.lineAt(toA).number;
+      touched.push({ first: first.number, last: last.number, oldFirst, oldLast, from: first.from, to: last.to });
+    });
+  }
+  const lines = { shown, entered: subtract(shown, kept), left: subtract(kept, shown), touched };
+  updateLinesOf.set(tr.startState, { state: tr.state, visible, covered, lines });
+  return lines;
+}
+
+// The whole lines of each range `alsoRedo` gives, by the range: the blocks of
+// one tree comparison come to every set that follows the tree.
+const linesOfRange = new WeakMap<object, { doc: Text; from: number; to: number }>();
+
+function linesOf(doc: Text, r: { from: number; to: number }): { from: number; to: number } {
+  const known = linesOfRange.get(r);
+  if (known && known.doc === doc) return known;
+  const lines = { doc, from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to };
+  linesOfRange.set(r, lines);
+  return lines;
 }
 
 /**
@@ -217,38 +242,77 @@ export function updateMappedDecorations(
 ): MappedDecorations {
   const state = tr.state;
   const doc = state.doc;
-  const shown = wholeLines(doc, visible);
-  let set = prev.set;
-  let covered = prev.covered;
+  const { shown, entered, left, touched } = updateLines(tr, prev.covered, visible);
+  const set = tr.changes.empty ? prev.set : prev.set.map(tr.changes);
   const redo: { from: number; to: number }[] = [];
-  if (!tr.changes.empty) {
-    set = set.map(tr.changes);
-    covered = wholeLines(doc, covered.map((r) => ({ from: tr.changes.mapPos(r.from, -1), to: tr.changes.mapPos(r.to, 1) })));
-    const linesMoved = doc.lines !== tr.startState.doc.lines;
-    tr.changes.iterChangedRanges((_fa, _ta, fromB, toB) => {
-      let first = doc.lineAt(fromB).number;
-      let last = doc.lineAt(toB).number;
-      if (options.extent) ({ first, last } = options.extent(state, first, last));
-      if (options.numbered && linesMoved) last = doc.lines;
-      redo.push({ from: doc.line(first).from, to: doc.line(last).to });
-    });
+  const linesMoved = doc.lines !== tr.startState.doc.lines;
+  for (const t of touched) {
+    if (!options.extent && !(options.numbered && linesMoved)) {
+      redo.push(t);
+      continue;
+    }
+    let { first, last } = t;
+    if (options.extent) ({ first, last } = options.extent(tr, t));
+    if (options.numbered && linesMoved) last = doc.lines;
+    redo.push({ from: doc.line(first).from, to: doc.line(last).to });
   }
-  for (const r of options.alsoRedo?.(tr, shown) ?? []) {
-    redo.push({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to });
-  }
-  const rebuild = wholeLines(doc, [...intersect(wholeLines(doc, redo.sort((a, b) => a.from - b.from)), shown), ...subtract(shown, covered)].sort((a, b) => a.from - b.from));
+  for (const r of options.alsoRedo?.(tr, shown) ?? []) redo.push(linesOf(doc, r));
+  const rebuild = redo.length ? mergeLines([...intersect(mergeLines(redo), shown), ...entered]) : entered;
   // Only the lines built again and those gone out of view lose their
   // decorations; the rest of the set is kept as it is, not filtered whole.
-  const dropped = [...rebuild, ...subtract(covered, shown)];
-  if (!dropped.length) return { set, covered: shown };
+  if (!rebuild.length && !left.length) return { set, covered: shown };
+  let filterFrom = doc.length;
+  let filterTo = 0;
+  for (const r of [...rebuild, ...left]) {
+    filterFrom = Math.min(filterFrom, r.from);
+    filterTo = Math.max(filterTo, r.to);
+  }
   const inside = (pos: number, ranges: DocRanges) => ranges.some((r) => pos >= r.from && pos <= r.to);
-  set = set.update({
-    filter: (from) => inside(from, shown) && !inside(from, rebuild),
-    filterFrom: Math.min(...dropped.map((r) => r.from)),
-    filterTo: Math.max(...dropped.map((r) => r.to)),
-    add: rebuild.length ? collect(build(state, rebuild)) : [],
-  });
-  return { set, covered: shown };
+  const keep = (from: number) => inside(from, shown) && !inside(from, rebuild);
+  const add = rebuild.length ? collect(build(state, rebuild)) : [];
+  // Typing mostly touches lines these decorations leave alone: then the set stays as mapped.
+  if (!add.length) {
+    let drops = false;
+    set.between(filterFrom, filterTo, (from) => {
+      if (keep(from)) return;
+      drops = true;
+      return false;
+    });
+    if (!drops) return { set, covered: shown };
+  }
+  const next = set.update({ filter: keep, filterFrom, filterTo, add });
+  // A scroll rebuilds the lines it brought in as one chunk: the set is cut into bands again.
+  const scrolled = (entered.length > 0 || left.length > 0) && doc.lineAt(filterTo).number - doc.lineAt(filterFrom).number >= BAND_LINES;
+  return { set: scrolled ? inBands(doc, next) : next, covered: shown };
+}
+
+/**
+ * Lines per chunk of a kept set, at most. A set is stored in chunks, and an
+ * edit costs every chunk it falls in whole (mapped, compared by the editor,
+ * rebuilt): one chunk over the whole view would cost the view's every
+ * decoration on each keystroke. Ranges added in one go share chunks, so
+ * they are added a band of lines at a time.
+ */
+const BAND_LINES = 8;
+
+/** The ranges, in order, cut into runs that each start a band of `BAND_LINES` lines. */
+function bands(doc: Text, ranges: Range<Decoration>[]): Range<Decoration>[][] {
+  const out: Range<Decoration>[][] = [];
+  for (let i = 0; i < ranges.length; ) {
+    const line = doc.lineAt(ranges[i].from);
+    const end = doc.line(Math.min(doc.lines, line.number + BAND_LINES - 1)).to;
+    const band: Range<Decoration>[] = [];
+    while (i < ranges.length && ranges[i].from <= end) band.push(ranges[i++]);
+    out.push(band);
+  }
+  return out;
+}
+
+/** A freshly built set, stored in bands of lines (see `BAND_LINES`). */
+export function inBands(doc: Text, set: DecorationSet): DecorationSet {
+  let out: DecorationSet = Decoration.none;
+  for (const band of bands(doc, collect(set))) out = out.update({ add: band });
+  return out;
 }
 
 function collect(set: DecorationSet): Range<Decoration>[] {
@@ -294,12 +358,12 @@ export function mappedDecorationPlugin(
       private covered: DocRanges;
       constructor(view: EditorView) {
         this.covered = wholeLines(view.state.doc, view.visibleRanges);
-        this.decorations = build(view.state, this.covered, view);
+        this.decorations = inBands(view.state.doc, build(view.state, this.covered, view));
       }
       update(u: ViewUpdate) {
         if (rebuildOn(u)) {
           this.covered = wholeLines(u.state.doc, u.view.visibleRanges);
-          this.decorations = build(u.state, this.covered, u.view);
+          this.decorations = inBands(u.state.doc, build(u.state, this.covered, u.view));
         } else if (u.docChanged || u.viewportChanged || (options.followSelection && u.selectionSet) || (options.followTree && syntaxTreeChanged(u))) {
           const next = updateMappedDecorations({ set: this.decorations, covered: this.covered }, u, u.view.visibleRanges, (s, r) => build(s, r, u.view), options);
           this.decorations = next.set;
