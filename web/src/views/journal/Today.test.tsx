@@ -226,6 +226,31 @@ describe("Today's tasks", () => {
     expect(whole.map((s) => s.aborted)).toEqual([true, true]);
   });
 
+  it("keeps the rows drawn, and the focus in them, when every row of a long list arrives", async () => {
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    let arrived = false;
+    mounted = await renderToday("/today", async (p) => {
+      for (let i = 0; i < 45; i++) await p.createTask({ title: `due ${String(i).padStart(2, "0")}`, dueDate: dayOffset(-1) });
+      const read = p.getTasks.bind(p);
+      p.getTasks = async (filter, options) => {
+        const tasks = await read(filter, options);
+        await released;
+        arrived = true;
+        return tasks;
+      };
+    });
+    const { container } = mounted;
+    await waitFor(() => expect(screen.getByTestId("due-count").textContent).toBe("45 remaining"));
+    const done = row(container, "due 02").querySelector("button") as HTMLButtonElement;
+    done.focus();
+    release();
+    await waitFor(() => expect(arrived).toBe(true));
+    await sleep(0);
+    expect(done.isConnected).toBe(true);
+    expect(document.activeElement).toBe(done);
+  });
+
   it("gives up the reads of the first rows and counts on leaving, and reports no failure for them", async () => {
     const firsts: AbortSignal[] = [];
     const warnings = vi.spyOn(console, "warn");

@@ -45,6 +45,18 @@ export interface DayTasks {
   quickAdd(section: TaskSectionId, text: string, day: Date): Promise<boolean>;
 }
 
+/**
+ * `read` with each task that is shown unchanged given as the shown record: the list draws rows
+ * by record, so a row the user is on (and its focus) stays when every row arrives.
+ */
+export function keepShown(read: Task[], shown: readonly Task[]): Task[] {
+  const byId = new Map(shown.map((t) => [t.id, t]));
+  return read.map((t) => {
+    const before = byId.get(t.id);
+    return before && before.completed === t.completed && timeOf(before.updatedAt) === timeOf(t.updatedAt) ? before : t;
+  });
+}
+
 /** Creates the task lists of a Today view. */
 export function createDayTasks(options: DayTasksOptions): DayTasks {
   const [due, setDue] = createSignal<Task[]>([]);
@@ -137,8 +149,8 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       batch(() => {
         // Rows completed here are still lingering: they stay until their time is up.
         const lingering = (list: Task[]) => list.filter((t) => t.completed);
-        if (dueTasks) setDue((list) => [...dueTasks, ...lingering(list)]);
-        if (undated) setUnassigned((list) => [...undated, ...lingering(list)]);
+        if (dueTasks) setDue((list) => [...keepShown(dueTasks, list), ...lingering(list)]);
+        if (undated) setUnassigned((list) => [...keepShown(undated, list), ...lingering(list)]);
         setStored((s) => ({ due: dueTasks ? null : s.due, unassigned: undated ? null : s.unassigned }));
       });
     },
