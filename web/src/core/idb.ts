@@ -190,9 +190,14 @@ function between(range: IDBKeyRange | null, a: number, b: number, closed: boolea
 export async function countInSteps(index: IDBIndex, range: IDBKeyRange | null, step = COUNT_STEP): Promise<number> {
   const count = async (part: IDBKeyRange | null) => (part ? requestResult(index.count(part)) : 0);
   const finite = between(range, -Infinity, Infinity, false);
-  const [low, high] = finite ? await Promise.all([edgeKey(index, finite, "next"), edgeKey(index, finite, "prev")]) : [];
   const infinite = (key: number) => (between(range, key, key, true) ? count(IDBKeyRange.only(key)) : 0);
-  let total = (await infinite(-Infinity)) + (await infinite(Infinity));
+  const [low, high, below, above] = await Promise.all([
+    finite && edgeKey(index, finite, "next"),
+    finite && edgeKey(index, finite, "prev"),
+    infinite(-Infinity),
+    infinite(Infinity),
+  ]);
+  let total = below + above;
   if (typeof low !== "number" || typeof high !== "number") return total;
   let from = low;
   let width = (high - low) / 32;

@@ -118,19 +118,11 @@ export interface MappedUpdate {
 
 /** The ranges widened to whole lines, merged where they meet. */
 export function wholeLines(doc: Text, ranges: DocRanges): { from: number; to: number }[] {
-  const out: { from: number; to: number }[] = [];
-  for (const r of ranges) {
-    const from = doc.lineAt(Math.min(r.from, doc.length)).from;
-    const to = doc.lineAt(Math.min(r.to, doc.length)).to;
-    const last = out[out.length - 1];
-    if (last && from <= last.to + 1) last.to = Math.max(last.to, to);
-    else out.push({ from, to });
-  }
-  return out;
+  return joinLines(ranges.map((r) => ({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to })));
 }
 
-/** Whole-line ranges in order, with those that overlap or meet joined. */
-function mergeLines(ranges: { from: number; to: number }[]): { from: number; to: number }[] {
+/** Whole-line ranges in order, with those that overlap or meet (end one line, start the next) joined. */
+function joinLines(ranges: { from: number; to: number }[]): { from: number; to: number }[] {
   ranges.sort((p, q) => p.from - q.from);
   const out: { from: number; to: number }[] = [];
   for (const r of ranges) {
@@ -257,7 +249,7 @@ export function updateMappedDecorations(
     redo.push({ from: doc.line(first).from, to: doc.line(last).to });
   }
   for (const r of options.alsoRedo?.(tr, shown) ?? []) redo.push(linesOf(doc, r));
-  const rebuild = redo.length ? mergeLines([...intersect(mergeLines(redo), shown), ...entered]) : entered;
+  const rebuild = redo.length ? joinLines([...intersect(joinLines(redo), shown), ...entered]) : entered;
   // Only the lines built again and those gone out of view lose their
   // decorations; the rest of the set is kept as it is, not filtered whole.
   if (!rebuild.length && !left.length) return { set, covered: shown };

@@ -5,7 +5,7 @@ import type { DateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { MIN_BLOCK_MINUTES, type BlockGeometry } from "./block-geometry";
 import { formatEventTime } from "./calendar-dates";
-import { seriesIdOf } from "./day-index";
+import { seriesIdOf, seriesKeys } from "./day-index";
 import type { DayLookup } from "./event-days";
 
 /**
@@ -153,12 +153,8 @@ export function placeBlocks(
   });
   // A stable sort: a series' blocks stay in day order.
   placed.sort((a, b) => a.rank - b.rank);
-  const nth = new Map<string, number>();
-  return placed.map(({ block, column, dayKey }) => {
-    const n = nth.get(block.series) ?? 0;
-    nth.set(block.series, n + 1);
-    return { key: `${block.series}#${n}`, entry: block.entry, column, dayKey, geometry: block.geometry, look: block.look };
-  });
+  const keys = seriesKeys(placed.map(({ block }) => block.series));
+  return placed.map(({ block, column, dayKey }, i) => ({ key: keys[i], entry: block.entry, column, dayKey, geometry: block.geometry, look: block.look }));
 }
 
 /** The rank of each stored event's id in the loaded list; unknown ids come last. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { at, eventAt as event, noteAt as note, taskDue as task } from "./calendar-fixtures";
 import { expansionWindow } from "./calendar-dates";
-import { expandEvents, indexEventsByDate, indexNotesByDate, indexTasksByDate, keyedBySeries, seriesIdOf } from "./day-index";
+import { expandEvents, indexEventsByDate, indexNotesByDate, indexTasksByDate, seriesIdOf, seriesKeys } from "./day-index";
 
 describe("day indexes", () => {
   it("lists a journal note only under its journal day, others under their creation day", () => {
@@ -45,9 +45,11 @@ describe("day indexes", () => {
       event("single", at(2026, 3, d, 9), at(2026, 3, d, 10)),
       event(`night_occ_${d}`, at(2026, 3, d, 22), at(2026, 3, d + 1, 6)),
     ];
-    const first = keyedBySeries(day(2));
-    expect(first.keys).toEqual(["night#0", "single#0", "night#1"]);
-    expect(first.byKey.get("night#1")?.id).toBe("night_occ_2");
-    expect(keyedBySeries(day(3)).keys).toEqual(first.keys);
+    const keysOf = (entries: ReturnType<typeof day>) => seriesKeys(entries.map((entry) => seriesIdOf(entry.id)));
+    const first = day(2);
+    const keys = keysOf(first);
+    expect(keys).toEqual(["night#0", "single#0", "night#1"]);
+    expect(first[keys.indexOf("night#1")]?.id).toBe("night_occ_2");
+    expect(keysOf(day(3))).toEqual(keys);
   });
 });

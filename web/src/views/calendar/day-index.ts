@@ -83,20 +83,17 @@ export function seriesIdOf(id: string): string {
   return at < 0 ? id : id.slice(0, at);
 }
 
-/** A day's entries under keys that stay from one page to the next: the series id and which of its occurrences on that day it is. */
-export function keyedBySeries(entries: readonly EventOccurrence[]): { keys: string[]; byKey: Map<string, EventOccurrence> } {
-  const keys: string[] = [];
-  const byKey = new Map<string, EventOccurrence>();
+/**
+ * Keys that stay from one page to the next for items of the given series, in
+ * their order: the series id and which of its items in the list this is.
+ */
+export function seriesKeys(series: readonly string[]): string[] {
   const seen = new Map<string, number>();
-  for (const entry of entries) {
-    const series = seriesIdOf(entry.id);
-    const nth = seen.get(series) ?? 0;
-    seen.set(series, nth + 1);
-    const key = `${series}#${nth}`;
-    keys.push(key);
-    byKey.set(key, entry);
-  }
-  return { keys, byKey };
+  return series.map((id) => {
+    const nth = seen.get(id) ?? 0;
+    seen.set(id, nth + 1);
+    return `${id}#${nth}`;
+  });
 }
 
 /** Whether an id names a later occurrence of a series rather than a stored event. */

@@ -4,7 +4,7 @@
 // differently, with no reactive computation per card to run again.
 import type { EventOccurrence } from "../../core/recurrence";
 import { blockTimeText } from "./block-layout";
-import { keyedBySeries } from "./day-index";
+import { seriesIdOf, seriesKeys } from "./day-index";
 import { eventColor } from "./event-colors";
 import { createKeyedChildren } from "./keyed-children";
 
@@ -68,7 +68,7 @@ export function createEventCards(list: HTMLElement) {
   return {
     /** Draws a card for each of `entries` in their order; a series keeps its card from one day to the next. */
     update(entries: readonly EventOccurrence[]): void {
-      const { keys } = keyedBySeries(entries);
+      const keys = seriesKeys(entries.map((entry) => seriesIdOf(entry.id)));
       children.update(entries, (_, i) => keys[i]);
     },
     /** The entry shown by the card that holds `target`, if any. */
