@@ -41,7 +41,7 @@ export { imagePreviews, ImagePreviewWidget, IMAGE_LINE_RE, parseImageSize } from
 export { smartTypography, typographyRules, bracketPairing, TYPOGRAPHY_RULES, inCode } from "./typography";
 export { tableEditing, tableCellClick, tableActionHover } from "./tables";
 export { tableKeymap, tableCursorGuard } from "./table-keymap";
-export { tableLineDecorations, tableCellDecorations, TableActionWidget } from "./table-decorations";
+export { tableDecorations, TableActionWidget } from "./table-decorations";
 export { tableLayout, tableColumnWidths } from "./table-layout";
 export { showTableActions } from "./table-popup";
 export {

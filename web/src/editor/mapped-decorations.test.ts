@@ -14,7 +14,7 @@ import { buildAutoLinkDecorations } from "./links";
 import { buildHiddenSyntax, buildTaskBoxes, syntaxHidingMapping } from "./live-preview";
 import { markdownHighlightStyle } from "./markdown-styling";
 import { listMarkHighlighting } from "./markdown-tags";
-import { buildCellDecorations, buildLineDecorations, tableMapping } from "./table-decorations";
+import { buildTableDecorations, tableMapping } from "./table-decorations";
 import { buildWikiLinkDecorations, wikiLinkMapping } from "./wiki-links";
 import { buildHighlighting, highlightMapping } from "./viewport-highlighting";
 import { treeMapping, updateMappedDecorations, wholeLines, type DocRanges, type MappedDecorations, type MappedOptions } from "./visible-decorations";
@@ -43,8 +43,7 @@ function imageList(state: EditorState): string[] {
 const builders: [string, (s: EditorState, r: DocRanges) => DecorationSet, MappedOptions][] = [
   ["highlight marks", (s, r) => buildHighlightDecorations(s.doc, r), {}],
   ["task boxes", buildTaskBoxes, {}],
-  ["table lines", buildLineDecorations, tableMapping],
-  ["table cells", buildCellDecorations, tableMapping],
+  ["tables", buildTableDecorations, tableMapping],
   ["wiki links", (s, r) => buildWikiLinkDecorations(s, r), wikiLinkMapping],
   ["block lines and code languages", buildBlockDecorations, treeMapping],
   ["auto links", buildAutoLinkDecorations, treeMapping],

@@ -14,17 +14,25 @@ interface TopBlock {
 }
 
 /** The top-level blocks of the state's tree that reach into `from`..`to`, in order. */
-function topBlocks(state: EditorState, from: number, to: number): TopBlock[] {
-  const out: TopBlock[] = [];
-  // A cursor rather than nodes: a node object for every block in view, twice a keystroke, adds up.
-  const cursor = syntaxTree(state).cursor();
-  if (!cursor.childAfter(from)) return out;
-  do {
-    if (cursor.from > to) break;
-    out.push({ from: cursor.from, to: cursor.to, name: cursor.name, tree: cursor.tree });
-  } while (cursor.nextSibling());
-  return out;
+function topBlocks(state: EditorState, from: number, to: number): readonly TopBlock[] {
+  const tree = syntaxTree(state);
+  // One update's new tree is the next one's old tree, looked at over the same lines.
+  const known = blocksOf.get(tree);
+  if (known && known.from === from && known.to === to) return known.blocks;
+  const blocks: TopBlock[] = [];
+  // A cursor rather than nodes: a node object for every block in view adds up.
+  const cursor = tree.cursor();
+  if (cursor.childAfter(from)) {
+    do {
+      if (cursor.from > to) break;
+      blocks.push({ from: cursor.from, to: cursor.to, name: cursor.name, tree: cursor.tree });
+    } while (cursor.nextSibling());
+  }
+  blocksOf.set(tree, { from, to, blocks });
+  return blocks;
 }
+
+const blocksOf = new WeakMap<Tree, { from: number; to: number; blocks: readonly TopBlock[] }>();
 
 /**
  * For decorations drawn from the syntax tree: the visible top-level blocks
@@ -65,11 +73,12 @@ function changedBlocks(tr: MappedUpdate, from: number, to: number): { blocks: Do
   const { changes } = tr;
   const changed: { from: number; to: number }[] = [];
   changes.iterChangedRanges((_fa, _ta, fromB, toB) => changed.push({ from: fromB, to: toB }));
-  const before = topBlocks(tr.startState, changes.invertedDesc.mapPos(from, -1), changes.invertedDesc.mapPos(to, 1));
-  for (const b of before) {
-    b.from = changes.mapPos(b.from, 1);
-    b.to = changes.mapPos(b.to, -1);
-  }
+  // The old blocks where the change puts them (the lists are shared, so mapped copies).
+  const before = topBlocks(tr.startState, changes.invertedDesc.mapPos(from, -1), changes.invertedDesc.mapPos(to, 1)).map((b) => ({
+    ...b,
+    from: changes.mapPos(b.from, 1),
+    to: changes.mapPos(b.to, -1),
+  }));
   const after = topBlocks(tr.state, from, to);
   const blocks: { from: number; to: number }[] = [];
   const subtrees: { from: number; to: number }[] = [];

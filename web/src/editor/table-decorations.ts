@@ -77,23 +77,6 @@ const ROW_CLASS = {
   row: "cm-table-row",
 };
 
-/** Row, header and separator classes for the table lines that `ranges` touch. */
-export function buildLineDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
-  const doc = state.doc;
-  const out: Range<Decoration>[] = [];
-  let table = { first: 0, last: 0 };
-  forEachLineOnce(doc, ranges, (line) => {
-    if (!isTableLine(line.text)) return;
-    if (line.number > table.last) table = tableBounds(doc, line.number);
-    let cls = ROW_CLASS.row;
-    if (isSeparatorLine(line.text)) cls = ROW_CLASS.separator;
-    else if (isHeaderRow(doc, line.number)) cls = ROW_CLASS.header;
-    else if (line.number === table.last) cls = ROW_CLASS.last;
-    out.push(Decoration.line({ class: cls, attributes: { [TABLE_ATTR]: String(table.first) } }).range(line.from));
-  });
-  return Decoration.set(out);
-}
-
 const pipeMark = {
   first: Decoration.mark({ class: "cm-table-pipe cm-table-pipe-first" }),
   last: Decoration.mark({ class: "cm-table-pipe cm-table-pipe-last" }),
@@ -113,25 +96,38 @@ function cellMark(header: boolean, align: ColumnAlignment | undefined, index: nu
   return mark;
 }
 
-/** Pipe and cell marks with the action buttons for the table rows that `ranges` touch. */
-export function buildCellDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
+/**
+ * For the table lines that `ranges` touch: the row, header and separator
+ * classes on the lines, and on the rows the pipe and cell marks with the
+ * action buttons. One set for both: they follow changes alike, and each
+ * set of its own costs every keystroke its mapping, its update and the
+ * editor's comparison of it.
+ */
+export function buildTableDecorations(state: EditorState, ranges: DocRanges): DecorationSet {
   const doc = state.doc;
   const out: Range<Decoration>[] = [];
-  let tableLast = 0;
-  let aligns: ColumnAlignment[] = [];
+  let table = { first: 0, last: 0 };
+  let tableAligns: ColumnAlignment[] | null = null;
   forEachLineOnce(doc, ranges, (line) => {
-    if (!isTableLine(line.text) || isSeparatorLine(line.text)) return;
-    if (line.number > tableLast) {
-      const bounds = tableBounds(doc, line.number);
-      tableLast = bounds.last;
-      aligns = columnAlignments(doc, bounds);
+    if (!isTableLine(line.text)) return;
+    if (line.number > table.last) {
+      table = tableBounds(doc, line.number);
+      tableAligns = null;
     }
+    const attributes = { [TABLE_ATTR]: String(table.first) };
+    if (isSeparatorLine(line.text)) {
+      out.push(Decoration.line({ class: ROW_CLASS.separator, attributes }).range(line.from));
+      return;
+    }
+    const header = isHeaderRow(doc, line.number);
+    const cls = header ? ROW_CLASS.header : line.number === table.last ? ROW_CLASS.last : ROW_CLASS.row;
+    out.push(Decoration.line({ class: cls, attributes }).range(line.from));
+    const aligns = (tableAligns ??= columnAlignments(doc, table));
     const pipes = pipePositions(line.text);
     pipes.forEach((p, i) => {
       const mark = i === 0 ? pipeMark.first : i === pipes.length - 1 ? pipeMark.last : pipeMark.inner;
       out.push(mark.range(line.from + p, line.from + p + 1));
     });
-    const header = isHeaderRow(doc, line.number);
     parseCells(line.text).forEach((cell, i) => {
       if (cell.to > cell.from) out.push(cellMark(header, aligns[i], i).range(line.from + cell.from, line.from + cell.to));
       const widget = Decoration.widget({ widget: new TableActionWidget(line.number, i), side: -10000 });
@@ -168,14 +164,9 @@ export const tableExtent: ChangeExtent = (tr, { first, last, oldFirst, oldLast }
 /** How the table decorations follow changes. */
 export const tableMapping = { extent: tableExtent, numbered: true };
 
-/** Row, header and separator classes on every visible table line. */
-export const tableLineDecorations = mappedDecorationPlugin(buildLineDecorations, tableMapping);
-
 /**
- * Pipe and cell marks with the action buttons. High precedence keeps each
- * cell one element around any inline styling inside it, so the layout can
- * measure and size it.
+ * Row classes, pipe and cell marks and the action buttons on the visible
+ * table lines. High precedence keeps each cell one element around any inline
+ * styling inside it, so the layout can measure and size it.
  */
-export const tableCellDecorations: Extension = Prec.high(
-  mappedDecorationPlugin(buildCellDecorations, tableMapping),
-);
+export const tableDecorations: Extension = Prec.high(mappedDecorationPlugin(buildTableDecorations, tableMapping));

@@ -1,7 +1,7 @@
 // Pipe tables edited as grids: the one extension list pages install.
 import { EditorSelection, type Extension } from "@codemirror/state";
 import { EditorView, ViewPlugin } from "@codemirror/view";
-import { tableCellDecorations, tableLineDecorations } from "./table-decorations";
+import { tableDecorations } from "./table-decorations";
 import { tableCursorGuard, tableKeymap } from "./table-keymap";
 import { tableLayout } from "./table-layout";
 import { contentEnd, contentStart, isTableLine, parseCells } from "./table-model";
@@ -83,8 +83,7 @@ export const tableActionHover = ViewPlugin.fromClass(ActionHover, {
 export function tableEditing(): Extension[] {
   return [
     tableKeymap,
-    tableLineDecorations,
-    tableCellDecorations,
+    tableDecorations,
     tableLayout,
     tableCellClick,
     tableActionHover,
