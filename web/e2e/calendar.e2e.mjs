@@ -144,6 +144,21 @@ test("week and day blocks sit at their time; a click 300 px down a column opens 
   assertEqual(await box('[data-testid="day-block"]'), { top: 504, height: 84 }, "day block");
 });
 
+test("paging the day view by its arrows keeps them in place, so pressing Next again never lands on Today", async ({ newContext }) => {
+  const ctx = await calendarContext(newContext);
+  // From a Wednesday in September: the longest long dates, then shorter ones.
+  const page = await openCalendar(ctx, "/calendar?devapi&date=2026-09-30&view=day");
+  const places = async () => page.evaluate(() => ["Previous", "Next"].map((name) => Math.round(document.querySelector(`button[aria-label="${name}"]`).getBoundingClientRect().left)));
+  const first = await places();
+  for (let i = 0; i < 8; i++) {
+    const before = await title(page);
+    await page.click('button[aria-label="Next"]');
+    await waitForAsync(page, (t) => document.querySelector('[data-testid="calendar-title"]').textContent !== t, before);
+    assertEqual(await places(), first, `arrows after ${(await title(page)).trim()}`);
+  }
+  assertEqual(search(page).date, "2026-10-08", "eight days on");
+});
+
 test("'Delete event' then 'Cancel' keeps the event", async ({ newContext }) => {
   const page = await seededCalendar(newContext, "/calendar?devapi&date=2026-02-11&view=day", [["Review", [2026, 2, 11, 14, 0], [2026, 2, 11, 15, 0]]]);
   await page.click('[data-testid="day-block"]');

@@ -31,7 +31,12 @@ const CalendarHeader: Component = () => {
       <button type="button" aria-label="Previous" class="rounded p-1 text-qm-fg-secondary hover:bg-qm-bg-tertiary" onClick={() => core.stepView(-1)}>
         <ChevronLeft size={16} />
       </button>
-      <h1 class="flex min-w-40 justify-center text-center text-sm font-semibold text-qm-fg-primary" data-testid="calendar-title">
+      {/* The day's long date changes width from day to day: a set width keeps the arrows where the pointer is. */}
+      <h1
+        class="flex min-w-40 justify-center text-center text-sm font-semibold text-qm-fg-primary"
+        classList={{ "w-64": core.viewMode() === "day" }}
+        data-testid="calendar-title"
+      >
         <Show when={core.viewMode() === "day"} fallback={<span class="truncate">{monthTitle()}</span>}>
           <LongDayTitle date={core.selectedDate()} testId="calendar-title-weekday" />
         </Show>
