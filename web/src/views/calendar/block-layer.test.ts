@@ -65,7 +65,7 @@ function randomPages(seed: number, count: number): { blocks: PlacedBlock[]; edit
         const top = pick([0, 448, 504, 1288]);
         const look = { top, height: Math.max(rawHeight, 20), rawHeight, title: s.title, color: s.color, location: s.location, start: pick(TIMES), end: pick(TIMES) };
         const entry = eventAt(`${s.id}_occ_${page * 10 + i}`, at(2026, 2, 9 + column, 8), at(2026, 2, 9 + column, 9), { title: s.title, color: s.color, location: s.location });
-        blocks.push({ key: `${s.id}#${i}`, entry, column, dayKey: `2026-02-${String(9 + column).padStart(2, "0")}`, geometry: { top, height: look.height, rawHeight }, look });
+        blocks.push({ key: `${s.id}#${i}`, entry, column, dayKey: `2026-02-${String(9 + column).padStart(2, "0")}`, look });
       }
     }
     const editingId = random() < 0.5 && blocks.length > 0 ? pick(blocks).entry.id : undefined;

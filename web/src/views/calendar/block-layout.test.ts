@@ -51,7 +51,7 @@ describe("a week's blocks", () => {
       ["night#1", "2026-02-11"],
     ]);
     const night = week.filter((b) => b.key.startsWith("night"));
-    expect(night.map((b) => [b.geometry.top, b.geometry.height])).toEqual([
+    expect(night.map((b) => [b.look.top, b.look.height])).toEqual([
       [23 * HOUR_HEIGHT, HOUR_HEIGHT],
       [0, HOUR_HEIGHT],
     ]);
@@ -66,7 +66,7 @@ describe("a week's blocks", () => {
     const kept = new EventDays();
     kept.setEvents(mixed);
     const timedOnly = createDayFilter<ReturnType<typeof event>>((e) => !e.allDay);
-    const described = (b: PlacedBlock) => [b.key, b.entry.id, b.entry.startTime.getTime(), b.column, b.dayKey, b.geometry, b.look];
+    const described = (b: PlacedBlock) => [b.key, b.entry.id, b.entry.startTime.getTime(), b.column, b.dayKey, b.look];
     // The plain placement: each shown day's drawn entries, by series rank and day, from the day's geometry.
     const model = (list: typeof mixed, date: Date) => {
       const days = new EventDays();
@@ -80,7 +80,7 @@ describe("a week's blocks", () => {
           .map((e) => {
             const geometry = blockGeometry(e.startTime, e.endTime, dayKey, HOUR_HEIGHT, WEEK_MIN_BLOCK_HEIGHT);
             const look = { ...geometry, title: e.title, color: e.color, location: e.location, start: formatEventTime(e.startTime), end: formatEventTime(e.endTime) };
-            return { series: seriesIdOf(e.id), block: { entry: e, column, dayKey, geometry, look } };
+            return { series: seriesIdOf(e.id), block: { entry: e, column, dayKey, look } };
           });
       });
       placed.sort((a, b) => rank(a.series) - rank(b.series));

@@ -3,7 +3,7 @@
 // blocks whose place or look differs.
 import type { DateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
-import { MIN_BLOCK_MINUTES, type BlockGeometry } from "./block-geometry";
+import { MIN_BLOCK_MINUTES } from "./block-geometry";
 import { formatEventTime } from "./calendar-dates";
 import { seriesIdOf, seriesKeys } from "./day-index";
 import type { DayLookup } from "./event-days";
@@ -32,7 +32,6 @@ export interface PlacedBlock {
   /** Index of its day among the shown days. */
   column: number;
   dayKey: DateKey;
-  geometry: BlockGeometry;
   look: BlockLook;
 }
 
@@ -94,7 +93,6 @@ function segmentOnDay(entry: EventOccurrence, d: number): Segment {
 interface DayBlock {
   entry: EventOccurrence;
   series: string;
-  geometry: BlockGeometry;
   look: BlockLook;
 }
 
@@ -116,16 +114,17 @@ function blocksOfDay(list: readonly EventOccurrence[], day: number, hourHeight: 
     const seg = segmentOnDay(entry, day);
     if (!seg) continue;
     const rawHeight = (Math.max(seg.endMinute - seg.startMinute, MIN_BLOCK_MINUTES) / 60) * hourHeight;
-    const geometry = { top: (seg.startMinute / 60) * hourHeight, height: Math.max(rawHeight, minHeight), rawHeight };
     const look: BlockLook = {
-      ...geometry,
+      top: (seg.startMinute / 60) * hourHeight,
+      height: Math.max(rawHeight, minHeight),
+      rawHeight,
       title: entry.title,
       color: entry.color,
       location: entry.location,
       start: blockTimeText(entry.startTime),
       end: blockTimeText(entry.endTime),
     };
-    blocks.push({ entry, series: seriesIdOf(entry.id), geometry, look });
+    blocks.push({ entry, series: seriesIdOf(entry.id), look });
   }
   bySize.set(size, blocks);
   return blocks;
@@ -154,7 +153,7 @@ export function placeBlocks(
   // A stable sort: a series' blocks stay in day order.
   placed.sort((a, b) => a.rank - b.rank);
   const keys = seriesKeys(placed.map(({ block }) => block.series));
-  return placed.map(({ block, column, dayKey }, i) => ({ key: keys[i], entry: block.entry, column, dayKey, geometry: block.geometry, look: block.look }));
+  return placed.map(({ block, column, dayKey }, i) => ({ key: keys[i], entry: block.entry, column, dayKey, look: block.look }));
 }
 
 /** The rank of each stored event's id in the loaded list; unknown ids come last. */
