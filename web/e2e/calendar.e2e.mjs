@@ -159,6 +159,24 @@ test("paging the day view by its arrows keeps them in place, so pressing Next ag
   assertEqual(search(page).date, "2026-10-08", "eight days on");
 });
 
+test("a month page shows each chip in its new event's colour at once, while a theme switch still fades the theme's colour", async ({ newContext }) => {
+  // The first cell of February's grid is 26 January, of March's 23 February: its chip goes from red to the accent colour.
+  const page = await seededCalendar(newContext, "/calendar?devapi&date=2026-02-14&view=month", [
+    ["Red", [2026, 1, 26, 9, 0], [2026, 1, 26, 10, 0], { color: "#fa5252" }],
+    ["Accent", [2026, 2, 23, 9, 0], [2026, 2, 23, 10, 0], { color: "var(--qm-accent-primary)" }],
+  ]);
+  await page.waitForSelector(`${cell("2026-01-26")} [data-testid="month-chip"]`);
+  await page.click('button[aria-label="Next"]');
+  await page.waitForSelector(`${cell("2026-02-23")} [data-testid="month-chip"]`);
+  const fading = () =>
+    page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(document.getAnimations().map((a) => a.effect.target.closest('[data-testid="month-chip"]')?.textContent ?? "").filter(Boolean)), 0))));
+  assertEqual(await fading(), [], "chips fading after the page");
+  // A theme switch: the accent chip follows it through the fade, the red one has nothing to fade.
+  await page.evaluate(() => document.documentElement.style.setProperty("--qm-accent-primary", "#12b886"));
+  const after = await fading();
+  assert(after.length > 0 && after.every((t) => t.startsWith("Accent")), `chips fading after a theme switch: ${JSON.stringify(after)}`);
+});
+
 test("'Delete event' then 'Cancel' keeps the event", async ({ newContext }) => {
   const page = await seededCalendar(newContext, "/calendar?devapi&date=2026-02-11&view=day", [["Review", [2026, 2, 11, 14, 0], [2026, 2, 11, 15, 0]]]);
   await page.click('[data-testid="day-block"]');

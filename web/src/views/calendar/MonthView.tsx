@@ -7,7 +7,7 @@ import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { useCalendar } from "./calendar-core";
 import { defaultCreateHour, isoWeekNumber, monthGridDays } from "./calendar-dates";
-import { eventColor, eventColorTransition, eventTint } from "./event-colors";
+import { eventColor, eventColorTransition, eventTint, followsTheme } from "./event-colors";
 import { EventDialog } from "./EventDialog";
 
 /** Weekday headings of the month grid. */
@@ -132,15 +132,24 @@ export const MonthView: Component = () => {
                       </button>
                     </div>
                     <Index each={shown()}>
-                      {(entry) => (
-                        <EventChip
-                          entry={entry()}
-                          onOpen={() => {
-                            core.openEditForm(entry());
-                            core.setMonthModalOpen(true);
-                          }}
-                        />
-                      )}
+                      {(entry) => {
+                        const chip = () => (
+                          <EventChip
+                            entry={entry()}
+                            onOpen={() => {
+                              core.openEditForm(entry());
+                              core.setMonthModalOpen(true);
+                            }}
+                          />
+                        );
+                        // A chip that comes to take the theme's colour is made anew: kept, it would
+                        // fade from the colour of the event it showed before.
+                        return (
+                          <Show when={followsTheme(entry().color)} fallback={chip()}>
+                            {chip()}
+                          </Show>
+                        );
+                      }}
                     </Index>
                     <Show when={noteCount() > 0 || openTasks() > 0}>
                       <div class="flex items-center gap-2 text-[10px]">

@@ -40,9 +40,15 @@ export function eventTint(color: string | null | undefined, alpha: TintAlpha): s
 
 /**
  * The transition of an event's coloured box: none for a colour no theme changes. A month chip that
- * takes another event in place (a page of the calendar) then shows its colour at once, as a new
- * chip would, and no fade is computed for it; a colour drawn from the theme still fades with a theme switch.
+ * takes another event of such a colour in place (a page of the calendar) then shows it at once, as a
+ * new chip would, and no fade is computed for it; a colour drawn from the theme still fades with a
+ * theme switch.
  */
 export function eventColorTransition(color: string | null | undefined): "none" | undefined {
-  return eventColor(color).includes("var(") ? undefined : "none";
+  return followsTheme(color) ? undefined : "none";
+}
+
+/** Whether an event's colour is the theme's (a token reference), so that a theme switch changes it. */
+export function followsTheme(color: string | null | undefined): boolean {
+  return eventColor(color).includes("var(");
 }
