@@ -49,7 +49,7 @@ export interface DayTasks {
  * `read` with each task that is shown unchanged given as the shown record: the list draws rows
  * by record, so a row the user is on (and its focus) stays when every row arrives.
  */
-export function keepShown(read: Task[], shown: readonly Task[]): Task[] {
+function keepShown(read: Task[], shown: readonly Task[]): Task[] {
   const byId = new Map(shown.map((t) => [t.id, t]));
   return read.map((t) => {
     const before = byId.get(t.id);
