@@ -54,6 +54,66 @@ async function unreachable(page, selector) {
   return missed;
 }
 
+/** The controls among `selector` that the floating timer's button lies over, even in part: their labels. */
+const underTimer = (page, selector) =>
+  page.evaluate((sel) => {
+    const pill = document.querySelector(".floating-timer button").getBoundingClientRect();
+    return [...document.querySelectorAll(sel)]
+      .filter((el) => {
+        const r = el.getBoundingClientRect();
+        return r.right > pill.left && r.left < pill.right && r.bottom > pill.top && r.top < pill.bottom;
+      })
+      .map((el) => el.getAttribute("aria-label") ?? el.textContent.trim());
+  }, selector);
+
+// A short window of each kind: what a page ends with must scroll into view and clear of the floating timer.
+for (const [width, height] of [
+  [390, 800],
+  [800, 600],
+  [1280, 640],
+]) {
+  test(`in a ${width} × ${height} window the ends of Export, Trash and a tag page can be reached past the timer`, async ({ newContext }) => {
+    const ctx = await newContext({ viewport: { width, height }, hasTouch: width < 768 });
+    await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
+    const page = await ctx.newPage();
+    await page.goto("/today?devapi");
+    await page.waitForFunction(() => window.__qm_store !== undefined);
+    await inStore(page, async (store) => {
+      const work = await store.createTag("work", "#40c057");
+      for (let i = 0; i < 30; i++) {
+        const note = await store.createNote({ title: `Note ${i}`, content: "text", tagIds: [work.id] });
+        if (i % 3 === 0) await store.updateNote(note.id, { archived: true });
+      }
+      for (let i = 0; i < 20; i++) await store.createTask({ title: `Task ${i}`, tagIds: [work.id] });
+    });
+
+    // Turned down to as a person does, with the wheel: a script can scroll what the user cannot.
+    await page.goto("/export");
+    const button = page.getByTestId("export-button");
+    await button.waitFor();
+    await page.mouse.move(width / 2, 120);
+    for (let i = 0; i < 8; i++) await page.mouse.wheel(0, 400);
+    await page.waitForFunction(() => {
+      const el = document.querySelector('[data-testid="export-button"]');
+      const r = el.getBoundingClientRect();
+      return el.contains(document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2));
+    });
+
+    await page.goto("/trash");
+    await page.getByTestId("trash-row").nth(9).waitFor();
+    await page.getByTestId("trash-view").evaluate((el) => el.querySelector(".overflow-y-auto").scrollTo(0, 1e9));
+    const lastRow = '[data-testid="trash-row"]:last-child button';
+    assertEqual([...(await unreachable(page, lastRow)), ...(await underTimer(page, lastRow))], [], "the last trashed note's buttons");
+
+    await page.goto("/tags/work");
+    await page.getByRole("button", { name: "New task with #work" }).waitFor();
+    await page.getByTestId("tag-items").evaluate((el) => el.scrollTo(0, 1e9));
+    const newButtons = '[data-testid="tag-items"] button:text-matches("^New (note|task) with #work$")';
+    assertEqual(await unreachable(page, newButtons), [], "the tag page's last buttons");
+    assertEqual(await underTimer(page, '[data-testid="tag-items"] button'), [], "the tag page's buttons under the timer");
+  });
+}
+
 const EDITOR_CONTROLS = '.format-bar-btn:not(.format-bar-disabled), [data-testid="note-page"] header button, [data-testid="note-page"] footer button';
 
 for (const width of WIDTHS) {

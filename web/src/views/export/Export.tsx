@@ -120,122 +120,125 @@ const Export: Component = () => {
     running() ? `Exporting... (${handedOver()}/${count()})` : `Export ${count()} note${count() === 1 ? "" : "s"}`;
 
   return (
-    <div class="mx-auto w-full max-w-2xl px-4 py-8" data-testid="export-view">
-      <h1 class="text-2xl font-semibold">Export</h1>
-      <p class="mt-1 text-sm text-qm-fg-secondary">Your data is yours. Export everything, any time.</p>
+    // The page scrolls on its own: the frame around it does not.
+    <div class="h-full overflow-y-auto">
+      <div class="mx-auto w-full max-w-2xl px-4 py-8" data-testid="export-view">
+        <h1 class="text-2xl font-semibold">Export</h1>
+        <p class="mt-1 text-sm text-qm-fg-secondary">Your data is yours. Export everything, any time.</p>
 
-      <h2 class="mt-6 mb-2 text-xs font-semibold tracking-wide text-qm-fg-muted uppercase">Format</h2>
-      <div class="grid grid-cols-1 gap-3 sm:grid-cols-2">
-        <For each={EXPORT_FORMATS}>
-          {(f) => {
-            const Icon = FORMAT_ICONS[f.id];
-            return (
-              <button
-                type="button"
-                data-testid={`export-format-${f.id}`}
-                aria-pressed={format() === f.id}
-                class="rounded-lg border p-4 text-left transition-colors"
-                classList={{
-                  "border-qm-accent bg-qm-accent-subtle": format() === f.id,
-                  "border-qm-border hover:bg-qm-bg-secondary": format() !== f.id,
-                }}
-                onClick={() => setFormat(f.id)}
-              >
-                <span class="flex items-center gap-2 text-sm font-medium">
-                  <span class="text-qm-accent">
-                    <Icon size={16} />
+        <h2 class="mt-6 mb-2 text-xs font-semibold tracking-wide text-qm-fg-muted uppercase">Format</h2>
+        <div class="grid grid-cols-1 gap-3 sm:grid-cols-2">
+          <For each={EXPORT_FORMATS}>
+            {(f) => {
+              const Icon = FORMAT_ICONS[f.id];
+              return (
+                <button
+                  type="button"
+                  data-testid={`export-format-${f.id}`}
+                  aria-pressed={format() === f.id}
+                  class="rounded-lg border p-4 text-left transition-colors"
+                  classList={{
+                    "border-qm-accent bg-qm-accent-subtle": format() === f.id,
+                    "border-qm-border hover:bg-qm-bg-secondary": format() !== f.id,
+                  }}
+                  onClick={() => setFormat(f.id)}
+                >
+                  <span class="flex items-center gap-2 text-sm font-medium">
+                    <span class="text-qm-accent">
+                      <Icon size={16} />
+                    </span>
+                    {f.name}
                   </span>
-                  {f.name}
-                </span>
-                <span class="mt-1 block text-xs text-qm-fg-secondary">{f.desc}</span>
-              </button>
-            );
-          }}
-        </For>
-      </div>
-
-      <Show when={format() !== "zip"}>
-        <button
-          type="button"
-          role="checkbox"
-          aria-checked={frontmatter()}
-          data-testid="export-frontmatter"
-          class="mt-4 flex items-center gap-2 text-sm"
-          onClick={() => setFrontmatter(!frontmatter())}
-        >
-          <Box ticked={frontmatter()} />
-          Include frontmatter (title, date)
-        </button>
-      </Show>
-
-      <div class="mt-6 mb-2 flex flex-wrap items-center gap-2 text-xs">
-        <span class="font-semibold tracking-wide text-qm-fg-muted uppercase" data-testid="export-count">
-          Notes ({count()} of {notes().length} selected)
-        </span>
-        <button type="button" class="text-qm-accent hover:underline" onClick={() => setSelected(new Set(notes().map((n) => n.id)))}>
-          Select all
-        </button>
-        <span class="text-qm-fg-muted">·</span>
-        <button type="button" class="text-qm-accent hover:underline" onClick={() => setSelected(new Set<string>())}>
-          None
-        </button>
-      </div>
-      <div class="max-h-80 overflow-y-auto rounded-lg border border-qm-border" data-testid="export-list">
-        <Show when={notes().length > 0} fallback={<p class="p-4 text-sm text-qm-fg-muted">No notes to export</p>}>
-          <For each={notes().slice(0, shown())}>
-            {(note) => (
-              <button
-                type="button"
-                role="checkbox"
-                aria-checked={selected().has(note.id)}
-                class="flex w-full items-center gap-2 border-b border-qm-border-subtle px-3 py-2 text-left text-sm last:border-b-0 hover:bg-qm-bg-secondary"
-                onClick={() => toggle(note.id)}
-              >
-                <Box ticked={selected().has(note.id)} />
-                <span class="min-w-0 flex-1 truncate">{note.title || "Untitled"}</span>
-                <span class="shrink-0 text-xs text-qm-fg-muted">{note.wordCount} words</span>
-              </button>
-            )}
+                  <span class="mt-1 block text-xs text-qm-fg-secondary">{f.desc}</span>
+                </button>
+              );
+            }}
           </For>
-          <Show when={notes().length > shown()}>
-            <div class="flex items-center justify-between px-3 py-2 text-xs text-qm-fg-muted">
-              <span>
-                Showing {shown()} of {notes().length}
-              </span>
-              <button type="button" class="text-qm-accent hover:underline" onClick={() => setShown((n) => n + ROWS_PER_PAGE)}>
-                Show more
-              </button>
-            </div>
-          </Show>
-        </Show>
-      </div>
+        </div>
 
-      <button
-        type="button"
-        data-testid="export-button"
-        disabled={running() || count() === 0}
-        class="mt-4 flex items-center gap-2 rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
-        onClick={() => void exportNotes()}
-      >
-        <Download size={16} />
-        {buttonText()}
-      </button>
-      <Show when={failed().length > 0}>
-        <section role="alert" class="mt-3 rounded-lg border border-red-500 p-3 text-sm" data-testid="export-failed">
-          <p class="font-medium text-red-600 dark:text-red-400">
-            {failed().length === 1 ? "A file was" : `${failed().length} files were`} not saved:
-          </p>
-          <ul class="mt-1 text-xs text-qm-fg-secondary">
-            <For each={failed()}>
-              {(f) => (
-                <li class="break-words">
-                  · {f.name}: {f.reason}
-                </li>
+        <Show when={format() !== "zip"}>
+          <button
+            type="button"
+            role="checkbox"
+            aria-checked={frontmatter()}
+            data-testid="export-frontmatter"
+            class="mt-4 flex items-center gap-2 text-sm"
+            onClick={() => setFrontmatter(!frontmatter())}
+          >
+            <Box ticked={frontmatter()} />
+            Include frontmatter (title, date)
+          </button>
+        </Show>
+
+        <div class="mt-6 mb-2 flex flex-wrap items-center gap-2 text-xs">
+          <span class="font-semibold tracking-wide text-qm-fg-muted uppercase" data-testid="export-count">
+            Notes ({count()} of {notes().length} selected)
+          </span>
+          <button type="button" class="text-qm-accent hover:underline" onClick={() => setSelected(new Set(notes().map((n) => n.id)))}>
+            Select all
+          </button>
+          <span class="text-qm-fg-muted">·</span>
+          <button type="button" class="text-qm-accent hover:underline" onClick={() => setSelected(new Set<string>())}>
+            None
+          </button>
+        </div>
+        <div class="max-h-80 overflow-y-auto rounded-lg border border-qm-border" data-testid="export-list">
+          <Show when={notes().length > 0} fallback={<p class="p-4 text-sm text-qm-fg-muted">No notes to export</p>}>
+            <For each={notes().slice(0, shown())}>
+              {(note) => (
+                <button
+                  type="button"
+                  role="checkbox"
+                  aria-checked={selected().has(note.id)}
+                  class="flex w-full items-center gap-2 border-b border-qm-border-subtle px-3 py-2 text-left text-sm last:border-b-0 hover:bg-qm-bg-secondary"
+                  onClick={() => toggle(note.id)}
+                >
+                  <Box ticked={selected().has(note.id)} />
+                  <span class="min-w-0 flex-1 truncate">{note.title || "Untitled"}</span>
+                  <span class="shrink-0 text-xs text-qm-fg-muted">{note.wordCount} words</span>
+                </button>
               )}
             </For>
-          </ul>
-        </section>
-      </Show>
+            <Show when={notes().length > shown()}>
+              <div class="flex items-center justify-between px-3 py-2 text-xs text-qm-fg-muted">
+                <span>
+                  Showing {shown()} of {notes().length}
+                </span>
+                <button type="button" class="text-qm-accent hover:underline" onClick={() => setShown((n) => n + ROWS_PER_PAGE)}>
+                  Show more
+                </button>
+              </div>
+            </Show>
+          </Show>
+        </div>
+
+        <button
+          type="button"
+          data-testid="export-button"
+          disabled={running() || count() === 0}
+          class="mt-4 flex items-center gap-2 rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
+          onClick={() => void exportNotes()}
+        >
+          <Download size={16} />
+          {buttonText()}
+        </button>
+        <Show when={failed().length > 0}>
+          <section role="alert" class="mt-3 rounded-lg border border-red-500 p-3 text-sm" data-testid="export-failed">
+            <p class="font-medium text-red-600 dark:text-red-400">
+              {failed().length === 1 ? "A file was" : `${failed().length} files were`} not saved:
+            </p>
+            <ul class="mt-1 text-xs text-qm-fg-secondary">
+              <For each={failed()}>
+                {(f) => (
+                  <li class="break-words">
+                    · {f.name}: {f.reason}
+                  </li>
+                )}
+              </For>
+            </ul>
+          </section>
+        </Show>
+      </div>
     </div>
   );
 };

@@ -111,141 +111,144 @@ const Import: Component = () => {
   };
 
   return (
-    <div class="mx-auto w-full max-w-2xl px-4 py-8" data-testid="import-view">
-      <h1 class="text-2xl font-semibold">Import</h1>
-      <p class="mt-1 text-sm text-qm-fg-secondary">Bring your notes from another app into quillmoor.</p>
+    // The page scrolls on its own: the frame around it does not.
+    <div class="h-full overflow-y-auto">
+      <div class="mx-auto w-full max-w-2xl px-4 py-8" data-testid="import-view">
+        <h1 class="text-2xl font-semibold">Import</h1>
+        <p class="mt-1 text-sm text-qm-fg-secondary">Bring your notes from another app into quillmoor.</p>
 
-      <input
-        ref={input}
-        type="file"
-        class="hidden"
-        data-testid="import-input"
-        onChange={(e) => void run([...(e.currentTarget.files ?? [])])}
-      />
+        <input
+          ref={input}
+          type="file"
+          class="hidden"
+          data-testid="import-input"
+          onChange={(e) => void run([...(e.currentTarget.files ?? [])])}
+        />
 
-      <Show
-        when={result()}
-        fallback={
-          <>
-            <div class="mt-6 grid grid-cols-1 gap-3 sm:grid-cols-2">
-              <For each={IMPORT_SOURCES}>
-                {(s) => {
-                  const Icon = SOURCE_ICONS[s.id];
-                  return (
-                    <button
-                      type="button"
-                      data-testid={`import-source-${s.id}`}
-                      aria-pressed={sourceId() === s.id}
-                      class="flex items-start gap-3 rounded-lg border p-4 text-left transition-colors"
-                      classList={{
-                        "border-qm-accent bg-qm-bg-tertiary": sourceId() === s.id,
-                        "border-qm-border hover:bg-qm-bg-secondary": sourceId() !== s.id,
-                      }}
-                      onClick={() => choose(s.id)}
-                    >
-                      <span class="mt-0.5 text-qm-accent">
-                        <Icon size={20} />
-                      </span>
-                      <span>
-                        <span class="block text-sm font-medium">{s.name}</span>
-                        <span class="mt-0.5 block text-xs text-qm-fg-secondary">{s.desc}</span>
-                      </span>
-                    </button>
-                  );
-                }}
-              </For>
-            </div>
-
-            <Show when={source()}>
-              {(chosen) => (
-                <div class="mt-6 flex flex-col gap-3">
-                  <label class="flex items-center gap-2 text-sm">
-                    <input type="checkbox" checked={extractTags()} onChange={(e) => setExtractTags(e.currentTarget.checked)} />
-                    Extract #tags from content
-                  </label>
-                  <label class="flex items-center gap-2 text-sm">
-                    <input type="checkbox" checked={preserveFolders()} onChange={(e) => setPreserveFolders(e.currentTarget.checked)} />
-                    Recreate folder structure
-                  </label>
-                  <div>
-                    <button
-                      type="button"
-                      data-testid="import-pick"
-                      disabled={running()}
-                      class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
-                      onClick={openPicker}
-                    >
-                      {running() ? importingText(progress()) : `Select ${chosen().directory ? "Folder" : "Files"}`}
-                    </button>
-                  </div>
-                </div>
-              )}
-            </Show>
-
-            <Show when={refusedPick()}>
-              {(reason) => (
-                <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-refused">
-                  <h2 class="font-semibold text-red-600 dark:text-red-400">Folder not imported</h2>
-                  <p class="mt-1 text-qm-fg-secondary">{reason()}</p>
-                </section>
-              )}
-            </Show>
-
-            <Show when={stopped()}>{(s) => <StoppedPanel stopped={s()} />}</Show>
-          </>
-        }
-      >
-        {(done) => (
-          <section class="mt-6 rounded-lg border border-qm-border bg-qm-bg-secondary p-5" data-testid="import-result">
-            <h2 class="text-lg font-semibold">Import Complete</h2>
-            <p class="mt-2 text-sm">✓ {done().notes.length} notes imported</p>
-            <Show when={done().skippedFiles > 0}>
-              <p class="mt-1 text-sm text-qm-fg-secondary">⏭ {done().skippedFiles} files skipped (unsupported format)</p>
-            </Show>
-            <Show when={unreadByHost() > 0}>
-              <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-unread">
-                ⏭ {unreadByHost()} {unreadByHost() === 1 ? "file" : "files"} skipped (could not be read)
-              </p>
-            </Show>
-            <Show when={done().errors.length > 0}>
-              <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>
-              <ul class="mt-1 text-xs text-qm-fg-secondary">
-                <For each={done().errors}>{(e) => <li>· {e.file}: {e.error}</li>}</For>
-              </ul>
-            </Show>
-            <Show when={done().imageProblems.length > 0}>
-              <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-image-problems">
-                ⚠ {done().imageProblems.length} {done().imageProblems.length === 1 ? "image" : "images"} kept as links
-              </p>
-              <ul class="mt-1 text-xs text-qm-fg-secondary">
-                <For each={done().imageProblems}>
-                  {(p) => (
-                    <li class="break-words">
-                      · {p.file}: {p.image} ({p.reason})
-                    </li>
-                  )}
+        <Show
+          when={result()}
+          fallback={
+            <>
+              <div class="mt-6 grid grid-cols-1 gap-3 sm:grid-cols-2">
+                <For each={IMPORT_SOURCES}>
+                  {(s) => {
+                    const Icon = SOURCE_ICONS[s.id];
+                    return (
+                      <button
+                        type="button"
+                        data-testid={`import-source-${s.id}`}
+                        aria-pressed={sourceId() === s.id}
+                        class="flex items-start gap-3 rounded-lg border p-4 text-left transition-colors"
+                        classList={{
+                          "border-qm-accent bg-qm-bg-tertiary": sourceId() === s.id,
+                          "border-qm-border hover:bg-qm-bg-secondary": sourceId() !== s.id,
+                        }}
+                        onClick={() => choose(s.id)}
+                      >
+                        <span class="mt-0.5 text-qm-accent">
+                          <Icon size={20} />
+                        </span>
+                        <span>
+                          <span class="block text-sm font-medium">{s.name}</span>
+                          <span class="mt-0.5 block text-xs text-qm-fg-secondary">{s.desc}</span>
+                        </span>
+                      </button>
+                    );
+                  }}
                 </For>
-              </ul>
-            </Show>
-            <div class="mt-4 flex gap-2">
-              <button
-                type="button"
-                class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover"
-                onClick={() => navigate("/notes")}
-              >
-                View Notes →
-              </button>
-              <button
-                type="button"
-                class="rounded-md border border-qm-border px-4 py-2 text-sm hover:bg-qm-bg-tertiary"
-                onClick={importMore}
-              >
-                Import More
-              </button>
-            </div>
-          </section>
-        )}
-      </Show>
+              </div>
+
+              <Show when={source()}>
+                {(chosen) => (
+                  <div class="mt-6 flex flex-col gap-3">
+                    <label class="flex items-center gap-2 text-sm">
+                      <input type="checkbox" checked={extractTags()} onChange={(e) => setExtractTags(e.currentTarget.checked)} />
+                      Extract #tags from content
+                    </label>
+                    <label class="flex items-center gap-2 text-sm">
+                      <input type="checkbox" checked={preserveFolders()} onChange={(e) => setPreserveFolders(e.currentTarget.checked)} />
+                      Recreate folder structure
+                    </label>
+                    <div>
+                      <button
+                        type="button"
+                        data-testid="import-pick"
+                        disabled={running()}
+                        class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
+                        onClick={openPicker}
+                      >
+                        {running() ? importingText(progress()) : `Select ${chosen().directory ? "Folder" : "Files"}`}
+                      </button>
+                    </div>
+                  </div>
+                )}
+              </Show>
+
+              <Show when={refusedPick()}>
+                {(reason) => (
+                  <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-refused">
+                    <h2 class="font-semibold text-red-600 dark:text-red-400">Folder not imported</h2>
+                    <p class="mt-1 text-qm-fg-secondary">{reason()}</p>
+                  </section>
+                )}
+              </Show>
+
+              <Show when={stopped()}>{(s) => <StoppedPanel stopped={s()} />}</Show>
+            </>
+          }
+        >
+          {(done) => (
+            <section class="mt-6 rounded-lg border border-qm-border bg-qm-bg-secondary p-5" data-testid="import-result">
+              <h2 class="text-lg font-semibold">Import Complete</h2>
+              <p class="mt-2 text-sm">✓ {done().notes.length} notes imported</p>
+              <Show when={done().skippedFiles > 0}>
+                <p class="mt-1 text-sm text-qm-fg-secondary">⏭ {done().skippedFiles} files skipped (unsupported format)</p>
+              </Show>
+              <Show when={unreadByHost() > 0}>
+                <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-unread">
+                  ⏭ {unreadByHost()} {unreadByHost() === 1 ? "file" : "files"} skipped (could not be read)
+                </p>
+              </Show>
+              <Show when={done().errors.length > 0}>
+                <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>
+                <ul class="mt-1 text-xs text-qm-fg-secondary">
+                  <For each={done().errors}>{(e) => <li>· {e.file}: {e.error}</li>}</For>
+                </ul>
+              </Show>
+              <Show when={done().imageProblems.length > 0}>
+                <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-image-problems">
+                  ⚠ {done().imageProblems.length} {done().imageProblems.length === 1 ? "image" : "images"} kept as links
+                </p>
+                <ul class="mt-1 text-xs text-qm-fg-secondary">
+                  <For each={done().imageProblems}>
+                    {(p) => (
+                      <li class="break-words">
+                        · {p.file}: {p.image} ({p.reason})
+                      </li>
+                    )}
+                  </For>
+                </ul>
+              </Show>
+              <div class="mt-4 flex gap-2">
+                <button
+                  type="button"
+                  class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover"
+                  onClick={() => navigate("/notes")}
+                >
+                  View Notes →
+                </button>
+                <button
+                  type="button"
+                  class="rounded-md border border-qm-border px-4 py-2 text-sm hover:bg-qm-bg-tertiary"
+                  onClick={importMore}
+                >
+                  Import More
+                </button>
+              </div>
+            </section>
+          )}
+        </Show>
+      </div>
     </div>
   );
 };

@@ -103,7 +103,8 @@ const Trash: Component = () => {
         </Show>
       </header>
       <FailureNotice message={failure()} />
-      <div class="min-h-0 flex-1 overflow-y-auto">
+      {/* The bottom padding lets the last row's buttons scroll clear of the floating timer. */}
+      <div class="min-h-0 flex-1 overflow-y-auto pb-16">
         <Show
           when={notes().length > 0 || !whole()}
           fallback={
