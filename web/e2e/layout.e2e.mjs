@@ -72,7 +72,7 @@ for (const [width, height] of [
   [800, 600],
   [1280, 640],
 ]) {
-  test(`in a ${width} × ${height} window the ends of Export, Trash and a tag page can be reached past the timer`, async ({ newContext }) => {
+  test(`in a ${width} × ${height} window the ends of Export, Trash, a tag page and the calendar's hours can be reached past the timer`, async ({ newContext }) => {
     const ctx = await newContext({ viewport: { width, height }, hasTouch: width < 768 });
     await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
     const page = await ctx.newPage();
@@ -85,6 +85,12 @@ for (const [width, height] of [
         if (i % 3 === 0) await store.updateNote(note.id, { archived: true });
       }
       for (let i = 0; i < 20; i++) await store.createTask({ title: `Task ${i}`, tagIds: [work.id] });
+      // Events in the day's last hour, today and on this week's Sunday (the week's last column).
+      const now = new Date();
+      for (const days of [0, (7 - now.getDay()) % 7]) {
+        const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() + days, 23, 0);
+        await store.createEvent({ title: `Late ${days}`, startTime: start, endTime: new Date(start.getTime() + 3_600_000) });
+      }
     });
 
     // Turned down to as a person does, with the wheel: a script can scroll what the user cannot.
@@ -111,6 +117,13 @@ for (const [width, height] of [
     const newButtons = '[data-testid="tag-items"] button:text-matches("^New (note|task) with #work$")';
     assertEqual(await unreachable(page, newButtons), [], "the tag page's last buttons");
     assertEqual(await underTimer(page, '[data-testid="tag-items"] button'), [], "the tag page's buttons under the timer");
+
+    // The calendar's hour grid ends with the day's last hour.
+    const [grid, blocks] = width < 768 ? ["compact-timeline", '[data-testid="timeline-block"], [data-testid="timeline-slot"]'] : ["week-view", '[data-testid="week-block"]'];
+    await page.goto(width < 768 ? "/calendar?view=day" : "/calendar?view=week");
+    await page.locator(blocks).first().waitFor();
+    await page.getByTestId(grid).evaluate((el) => el.scrollTo(0, 1e9));
+    assertEqual(await underTimer(page, blocks), [], "the hour grid's last hour under the timer");
   });
 }
 
