@@ -107,13 +107,13 @@ for (const [width, height] of [
 
     await page.goto("/trash");
     await page.getByTestId("trash-row").nth(9).waitFor();
-    await page.getByTestId("trash-view").evaluate((el) => el.querySelector(".overflow-y-auto").scrollTo(0, 1e9));
+    await scrolledOnceToEnd(page, "trash-list");
     const lastRow = '[data-testid="trash-row"]:last-child button';
     assertEqual([...(await unreachable(page, lastRow)), ...(await underTimer(page, lastRow))], [], "the last trashed note's buttons");
 
     await page.goto("/tags/work");
     await page.getByRole("button", { name: "New task with #work" }).waitFor();
-    await page.getByTestId("tag-items").evaluate((el) => el.scrollTo(0, 1e9));
+    await scrolledOnceToEnd(page, "tag-items");
     const newButtons = '[data-testid="tag-items"] button:text-matches("^New (note|task) with #work$")';
     assertEqual(await unreachable(page, newButtons), [], "the tag page's last buttons");
     assertEqual(await underTimer(page, '[data-testid="tag-items"] button'), [], "the tag page's buttons under the timer");
@@ -122,7 +122,7 @@ for (const [width, height] of [
     const [grid, blocks] = width < 768 ? ["compact-timeline", '[data-testid="timeline-block"], [data-testid="timeline-slot"]'] : ["week-view", '[data-testid="week-block"]'];
     await page.goto(width < 768 ? "/calendar?view=day" : "/calendar?view=week");
     await page.locator(blocks).first().waitFor();
-    await page.getByTestId(grid).evaluate((el) => el.scrollTo(0, 1e9));
+    await scrolledOnceToEnd(page, grid);
     assertEqual(await underTimer(page, blocks), [], "the hour grid's last hour under the timer");
   });
 }
