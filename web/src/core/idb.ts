@@ -120,6 +120,11 @@ function toRange({ lower, upper, lowerOpen, upperOpen }: KeySpan): IDBKeyRange |
   return upper === undefined ? IDBKeyRange.lowerBound(lower, lowerOpen) : IDBKeyRange.bound(lower, upper, lowerOpen, upperOpen);
 }
 
+/** Whether two keys are the same key, by the database's own comparison. */
+function sameKey(a: IDBValidKey, b: unknown): boolean {
+  return IDBKeyRange.only(a).includes(b);
+}
+
 /** Entries the first request of `readNewestFirst` reads; each further one reads twice as many. */
 const NEWEST_FIRST_CHUNK = 50;
 
@@ -146,7 +151,7 @@ export async function readNewestFirst<T>(index: IDBIndex, range: IDBKeyRange, ke
       if (keep(values[i])) found.push(values[i]);
     }
     // An edge on the range's own closed lower bound leaves nothing below it.
-    if (edge === undefined || (span.lower !== undefined && IDBKeyRange.only(edge).includes(span.lower))) return { found, seen, next: undefined };
+    if (edge === undefined || (span.lower !== undefined && sameKey(edge, span.lower))) return { found, seen, next: undefined };
     span = { ...span, upper: edge, upperOpen: true };
     size *= 2;
   }
@@ -230,12 +235,12 @@ export async function getAllInSteps<T>(index: IDBIndex, range: IDBKeyRange | nul
     }
     const last = values[values.length - 1][keyPath];
     for (const value of values) {
-      if (indexedDB.cmp(value[keyPath], last) === 0) break;
+      if (sameKey(last, value[keyPath])) break;
       out.push(value);
     }
     out.push(...((await requestResult(index.getAll(IDBKeyRange.only(last)))) as T[]));
     // The range's own last key: nothing lies past it.
-    if (range?.upper !== undefined && indexedDB.cmp(last, range.upper) === 0) return out;
+    if (range?.upper !== undefined && sameKey(last, range.upper)) return out;
     part = rangeFrom(range, last, true);
   }
 }

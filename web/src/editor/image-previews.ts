@@ -3,6 +3,7 @@
 import { StateField, type EditorState, type Extension, type Range, type Text, type Transaction } from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
 import { imageKeys } from "./image-keys";
+import { hasDecoration } from "./visible-decorations";
 import { deselectImage, isSelectedWrap, registerImageWrap, selectImage } from "./image-selection";
 import { cleanAltText, IMAGE_LINE_RE, imageLineWithWidth, MAX_IMAGE_WIDTH, MIN_IMAGE_WIDTH, parseImageSize } from "./image-text";
 
@@ -240,14 +241,7 @@ function updatePreviews(value: DecorationSet, tr: Transaction): DecorationSet {
     const add: Range<Decoration>[] = [];
     previewsOfLines(doc, first.number, last.number, add);
     // Most edits touch lines that neither held a picture nor hold one now: nothing to redo there.
-    if (!add.length) {
-      let held = false;
-      set.between(first.from, last.to, () => {
-        held = true;
-        return false;
-      });
-      if (!held) return;
-    }
+    if (!add.length && !hasDecoration(set, first.from, last.to)) return;
     set = set.update({
       filterFrom: first.from,
       filterTo: last.to,

@@ -116,9 +116,14 @@ export interface MappedUpdate {
   state: EditorState;
 }
 
+/** A range widened to the whole lines it touches (positions past the text's end count as its end). */
+function lineSpan(doc: Text, r: { from: number; to: number }): { from: number; to: number } {
+  return { from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to };
+}
+
 /** The ranges widened to whole lines, merged where they meet. */
 export function wholeLines(doc: Text, ranges: DocRanges): { from: number; to: number }[] {
-  return joinLines(ranges.map((r) => ({ from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to })));
+  return joinLines(ranges.map((r) => lineSpan(doc, r)));
 }
 
 /** Whole-line ranges in order, with those that overlap or meet (end one line, start the next) joined. */
@@ -213,7 +218,7 @@ const linesOfRange = new WeakMap<object, { doc: Text; from: number; to: number }
 function linesOf(doc: Text, r: { from: number; to: number }): { from: number; to: number } {
   const known = linesOfRange.get(r);
   if (known && known.doc === doc) return known;
-  const lines = { doc, from: doc.lineAt(Math.min(r.from, doc.length)).from, to: doc.lineAt(Math.min(r.to, doc.length)).to };
+  const lines = { doc, ...lineSpan(doc, r) };
   linesOfRange.set(r, lines);
   return lines;
 }
@@ -263,15 +268,7 @@ export function updateMappedDecorations(
   const keep = (from: number) => inside(from, shown) && !inside(from, rebuild);
   const add = rebuild.length ? collect(build(state, rebuild)) : [];
   // Typing mostly touches lines these decorations leave alone: then the set stays as mapped.
-  if (!add.length) {
-    let drops = false;
-    set.between(filterFrom, filterTo, (from) => {
-      if (keep(from)) return;
-      drops = true;
-      return false;
-    });
-    if (!drops) return { set, covered: shown };
-  }
+  if (!add.length && !hasDecoration(set, filterFrom, filterTo, (from) => !keep(from))) return { set, covered: shown };
   const next = set.update({ filter: keep, filterFrom, filterTo, add });
   // A scroll rebuilds the lines it brought in as one chunk: the set is cut into bands again.
   const scrolled = (entered.length > 0 || left.length > 0) && doc.lineAt(filterTo).number - doc.lineAt(filterFrom).number >= BAND_LINES;
@@ -305,6 +302,17 @@ export function inBands(doc: Text, set: DecorationSet): DecorationSet {
   let out: DecorationSet = Decoration.none;
   for (const band of bands(doc, collect(set))) out = out.update({ add: band });
   return out;
+}
+
+/** Whether `set` holds a decoration from `from` to `to` (starting where `where` holds, when given). */
+export function hasDecoration(set: DecorationSet, from: number, to: number, where?: (start: number) => boolean): boolean {
+  let found = false;
+  set.between(from, to, (start) => {
+    if (where && !where(start)) return;
+    found = true;
+    return false;
+  });
+  return found;
 }
 
 function collect(set: DecorationSet): Range<Decoration>[] {

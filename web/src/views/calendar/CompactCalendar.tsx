@@ -317,8 +317,7 @@ const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HT
           }}
         </For>
       </div>
-      {/* The bottom padding lets the last hour scroll clear of the floating timer. */}
-      <div ref={props.setTimeline} class="min-h-0 flex-1 overflow-y-auto pb-16" onTouchStart={(e) => props.onTouchStart(e)} onTouchEnd={(e) => props.onTouchEnd(e)} data-testid="compact-timeline">
+      <div ref={props.setTimeline} class="min-h-0 flex-1 overflow-y-auto pb-clear-timer" onTouchStart={(e) => props.onTouchStart(e)} onTouchEnd={(e) => props.onTouchEnd(e)} data-testid="compact-timeline">
         <div class="relative" style={{ height: `${24 * COMPACT_HOUR_HEIGHT}px` }}>
           <For each={Array.from({ length: 24 }, (_, h) => h)}>
             {(hour) => (

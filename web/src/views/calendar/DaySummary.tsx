@@ -47,9 +47,8 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
   const cards = createEventCards(cardList);
   createRenderEffect(() => cards.update(events()));
   const creating = () => core.createSlot() !== null;
-  // The bottom padding keeps the last button clear of the floating timer.
   return (
-    <div class="flex flex-col gap-4 p-4 pb-16" data-testid="day-summary">
+    <div class="flex flex-col gap-4 p-4 pb-clear-timer" data-testid="day-summary">
       <Section title="Notes">
         <For each={notes()} fallback={<p class="text-xs text-qm-fg-muted">No notes for this day.</p>}>
           {(note) => (

@@ -78,8 +78,7 @@ export const EditPanel: Component = () => {
         </Show>
         <FormMessages />
       </div>
-      {/* The bottom padding keeps the last controls clear of the floating timer button. */}
-      <div class="flex flex-col gap-2 border-t border-qm-border p-3 pb-16">
+      <div class="flex flex-col gap-2 border-t border-qm-border p-3 pb-clear-timer">
         <div class="flex gap-2">
           <button
             type="button"

@@ -184,8 +184,7 @@ export const WeekView: Component = () => {
   );
 
   return (
-    // The bottom padding lets the last hour of the last day scroll clear of the floating timer.
-    <div ref={scroller} class="h-full overflow-y-auto overflow-x-hidden pb-16" data-testid="week-view">
+    <div ref={scroller} class="h-full overflow-y-auto overflow-x-hidden pb-clear-timer" data-testid="week-view">
       <div class="sticky top-0 z-50 border-b border-qm-border bg-qm-bg-primary">
         <div class="grid" style={{ "grid-template-columns": COLUMNS }}>
           <div />

@@ -259,8 +259,7 @@ const Notes: Component = () => {
               </div>
             }
           >
-            {/* The bottom padding lets the last row scroll clear of the floating timer. */}
-            <VirtualList class="min-h-0 flex-1 overflow-y-auto pb-16" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
+            <VirtualList class="min-h-0 flex-1 overflow-y-auto pb-clear-timer" data-testid="note-list" items={notes()} key={(n) => n.id} estimate={NOTE_ROW_ESTIMATE_PX}>
               {(note) => <NoteRow note={note} onOpen={(id) => navigate(`/notes/${id}`)} onTogglePin={(n) => void togglePin(n)} />}
             </VirtualList>
           </Show>

@@ -217,8 +217,7 @@ const TagView: Component = () => {
             <>
               <TagHeader path={selectedPath()!} tag={selectedTag()} countsLine={whole() ? selectionCountsLine(current()) : ""} onRename={rename} onColor={recolor} />
               <FailureNotice message={failure()} />
-              {/* The bottom padding lets the last buttons scroll clear of the floating timer. */}
-              <div ref={items} class="min-h-0 flex-1 overflow-y-auto p-4 pb-16" data-testid="tag-items">
+              <div ref={items} class="min-h-0 flex-1 overflow-y-auto p-4 pb-clear-timer" data-testid="tag-items">
                 <Show when={whole() && current().notes.length + current().tasks.length + current().events.length === 0}>
                   <div class="flex flex-col items-center gap-2 py-10 text-qm-fg-muted">
                     <Inbox size={32} />

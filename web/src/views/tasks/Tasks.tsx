@@ -175,9 +175,8 @@ const Tasks: Component = () => {
           </div>
         }
       >
-        {/* The bottom padding lets the last row scroll clear of the floating timer. */}
         <VirtualList
-          class="min-h-0 flex-1 overflow-y-auto pb-16"
+          class="min-h-0 flex-1 overflow-y-auto pb-clear-timer"
           role="list"
           data-testid="task-list"
           items={shown()}

@@ -103,8 +103,7 @@ const Trash: Component = () => {
         </Show>
       </header>
       <FailureNotice message={failure()} />
-      {/* The bottom padding lets the last row's buttons scroll clear of the floating timer. */}
-      <div class="min-h-0 flex-1 overflow-y-auto pb-16" data-testid="trash-list">
+      <div class="min-h-0 flex-1 overflow-y-auto pb-clear-timer" data-testid="trash-list">
         <Show
           when={notes().length > 0 || !whole()}
           fallback={
