@@ -287,7 +287,7 @@ test("Save as template shows its green confirmation", async ({ newContext }) => 
   }
 });
 
-test("a new blank note puts the caret in its title with Untitled selected", async ({ newContext }) => {
+test("a new blank note puts the caret in its title with Untitled selected, once: Back to it later leaves the title alone", async ({ newContext }) => {
   const page = await openPage(newContext, { width: 1280 }, "/notes");
   await page.getByRole("button", { name: "+ New Note" }).click();
   await page.getByTestId("template-modal-backdrop").waitFor();
@@ -301,6 +301,26 @@ test("a new blank note puts the caret in its title with Untitled selected", asyn
   assertEqual(selection, ["Untitled", 0, 8], "title value and selection");
   await page.keyboard.type("Fresh");
   assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after typing");
+
+  // Back to the named note later (from a wiki link's note, say): its title is not taken again,
+  // so keys pressed then cannot overwrite it.
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("Body text");
+  const noteUrl = page.url();
+  await page.getByRole("link", { name: "Calendar" }).first().click();
+  await page.waitForURL(/\/calendar/);
+  await page.goBack();
+  await page.waitForURL(noteUrl);
+  await page.locator(".cm-content", { hasText: "Body text" }).waitFor();
+  // The title would be taken once the note has loaded, which the drawn text shows.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100))));
+  const after = await page.evaluate(() => {
+    const t = document.querySelector('input[aria-label="Note title"]');
+    return { focused: document.activeElement === t, selected: t.selectionEnd - t.selectionStart };
+  });
+  assertEqual(after.focused && after.selected > 0, false, `title taken again after Back (${JSON.stringify(after)})`);
+  await page.keyboard.type("x");
+  assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after Back and a key");
 });
 
 /** Each tab's box, and its count's, relative to the window. */

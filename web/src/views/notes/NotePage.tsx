@@ -153,6 +153,8 @@ const NotePage: Component = () => {
         if (location.state?.selectTitle && titleField) {
           titleField.focus();
           titleField.select();
+          // Once only: Back to this entry later must not take the named title again.
+          window.history.replaceState({ ...window.history.state, selectTitle: false }, "");
         }
       })();
     }),
