@@ -16,8 +16,12 @@ const PINNED_ZONES = [
   "Asia/Kathmandu",
 ];
 
-function pinZones(zones: readonly string[]) {
+function pinZones(zones: readonly string[], own = zones[0]) {
   vi.spyOn(Intl, "supportedValuesOf").mockImplementation(() => [...zones]);
+  const resolved = Intl.DateTimeFormat.prototype.resolvedOptions;
+  vi.spyOn(Intl.DateTimeFormat.prototype, "resolvedOptions").mockImplementation(function (this: Intl.DateTimeFormat) {
+    return { ...resolved.call(this), timeZone: own };
+  });
 }
 
 const found = (filter: string) => filterOptions(getTimezoneOptions(), filter).map((o) => o.value);
@@ -30,6 +34,20 @@ describe("getTimezoneOptions", () => {
       { value: "America/Argentina/Buenos_Aires", label: "America/Argentina/Buenos Aires", searchTerms: ["ART", "Argentina"] },
       { value: "Europe/Budapest", label: "Europe/Budapest" },
     ]);
+  });
+
+  it.each([
+    ["not listed, at its place by name", ["America/New_York", "Europe/Budapest", "Zulu/Nowhere"], "UTC", ["America/New_York", "Europe/Budapest", "UTC", "Zulu/Nowhere"]],
+    ["not listed, after the last zone", ["America/New_York", "Europe/Budapest"], "UTC", ["America/New_York", "Europe/Budapest", "UTC"]],
+    ["listed already", ["America/New_York", "Europe/Budapest"], "Europe/Budapest", ["America/New_York", "Europe/Budapest"]],
+  ])("offers the platform's own zone once: %s", (_, listed, own, expected) => {
+    pinZones(listed, own);
+    expect(getTimezoneOptions().map((o) => o.value)).toEqual(expected);
+  });
+
+  it("finds an added UTC by its aliases", () => {
+    pinZones(["Europe/Budapest"], "UTC");
+    expect(found("Coordinated Universal")).toEqual(["UTC"]);
   });
 
   it.each([

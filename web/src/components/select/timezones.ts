@@ -73,13 +73,30 @@ function platformZones(): readonly string[] {
   return typeof intl.supportedValuesOf === "function" ? intl.supportedValuesOf("timeZone") : [];
 }
 
+function ownZone(): string | undefined {
+  return Intl.DateTimeFormat().resolvedOptions().timeZone || undefined;
+}
+
+// The platform's own zone is the default setting, but it need not be listed:
+// Chromium on a machine set to UTC names its zone "UTC" and lists no such zone,
+// which left the setting blank and UTC impossible to choose.
+function zonesWithOwn(): readonly string[] {
+  const zones = platformZones();
+  const own = ownZone();
+  if (!own || zones.includes(own)) return zones;
+  // Where the list, ordered by name, would have it.
+  const at = zones.findIndex((zone) => zone > own);
+  return at < 0 ? [...zones, own] : [...zones.slice(0, at), own, ...zones.slice(at)];
+}
+
 /**
- * One option per time zone the platform lists, in its order: the zone name as
- * value, the name with spaces for "_" as label, and the zone's aliases as
- * search terms. Computed afresh on each call.
+ * One option per time zone the platform lists, in its order, and the
+ * platform's own zone where the list lacks it: the zone name as value, the
+ * name with spaces for "_" as label, and the zone's aliases as search terms.
+ * Computed afresh on each call.
  */
 export function getTimezoneOptions(): SelectOption[] {
-  return platformZones().map((zone) => {
+  return zonesWithOwn().map((zone) => {
     const option: SelectOption = { value: zone, label: zone.replaceAll("_", " ") };
     const aliases = timezoneAliases(zone);
     if (aliases) option.searchTerms = aliases;
