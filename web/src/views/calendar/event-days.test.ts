@@ -4,7 +4,7 @@ import { expandRecurrence } from "../../core/recurrence";
 import { toDateKey } from "../../core/ids";
 import { seededRandom } from "../../test-kit/seeded-random";
 import { at, eventAt as event } from "./calendar-fixtures";
-import { addDays, expansionWindow, stepMonth, weekDays } from "./calendar-dates";
+import { addDays, expansionWindow, monthGridDays, stepMonth, weekDays } from "./calendar-dates";
 import { expandEvents, indexEventsByDate } from "./day-index";
 import { createDayFilter, EventDays, type DayLookup } from "./event-days";
 
@@ -63,11 +63,26 @@ function expectSameAsFromScratch(lookup: DayLookup<CalendarEvent>, events: reado
   }
 }
 
+/** The days of the selected month's grid, read in order as the month view does, compared with a from-scratch expansion. */
+function expectGridSameAsFromScratch(lookup: DayLookup<CalendarEvent>, events: readonly CalendarEvent[], selected: Date) {
+  const reference = indexEventsByDate(expandEvents(events, expansionWindow(selected)));
+  for (const day of monthGridDays(selected.getFullYear(), selected.getMonth())) {
+    const key = toDateKey(day);
+    expect((lookup.get(key) ?? []).map(describeEntry), key).toEqual((reference.get(key) ?? []).map(describeEntry));
+  }
+}
+
 /** Reads every day of the window, as the views do. */
 function readWindow(days: EventDays, selected: Date) {
   const window = expansionWindow(selected);
   const lookup = days.lookup(window);
   for (let day = window.start; day <= window.end; day = addDays(day, 1)) lookup.get(toDateKey(day));
+}
+
+/** Reads the days of the selected month's grid, as the month view does. */
+function readGrid(days: EventDays, selected: Date) {
+  const lookup = days.lookup(expansionWindow(selected));
+  for (const day of monthGridDays(selected.getFullYear(), selected.getMonth())) lookup.get(toDateKey(day));
 }
 
 describe("events by day, kept per month", () => {
@@ -107,6 +122,10 @@ describe("events by day, kept per month", () => {
         days.setEvents(events);
         for (let selected = at(2026, 1, 15); selected.getFullYear() === 2026; selected = stepMonth(selected, 1)) {
           expectSameAsFromScratch(days.lookup(expansionWindow(selected)), events, selected);
+          // A first screen, which reads the grid's days of the months beside it as those days alone.
+          const first = new EventDays();
+          first.setEvents(events);
+          expectGridSameAsFromScratch(first.lookup(expansionWindow(selected)), events, selected);
           // A week running into the next month, read first by a fresh index.
           const week = weekDays(new Date(selected.getFullYear(), selected.getMonth() + 1, 0));
           const fresh = new EventDays();
@@ -133,6 +152,29 @@ describe("events by day, kept per month", () => {
     read(at(2026, 2, 14));
     read(at(2026, 3, 14));
     expect(expansions).not.toHaveBeenCalled();
+  });
+
+  it("has a first screen expand the series for its month and for the grid's days beside it, not for the months beside it", () => {
+    const events = seededEvents(9, 30, 10);
+    const series = events.filter((e) => e.recurrence);
+    const days = new EventDays();
+    days.setEvents(events);
+    expansions.mockClear();
+    // February 2026's grid runs from Monday 26 January to Sunday 1 March.
+    readGrid(days, at(2026, 2, 14));
+    const ranges = new Set(expansions.mock.calls.map(([, from, to]) => `${toDateKey(from)} ${to.toTimeString().slice(0, 8)} ${toDateKey(to)}`));
+    expect([...ranges].sort()).toEqual(["2026-01-26 23:59:59 2026-01-31", "2026-02-01 23:59:59 2026-02-28", "2026-03-01 23:59:59 2026-03-01"]);
+    expect(expansions).toHaveBeenCalledTimes(3 * series.length);
+
+    // The next page, with no idle time before it, reads whole months as before.
+    expansions.mockClear();
+    readGrid(days, at(2026, 3, 14));
+    expect(new Set(expansions.mock.calls.map(([, from]) => toDateKey(from)))).toEqual(new Set(["2026-03-01", "2026-04-01"]));
+
+    // The first screen's lists, read through its own lookup, are those of a from-scratch expansion.
+    const fresh = new EventDays();
+    fresh.setEvents(events);
+    expectGridSameAsFromScratch(fresh.lookup(expansionWindow(at(2026, 2, 14))), events, at(2026, 2, 14));
   });
 
   it("builds the window's unread months and the months a page back or forward adds ahead of the page, and the page then finds them", () => {
@@ -167,8 +209,8 @@ describe("events by day, kept per month", () => {
     const afterEdit = events.map((e, i) => (i === editedAt ? edited : e));
     expansions.mockClear();
     days.setEvents(afterEdit);
-    readWindow(days, selected);
-    // The window's three months, for the edited series only.
+    readGrid(days, selected);
+    // The grid's month and its days beside it, for the edited series only.
     expect(expansions).toHaveBeenCalledTimes(3);
     expect(expansions.mock.calls.every(([e]) => e === edited)).toBe(true);
     expectSameAsFromScratch(days.lookup(expansionWindow(selected)), afterEdit, selected);

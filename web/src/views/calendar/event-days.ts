@@ -1,9 +1,12 @@
 // The calendar's events by day, built one month at a time and kept between
 // pages: paging expands and indexes only a month not seen before, and an
-// edited event is expanded again alone.
+// edited event is expanded again alone. A month grid's days in the months
+// beside its own are first read as those days alone, so a first screen does
+// not expand two whole months for a few days at its edges.
 import type { CalendarEvent } from "../../core/records";
 import type { DateKey } from "../../core/ids";
 import { expandRecurrence, type EventOccurrence } from "../../core/recurrence";
+import { monthGridDays } from "./calendar-dates";
 import type { DayIndex } from "./day-index";
 
 /** Entries by day, read one day at a time (a `DayIndex` is one). */
@@ -13,6 +16,8 @@ export interface DayLookup<T> {
 
 // Months whose occurrences stay cached: the window's three and a few pages around them.
 const CACHED_MONTHS = 12;
+// Edge parts of months (a grid's days before and after its month), until their months are built whole.
+const CACHED_PARTS = 4;
 // A stored event with a broken date must not take the view down with it (as in the whole-window index).
 const MAX_LISTED_DAYS = 3660;
 const DAY_MS = 86_400_000;
@@ -37,9 +42,20 @@ function monthOfDateKey(key: DateKey): { year: number; month: number } {
   return { year: Number(key.slice(0, 4)), month: Number(key.slice(5, 7)) - 1 };
 }
 
-/** The range a month's expansion covers, with the window's end-of-day convention (23:59:59). */
-function monthRange(year: number, month: number): { start: Date; end: Date } {
+/** Some days of a month, by day of the month, both included. */
+interface MonthPart {
+  first: number;
+  last: number;
+}
+
+/** The range a month's expansion covers, or that of its days `part`, with the window's end-of-day convention (23:59:59). */
+function monthRange(year: number, month: number, part?: MonthPart): { start: Date; end: Date } {
+  if (part) return { start: new Date(year, month, part.first, 0, 0, 0), end: new Date(year, month, part.last, 23, 59, 59) };
   return { start: new Date(year, month, 1, 0, 0, 0), end: new Date(year, month + 1, 0, 23, 59, 59) };
+}
+
+function partKey(year: number, month: number, part: MonthPart): string {
+  return `${monthKey(year, month)}:${part.first}-${part.last}`;
 }
 
 // A day number that ignores clock changes: the local day's date read as UTC.
@@ -108,19 +124,24 @@ class MonthCache<V> {
  */
 export class OccurrenceCache {
   private readonly months = new MonthCache<WeakMap<CalendarEvent, CachedOccurrences>>(CACHED_MONTHS);
+  private readonly parts = new MonthCache<WeakMap<CalendarEvent, CachedOccurrences>>(CACHED_PARTS);
 
-  /** The occurrences of a repeating event that overlap a month (month 0-11). */
-  occurrencesIn(event: CalendarEvent, year: number, month: number): readonly EventOccurrence[] {
-    const key = monthKey(year, month);
-    let perEvent = this.months.get(key);
+  /** The occurrences of a repeating event that overlap a month (month 0-11), or only its days `part`. */
+  occurrencesIn(event: CalendarEvent, year: number, month: number, part?: MonthPart): readonly EventOccurrence[] {
+    // The whole month's, where kept, holds the part's too (an index lists each entry on its part's days alone).
+    const whole = part && this.months.get(monthKey(year, month))?.get(event);
+    if (whole && whole.signature === signatureOf(event)) return whole.list;
+    const cache = part ? this.parts : this.months;
+    const key = part ? partKey(year, month, part) : monthKey(year, month);
+    let perEvent = cache.get(key);
     if (!perEvent) {
       perEvent = new WeakMap();
-      this.months.set(key, perEvent);
+      cache.set(key, perEvent);
     }
     const signature = signatureOf(event);
     const cached = perEvent.get(event);
     if (cached && cached.signature === signature) return cached.list;
-    const range = monthRange(year, month);
+    const range = monthRange(year, month, part);
     const list = expandRecurrence(event, range.start, range.end);
     perEvent.set(event, { signature, list });
     return list;
@@ -131,7 +152,8 @@ export class OccurrenceCache {
  * One month's day index: each entry under every day of the month from its
  * start's day to its end's day, both included, in the order of `events`
  * (a series in the order of its steps). With `expandSeries` false the month
- * lies outside the window and holds single events only.
+ * lies outside the window and holds single events only. With `part`, only
+ * those days of the month, each listed as in the whole month's index.
  */
 export function indexMonth(
   events: readonly CalendarEvent[],
@@ -139,16 +161,17 @@ export function indexMonth(
   month: number,
   occurrences: OccurrenceCache,
   expandSeries: boolean,
+  part?: MonthPart,
 ): DayIndex<EventOccurrence> {
-  const daysIn = new Date(year, month + 1, 0).getDate();
-  const first = dayNumber(new Date(year, month, 1));
-  const last = first + daysIn - 1;
+  const { first: firstDate, last: lastDate } = part ?? { first: 1, last: new Date(year, month + 1, 0).getDate() };
+  const first = dayNumber(new Date(year, month, firstDate));
+  const last = first + lastDate - firstDate;
   const dayOf = dayReader(year, month);
-  // A single event touches the month when it starts before the next month and ends on or after the month's start.
-  const monthStart = new Date(year, month, 1).getTime();
-  const nextMonthStart = new Date(year, month + 1, 1).getTime();
+  // A single event touches the days when it starts before the day after them and ends on or after their first.
+  const partStart = new Date(year, month, firstDate).getTime();
+  const afterPart = new Date(year, month, lastDate + 1).getTime();
   const keys: DateKey[] = [];
-  for (let d = 1; d <= daysIn; d++) keys.push(`${year}-${pad2(month + 1)}-${pad2(d)}`);
+  for (let d = firstDate; d <= lastDate; d++) keys.push(`${year}-${pad2(month + 1)}-${pad2(d)}`);
   const lists: EventOccurrence[][] = keys.map(() => []);
   // An occurrence overlapping two months comes from both months' expansions; each lists it on its own days only.
   const place = (entry: EventOccurrence) => {
@@ -164,8 +187,8 @@ export function indexMonth(
   for (const event of events) {
     if (event.recurrence) {
       if (!expandSeries) continue;
-      for (const entry of occurrences.occurrencesIn(event, year, month)) place(entry);
-    } else if (event.startTime.getTime() < nextMonthStart && event.endTime.getTime() >= monthStart) {
+      for (const entry of occurrences.occurrencesIn(event, year, month, part)) place(entry);
+    } else if (event.startTime.getTime() < afterPart && event.endTime.getTime() >= partStart) {
       place(event);
     }
   }
@@ -184,13 +207,18 @@ export function indexMonth(
 export class EventDays {
   private readonly occurrences = new OccurrenceCache();
   private readonly monthIndexes = new MonthCache<DayIndex<EventOccurrence>>(CACHED_MONTHS * 2);
+  private readonly partIndexes = new MonthCache<DayIndex<EventOccurrence>>(CACHED_PARTS);
   private events: readonly CalendarEvent[] = [];
+  // Whether a month of these events has its series expanded whole.
+  private builtWhole = false;
 
   /** Takes the current stored events; the same list keeps every cache. */
   setEvents(events: readonly CalendarEvent[]): void {
     if (events === this.events) return;
     this.events = events;
     this.monthIndexes.clear();
+    this.partIndexes.clear();
+    this.builtWhole = false;
   }
 
   /** The day index of a month (0-11); series are expanded only when `expandSeries` is set. */
@@ -200,6 +228,18 @@ export class EventDays {
     if (!index) {
       index = indexMonth(this.events, year, month, this.occurrences, expandSeries);
       this.monthIndexes.set(key, index);
+      if (expandSeries) this.builtWhole = true;
+    }
+    return index;
+  }
+
+  /** The day index of the days `part` of a month (0-11), series expanded for those days alone. */
+  private monthPart(year: number, month: number, part: MonthPart): DayIndex<EventOccurrence> {
+    const key = partKey(year, month, part);
+    let index = this.partIndexes.get(key);
+    if (!index) {
+      index = indexMonth(this.events, year, month, this.occurrences, true, part);
+      this.partIndexes.set(key, index);
     }
     return index;
   }
@@ -223,17 +263,29 @@ export class EventDays {
 
   /**
    * A lookup by day over an expansion window: series occur inside it, single
-   * events on any day. Each read indexes its month at most once.
+   * events on any day. Each read indexes its month at most once. The first
+   * lookup of these events (the first screen, or the one after a change)
+   * reads the days the middle month's grid shows of the months beside it as
+   * those days alone; later ones, as the pages after it, read whole months,
+   * which the page built ahead when it was idle.
    */
   lookup(window: { start: Date; end: Date }): DayLookup<EventOccurrence> {
     const from = window.start.getFullYear() * 12 + window.start.getMonth();
     const to = window.end.getFullYear() * 12 + window.end.getMonth();
+    const edges = !this.builtWhole && to - from === 2 ? gridEdges(window.start.getFullYear(), window.start.getMonth() + 1) : null;
     return {
       get: (key: DateKey) => {
         const { year, month } = monthOfDateKey(key);
         if (!Number.isInteger(year) || !Number.isInteger(month)) return undefined;
         const n = year * 12 + month;
-        return this.month(year, month, n >= from && n <= to).get(key);
+        const inWindow = n >= from && n <= to;
+        // A day of the middle month's grid in a month beside it, while that month is not built whole.
+        if (edges && inWindow && n !== from + 1 && !this.monthIndexes.has(monthKey(year, month))) {
+          const part = n === from ? edges.before : edges.after;
+          const day = Number(key.slice(8, 10));
+          if (part && day >= part.first && day <= part.last) return this.monthPart(year, month, part).get(key);
+        }
+        return this.month(year, month, inWindow).get(key);
       },
     };
   }
@@ -257,4 +309,16 @@ export function createDayFilter<T>(keep: (item: T) => boolean): (source: DayLook
       return kept.length > 0 ? kept : undefined;
     },
   });
+}
+
+/** The days that a month's grid shows of the month before it and of the month after it (`month` may run past 11). */
+function gridEdges(year: number, month: number): { before: MonthPart | null; after: MonthPart | null } {
+  const grid = monthGridDays(year, month);
+  const first = grid[0];
+  const last = grid[grid.length - 1];
+  const shown = new Date(year, month, 1).getMonth();
+  return {
+    before: first.getMonth() !== shown ? { first: first.getDate(), last: new Date(first.getFullYear(), first.getMonth() + 1, 0).getDate() } : null,
+    after: last.getMonth() !== shown ? { first: 1, last: last.getDate() } : null,
+  };
 }
