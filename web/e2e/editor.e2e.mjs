@@ -79,10 +79,20 @@ test("the selection bar floats above the selection, inside the window", async ({
   const { page } = await openNote(ctx, "Bar", "intro\n\nsome words to select here");
   const bar = page.locator(".selection-format-bar");
   assertEqual(await bar.evaluate((e) => getComputedStyle(e).opacity), "0", "hidden without a selection");
+  // Tab from the title walks the page's controls to the end of the page and never into the hidden bar.
+  await page.locator('input[aria-label="Note title"]').focus();
+  for (let i = 1; ; i++) {
+    await page.keyboard.press("Tab");
+    const at = await page.evaluate(() => (document.activeElement?.closest(".selection-format-bar") ? "bar" : document.activeElement === document.body ? "end" : "page"));
+    assert(at !== "bar", `Tab ${i} is in the hidden bar`);
+    if (at === "end") break;
+    assert(i < 100, "Tab reaches the end of the page");
+  }
   await page.locator(".cm-line").nth(2).click();
   await page.keyboard.press("Home");
   await page.keyboard.press("Shift+End");
   await page.waitForFunction(() => getComputedStyle(document.querySelector(".selection-format-bar")).opacity === "1");
+  assertEqual(await bar.getAttribute("aria-hidden"), null, "shown to assistive technology while showing");
   const [barBox, lineBox] = await Promise.all([bar.boundingBox(), page.locator(".cm-line").nth(2).boundingBox()]);
   assert(barBox.y + barBox.height <= lineBox.y + 4, `bar ${JSON.stringify(barBox)} above line ${JSON.stringify(lineBox)}`);
   assert(barBox.x >= 8 && barBox.x + barBox.width <= 1200 - 8, `bar inside the window: ${JSON.stringify(barBox)}`);

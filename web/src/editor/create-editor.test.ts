@@ -112,6 +112,9 @@ describe("selection bar", () => {
     expect(buttons.map((b) => b.title)).toEqual(
       SELECTION_BAR_ACTIONS.map((a) => `${a.title} (${shortcutText(a.shortcut, false)})`),
     );
+    // Hidden, it is out of the Tab order and of what assistive technology lists.
+    expect(buttons.every((b) => b.tabIndex === -1)).toBe(true);
+    expect(bar.getAttribute("aria-hidden")).toBe("true");
     view.dispatch({ selection: { anchor: 0, head: 4 } });
     const down = new MouseEvent("mousedown", { bubbles: true, cancelable: true });
     buttons[0].dispatchEvent(down);

@@ -42,6 +42,9 @@ class SelectionBarView {
       btn.className = "selection-format-btn";
       btn.title = `${entry.title} (${shortcutText(entry.shortcut)})`;
       btn.setAttribute("aria-label", entry.title);
+      // A pointer's shortcut to the keys its tooltip names: it acts on mouse-down only, so
+      // Tab must not stop on it (while hidden it would take the focus out of sight).
+      btn.tabIndex = -1;
       btn.innerHTML = iconAtSize(entry.icon, SELECTION_ICON_SIZE);
       // Acting on mouse-down keeps the editor's selection and focus.
       btn.addEventListener("mousedown", (e) => {
@@ -77,6 +80,7 @@ class SelectionBarView {
         this.bar.style.top = `${pos.top}px`;
         this.bar.style.opacity = "1";
         this.bar.style.pointerEvents = "auto";
+        this.bar.removeAttribute("aria-hidden");
       },
     });
   }
@@ -87,6 +91,7 @@ class SelectionBarView {
     this.showing = false;
     this.bar.style.opacity = "0";
     this.bar.style.pointerEvents = "none";
+    this.bar.setAttribute("aria-hidden", "true");
   }
 
   destroy() {
