@@ -75,7 +75,13 @@ test("Arrow Right twice on the font size sends 17 and 18 with the whole record, 
     window.__heard = [];
     window.addEventListener("qm:settings-changed", (e) => window.__heard.push(e.detail));
   });
-  await page.getByRole("slider", { name: "Font size" }).focus();
+  // Reached by Tab, the transparent input shows its focus on the knob.
+  const knobRing = () => page.getByTestId("slider-knob").first().evaluate((el) => getComputedStyle(el).boxShadow);
+  assertEqual(await knobRing(), "none", "knob ring before the focus");
+  await page.getByRole("button", { name: "Mono" }).focus();
+  await page.keyboard.press("Tab");
+  assertEqual(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Font size", "Tab reaches the font size");
+  assert((await knobRing()) !== "none", "a ring on the knob while the slider has the focus");
   await page.keyboard.press("ArrowRight");
   await page.keyboard.press("ArrowRight");
   const heard = await page.evaluate(() => window.__heard);

@@ -51,19 +51,21 @@ export const Slider: Component<SliderProps> = (props) => {
       <div class="relative h-3.5 w-28">
         <div class="absolute inset-x-0 top-1/2 h-1 -translate-y-1/2 rounded-full bg-qm-border" />
         <div class="absolute left-0 top-1/2 h-1 -translate-y-1/2 rounded-full bg-qm-accent" style={{ width: `${percent()}%` }} />
-        <div
-          class="pointer-events-none absolute top-1/2 size-3.5 -translate-x-1/2 -translate-y-1/2 rounded-full border-2 border-qm-accent bg-qm-bg-primary"
-          style={{ left: `${percent()}%` }}
-        />
         <input
           type="range"
           aria-label={props.label}
-          class="absolute inset-0 h-full w-full cursor-pointer opacity-0"
+          class="peer absolute inset-0 h-full w-full cursor-pointer opacity-0"
           min={props.min}
           max={props.max}
           step={props.step ?? 1}
           value={props.value}
           onInput={(e) => props.onChange(Number(e.currentTarget.value))}
+        />
+        {/* The input itself is transparent: the knob shows where keys move the value. */}
+        <div
+          class="pointer-events-none absolute top-1/2 size-3.5 -translate-x-1/2 -translate-y-1/2 rounded-full border-2 border-qm-accent bg-qm-bg-primary peer-focus-visible:ring-2 peer-focus-visible:ring-qm-accent peer-focus-visible:ring-offset-2 peer-focus-visible:ring-offset-qm-bg-primary"
+          style={{ left: `${percent()}%` }}
+          data-testid="slider-knob"
         />
       </div>
     </div>
