@@ -167,6 +167,22 @@ test("deleting a task whose editor is open closes the editor", async ({ newConte
   assertEqual(await titles(page), ["Keep me"], "rows");
 });
 
+test("a task's editor opens and closes from the keyboard", async ({ newContext }) => {
+  const page = await tasksPage(newContext);
+  await seedTasks(page, [{ title: "Call the plumber" }]);
+  await openTasks(page);
+  await row(page, "Call the plumber").getByRole("checkbox").focus();
+  await page.keyboard.press("Tab");
+  const focused = () => page.evaluate(() => [document.activeElement.dataset.testid, document.activeElement.textContent, document.activeElement.getAttribute("aria-expanded")]);
+  assertEqual(await focused(), ["task-main", "Call the plumber", "false"], "Tab from the check box");
+  await page.keyboard.press("Enter");
+  await page.getByTestId("task-editor").waitFor();
+  assertEqual(await focused(), ["task-main", "Call the plumber", "true"], "after Enter");
+  await page.keyboard.press(" ");
+  await page.waitForFunction(() => !document.querySelector('[data-testid="task-editor"]'));
+  assertEqual(await focused(), ["task-main", "Call the plumber", "false"], "after Space");
+});
+
 /** Opens the editor of `title` and its date popup; the field's and popup's boxes, and what lies at the popup's centre. */
 async function openDatePopup(page, title) {
   await row(page, title).getByTestId("task-main").click();

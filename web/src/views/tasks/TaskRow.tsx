@@ -72,10 +72,19 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
             <Check size={14} stroke-width={3} />
           </Show>
         </button>
+        {/* A button for the keyboard too: without it a task could be edited by pointer only. */}
         <div
-          class="flex min-w-0 flex-1 cursor-pointer flex-wrap items-center gap-x-2 gap-y-1"
+          role="button"
+          tabIndex={0}
+          aria-expanded={props.editorOpen}
+          class="flex min-w-0 flex-1 cursor-pointer flex-wrap items-center gap-x-2 gap-y-1 rounded-sm"
           data-testid="task-main"
           onClick={() => props.onToggleEditor()}
+          onKeyDown={(e) => {
+            if (e.target !== e.currentTarget || (e.key !== "Enter" && e.key !== " ")) return;
+            e.preventDefault();
+            props.onToggleEditor();
+          }}
         >
           <span
             class="min-w-0 break-words text-sm text-qm-fg-primary"
