@@ -31,7 +31,14 @@ export function TagTreeNode(props: TagTreeNodeProps): JSX.Element {
         classList={{ "bg-qm-accent-subtle text-qm-accent": selected(), "text-qm-fg-secondary hover:bg-qm-bg-tertiary": !selected() }}
         style={{ "padding-left": `${INDENT_BASE_PX + props.depth * INDENT_STEP_PX}px` }}
         data-tag-path={props.node.fullPath}
+        // Reached by Tab and chosen by Enter or Space as well as by a click.
+        tabIndex={0}
         onClick={() => props.onSelect(props.node.fullPath)}
+        onKeyDown={(e) => {
+          if (e.target !== e.currentTarget || (e.key !== "Enter" && e.key !== " ")) return;
+          e.preventDefault();
+          props.onSelect(props.node.fullPath);
+        }}
       >
         <Show when={props.node.children.length > 0} fallback={<span class="w-4 shrink-0" />}>
           <button

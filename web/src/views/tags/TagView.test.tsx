@@ -71,6 +71,14 @@ describe("TagView: tree and selection", () => {
     fireEvent.click(row("work/meetings"));
     await waitFor(() => expect(history.get()).toBe("/tags/work%2Fmeetings"));
     expect(noteTitles()).toEqual(["B"]);
+    // From the keyboard: a row takes the focus and Enter or Space selects it; keys in its chevron do not.
+    expect(row("work").tabIndex).toBe(0);
+    fireEvent.keyDown(row("work").querySelector("button")!, { key: "Enter" });
+    expect(history.get()).toBe("/tags/work%2Fmeetings");
+    fireEvent.keyDown(row("work"), { key: "Enter" });
+    await waitFor(() => expect(history.get()).toBe("/tags/work"));
+    fireEvent.keyDown(row("work/meetings"), { key: " " });
+    await waitFor(() => expect(history.get()).toBe("/tags/work%2Fmeetings"));
     stop();
   });
 
