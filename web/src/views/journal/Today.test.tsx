@@ -424,9 +424,9 @@ describe("TodayStats", () => {
   });
 
   it("shows the streak, today's completed tasks and focused minutes, adding periods completed while shown", async () => {
-    const today = new Date().toISOString().slice(0, 10);
+    // Now is today in any zone; midnight UTC is yesterday here for an hour each day.
     mounted = await renderToday("/today", async (p) => {
-      const base = { points: 1, timestamp: `${today}T00:00:01.000Z` };
+      const base = { points: 1, timestamp: new Date().toISOString() };
       await p.putActivity({ ...base, id: "t1", type: "task_complete" });
       await p.putActivity({ ...base, id: "t2", type: "task_complete" });
       await p.putActivity({ ...base, id: "t0", type: "task_complete", timestamp: "2001-01-01T10:00:00.000Z" });
