@@ -28,7 +28,8 @@ export const SETTINGS_CHANGED_EVENT = "qm:settings-changed" satisfies QmEventNam
 /** The window event sent right after the last-backup time is written. */
 export const BACKUP_COMPLETED_EVENT = "qm:backup-completed" satisfies QmEventName;
 
-function platformTimeZone(): string {
+/** The zone the platform says it is in, read now; UTC when it cannot say. */
+export function platformTimeZone(): string {
   try {
     return Intl.DateTimeFormat().resolvedOptions().timeZone || "UTC";
   } catch {

@@ -1,5 +1,6 @@
 // Every time zone the platform knows, as options of a `Select`, with search
 // aliases (time-zone codes and region words) for the common zones.
+import { platformTimeZone } from "../../core/settings";
 import type { SelectOption } from "./select-options";
 
 /**
@@ -73,17 +74,13 @@ function platformZones(): readonly string[] {
   return typeof intl.supportedValuesOf === "function" ? intl.supportedValuesOf("timeZone") : [];
 }
 
-function ownZone(): string | undefined {
-  return Intl.DateTimeFormat().resolvedOptions().timeZone || undefined;
-}
-
 // The platform's own zone is the default setting, but it need not be listed:
 // Chromium on a machine set to UTC names its zone "UTC" and lists no such zone,
 // which left the setting blank and UTC impossible to choose.
 function zonesWithOwn(): readonly string[] {
   const zones = platformZones();
-  const own = ownZone();
-  if (!own || zones.includes(own)) return zones;
+  const own = platformTimeZone();
+  if (zones.includes(own)) return zones;
   // Where the list, ordered by name, would have it.
   const at = zones.findIndex((zone) => zone > own);
   return at < 0 ? [...zones, own] : [...zones.slice(0, at), own, ...zones.slice(at)];

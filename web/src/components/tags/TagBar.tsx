@@ -6,6 +6,7 @@ import { sendEvent } from "../../core/events";
 import { nextTagColor, tagChipColors } from "./tag-colors";
 import { reportFailure } from "../../core/report-failure";
 import { InlineTextField } from "../InlineTextField";
+import { pressAsButton } from "../press-keys";
 
 /** Properties of `TagBar`. */
 export interface TagBarProps {
@@ -99,12 +100,7 @@ export const TagBar: Component<TagBarProps> = (props) => {
                     e.stopPropagation();
                     void remove(tag);
                   }}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter" || e.key === " ") {
-                      e.preventDefault();
-                      void remove(tag);
-                    }
-                  }}
+                  onKeyDown={(e) => pressAsButton(e, () => void remove(tag))}
                 >
                   ×
                 </span>

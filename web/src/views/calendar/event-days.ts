@@ -48,10 +48,14 @@ interface MonthPart {
   last: number;
 }
 
-/** The range a month's expansion covers, or that of its days `part`, with the window's end-of-day convention (23:59:59). */
-function monthRange(year: number, month: number, part?: MonthPart): { start: Date; end: Date } {
-  if (part) return { start: new Date(year, month, part.first, 0, 0, 0), end: new Date(year, month, part.last, 23, 59, 59) };
-  return { start: new Date(year, month, 1, 0, 0, 0), end: new Date(year, month + 1, 0, 23, 59, 59) };
+/** All the days of a month (0-11). */
+function wholeMonth(year: number, month: number): MonthPart {
+  return { first: 1, last: new Date(year, month + 1, 0).getDate() };
+}
+
+/** The range an expansion of some days of a month covers, with the window's end-of-day convention (23:59:59). */
+function partRange(year: number, month: number, part: MonthPart): { start: Date; end: Date } {
+  return { start: new Date(year, month, part.first, 0, 0, 0), end: new Date(year, month, part.last, 23, 59, 59) };
 }
 
 function partKey(year: number, month: number, part: MonthPart): string {
@@ -109,6 +113,15 @@ class MonthCache<V> {
       if (oldest !== undefined) this.entries.delete(oldest);
     }
   }
+  /** The value held for `key`, made by `make` and held when there is none. */
+  getOrAdd(key: string, make: () => V): V {
+    let value = this.get(key);
+    if (value === undefined) {
+      value = make();
+      this.set(key, value);
+    }
+    return value;
+  }
   /** Whether a month is held, without counting as a use. */
   has(key: string): boolean {
     return this.entries.has(key);
@@ -128,20 +141,15 @@ export class OccurrenceCache {
 
   /** The occurrences of a repeating event that overlap a month (month 0-11), or only its days `part`. */
   occurrencesIn(event: CalendarEvent, year: number, month: number, part?: MonthPart): readonly EventOccurrence[] {
+    const signature = signatureOf(event);
     // The whole month's, where kept, holds the part's too (an index lists each entry on its part's days alone).
     const whole = part && this.months.get(monthKey(year, month))?.get(event);
-    if (whole && whole.signature === signatureOf(event)) return whole.list;
-    const cache = part ? this.parts : this.months;
-    const key = part ? partKey(year, month, part) : monthKey(year, month);
-    let perEvent = cache.get(key);
-    if (!perEvent) {
-      perEvent = new WeakMap();
-      cache.set(key, perEvent);
-    }
-    const signature = signatureOf(event);
+    if (whole && whole.signature === signature) return whole.list;
+    const [cache, key] = part ? [this.parts, partKey(year, month, part)] : [this.months, monthKey(year, month)];
+    const perEvent = cache.getOrAdd(key, () => new WeakMap());
     const cached = perEvent.get(event);
     if (cached && cached.signature === signature) return cached.list;
-    const range = monthRange(year, month, part);
+    const range = partRange(year, month, part ?? wholeMonth(year, month));
     const list = expandRecurrence(event, range.start, range.end);
     perEvent.set(event, { signature, list });
     return list;
@@ -163,7 +171,7 @@ export function indexMonth(
   expandSeries: boolean,
   part?: MonthPart,
 ): DayIndex<EventOccurrence> {
-  const { first: firstDate, last: lastDate } = part ?? { first: 1, last: new Date(year, month + 1, 0).getDate() };
+  const { first: firstDate, last: lastDate } = part ?? wholeMonth(year, month);
   const first = dayNumber(new Date(year, month, firstDate));
   const last = first + lastDate - firstDate;
   const dayOf = dayReader(year, month);
@@ -224,24 +232,15 @@ export class EventDays {
   /** The day index of a month (0-11); series are expanded only when `expandSeries` is set. */
   month(year: number, month: number, expandSeries: boolean): DayIndex<EventOccurrence> {
     const key = `${monthKey(year, month)}${expandSeries ? "" : ":single"}`;
-    let index = this.monthIndexes.get(key);
-    if (!index) {
-      index = indexMonth(this.events, year, month, this.occurrences, expandSeries);
-      this.monthIndexes.set(key, index);
+    return this.monthIndexes.getOrAdd(key, () => {
       if (expandSeries) this.builtWhole = true;
-    }
-    return index;
+      return indexMonth(this.events, year, month, this.occurrences, expandSeries);
+    });
   }
 
   /** The day index of the days `part` of a month (0-11), series expanded for those days alone. */
   private monthPart(year: number, month: number, part: MonthPart): DayIndex<EventOccurrence> {
-    const key = partKey(year, month, part);
-    let index = this.partIndexes.get(key);
-    if (!index) {
-      index = indexMonth(this.events, year, month, this.occurrences, true, part);
-      this.partIndexes.set(key, index);
-    }
-    return index;
+    return this.partIndexes.getOrAdd(partKey(year, month, part), () => indexMonth(this.events, year, month, this.occurrences, true, part));
   }
 
   /**

@@ -2,6 +2,7 @@
 import ChevronDown from "lucide-solid/icons/chevron-down";
 import ChevronRight from "lucide-solid/icons/chevron-right";
 import { createSignal, For, Show, type JSX } from "solid-js";
+import { pressAsButton } from "../../components/press-keys";
 import { badgeCount, type TagNode } from "./tag-tree";
 
 /** Indent of a row: a base plus one step per level. */
@@ -24,6 +25,7 @@ export function TagTreeNode(props: TagTreeNodeProps): JSX.Element {
   const [expanded, setExpanded] = createSignal(props.depth === 0);
   const selected = () => props.selectedPath === props.node.fullPath;
   const color = () => props.node.tag?.color ?? null;
+  const select = () => props.onSelect(props.node.fullPath);
   return (
     <div role="treeitem" aria-selected={selected()} aria-expanded={props.node.children.length > 0 ? expanded() : undefined}>
       <div
@@ -33,12 +35,8 @@ export function TagTreeNode(props: TagTreeNodeProps): JSX.Element {
         data-tag-path={props.node.fullPath}
         // Reached by Tab and chosen by Enter or Space as well as by a click.
         tabIndex={0}
-        onClick={() => props.onSelect(props.node.fullPath)}
-        onKeyDown={(e) => {
-          if (e.target !== e.currentTarget || (e.key !== "Enter" && e.key !== " ")) return;
-          e.preventDefault();
-          props.onSelect(props.node.fullPath);
-        }}
+        onClick={select}
+        onKeyDown={(e) => pressAsButton(e, select)}
       >
         <Show when={props.node.children.length > 0} fallback={<span class="w-4 shrink-0" />}>
           <button

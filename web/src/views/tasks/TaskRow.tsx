@@ -72,19 +72,12 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
             <Check size={14} stroke-width={3} />
           </Show>
         </button>
-        {/* A button for the keyboard too: without it a task could be edited by pointer only. */}
-        <div
-          role="button"
-          tabIndex={0}
+        <button
+          type="button"
           aria-expanded={props.editorOpen}
-          class="flex min-w-0 flex-1 cursor-pointer flex-wrap items-center gap-x-2 gap-y-1 rounded-sm"
+          class="flex min-w-0 flex-1 cursor-pointer flex-wrap items-center gap-x-2 gap-y-1 rounded-sm text-left"
           data-testid="task-main"
           onClick={() => props.onToggleEditor()}
-          onKeyDown={(e) => {
-            if (e.target !== e.currentTarget || (e.key !== "Enter" && e.key !== " ")) return;
-            e.preventDefault();
-            props.onToggleEditor();
-          }}
         >
           <span
             class="min-w-0 break-words text-sm text-qm-fg-primary"
@@ -124,7 +117,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
               </span>
             )}
           </Show>
-        </div>
+        </button>
         <Show when={props.task.priority >= 2 && level()}>
           {(l) => (
             <span class="shrink-0" title={l().label} style={{ color: l().color }} data-testid="task-flag">
