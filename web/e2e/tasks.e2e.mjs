@@ -183,6 +183,27 @@ test("a task's editor opens and closes from the keyboard", async ({ newContext }
   assertEqual(await focused(), ["task-main", "Call the plumber", "false"], "after Space");
 });
 
+test("Tab from the quick-add field walks the options row; a preset chosen by Enter dates the task added next", async ({ newContext }) => {
+  const page = await tasksPage(newContext);
+  await page.getByPlaceholder("Add a task...").click();
+  const walked = [];
+  // "Add" is disabled while the field is empty, so Tab goes straight to the row.
+  for (const _ of [1, 2]) {
+    await page.keyboard.press("Tab");
+    // Longer than the row's wait before hiding.
+    await page.waitForTimeout(300);
+    walked.push(await page.evaluate(() => document.activeElement.textContent.trim()));
+  }
+  assertEqual(walked, ["Priority", "Today"], "focus after each Tab");
+  // The preset hands the focus back to the field.
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("Buy bread");
+  await page.keyboard.press("Enter");
+  await tab(page, "today").click();
+  await row(page, "Buy bread").waitFor();
+  assertEqual(await row(page, "Buy bread").getByTestId("due-label").textContent(), "Today", "due label");
+});
+
 /** Opens the editor of `title` and its date popup; the field's and popup's boxes, and what lies at the popup's centre. */
 async function openDatePopup(page, title) {
   await row(page, title).getByTestId("task-main").click();

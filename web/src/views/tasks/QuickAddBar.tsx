@@ -1,5 +1,5 @@
 // The task list's one-line quick add: the field, "Add", and the options row
-// (priority, due presets) shown while the field has the focus.
+// (priority, due presets) shown while the field, or the row itself, has the focus.
 import Flag from "lucide-solid/icons/flag";
 import Plus from "lucide-solid/icons/plus";
 import { createSignal, For, onCleanup, Show, type Component } from "solid-js";
@@ -7,7 +7,7 @@ import { PRIORITY_LEVELS, type Priority } from "../../core/records";
 import { DUE_PRESETS, nextPriority } from "./quick-add-options";
 import { dayBounds } from "./task-tabs";
 
-/** After the field loses the focus, the row waits this long for a click on it before hiding. */
+/** After the field or the row loses the focus, the row waits this long for a click on it before hiding. */
 const OPTIONS_HIDE_DELAY_MS = 100;
 
 /** Properties of `QuickAddBar`. */
@@ -28,12 +28,16 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
   let overOptions = false;
   let hideTimer: ReturnType<typeof setTimeout> | undefined;
   let field!: HTMLInputElement;
+  let row: HTMLDivElement | undefined;
   onCleanup(() => clearTimeout(hideTimer));
 
+  // Tab from the field reaches the row's buttons: a row that hid under the focus would drop it.
+  // "Add" is not the row: the focus there hides it, as a click on "Add" does.
   const onBlur = () => {
     clearTimeout(hideTimer);
     hideTimer = setTimeout(() => {
-      if (!overOptions) setShowOptions(false);
+      const focus = document.activeElement;
+      if (!overOptions && focus !== field && !row?.contains(focus)) setShowOptions(false);
     }, OPTIONS_HIDE_DELAY_MS);
   };
   // A click in the row hands the focus back to the field, so typing goes on and a later blur hides the row.
@@ -78,8 +82,10 @@ export const QuickAddBar: Component<QuickAddBarProps> = (props) => {
       </div>
       <Show when={showOptions()}>
         <div
+          ref={row}
           class="mt-2 flex flex-wrap items-center gap-1.5 text-xs"
           data-testid="quick-add-options"
+          onFocusOut={onBlur}
           onMouseEnter={() => (overOptions = true)}
           onMouseLeave={() => (overOptions = false)}
         >

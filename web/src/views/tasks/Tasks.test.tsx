@@ -117,6 +117,21 @@ describe("Tasks", () => {
     await waitFor(() => expect(screen.queryByTestId("quick-add-options")).toBeNull());
   });
 
+  it("keeps the options row while Tab walks its buttons, and hides it once the focus leaves both", async () => {
+    await renderTasks();
+    field().focus();
+    const priority = within(screen.getByTestId("quick-add-options")).getByTitle(/^Priority/);
+    priority.focus();
+    await new Promise((r) => setTimeout(r, 200));
+    expect(screen.queryByTestId("quick-add-options")).not.toBeNull();
+    expect(document.activeElement).toBe(priority);
+    screen.getByRole("button", { name: "Tomorrow" }).focus();
+    await new Promise((r) => setTimeout(r, 200));
+    expect(screen.queryByTestId("quick-add-options")).not.toBeNull();
+    screen.getByRole("tab", { name: /Completed/ }).focus();
+    await waitFor(() => expect(screen.queryByTestId("quick-add-options")).toBeNull());
+  });
+
   it("completes once with one task_complete, unchecks without logging, and moves the task by its due date", async () => {
     const { provider } = await renderTasks(async (p) => {
       await p.createTask({ title: "Water plants", dueDate: new Date() });
