@@ -17,7 +17,8 @@
 namespace qm {
 
 /// The updater plug-in. Found updates are kept under resource ids until closed.
-/// Every command answers on the worker pool; none blocks the caller.
+/// Every command answers on the worker pool; none blocks the caller. Work already queued there
+/// keeps what it needs and still answers when the commands are destroyed first.
 class UpdaterCommands {
  public:
   UpdaterCommands(UpdateCheckConfig config, WorkerPool& pool, UpdateInstaller installer);
@@ -46,19 +47,24 @@ class UpdaterCommands {
     std::mutex mutex;                                   // one download or install at a time
     std::optional<std::vector<std::uint8_t>> verified;  // the installer once its signature passed
   };
+  // Shared with the pool's work, which may outlive these commands.
+  struct State {
+    UpdateCheckConfig config;
+    UpdateInstaller installer;
+    std::mutex mutex;
+    std::map<std::uint32_t, std::shared_ptr<Kept>> kept;
+  };
 
   [[nodiscard]] Result<std::shared_ptr<Kept>> find(const nlohmann::json& args);
-  [[nodiscard]] Result<void> fetch_and_verify(Kept& kept);
-  [[nodiscard]] Result<void> install_verified(const Kept& kept);
+  [[nodiscard]] static Result<void> fetch_and_verify(const State& state, Kept& kept);
+  [[nodiscard]] static Result<void> install_verified(const State& state, const Kept& kept);
   /// Finds the update the arguments name and runs `work` on the pool under that update's lock;
   /// the reply is null, or the failure `work` answers.
-  void run_on_update(const nlohmann::json& args, Reply reply, std::function<Result<void>(Kept&)> work);
+  void run_on_update(const nlohmann::json& args, Reply reply,
+                     std::function<Result<void>(const State&, Kept&)> work);
 
-  UpdateCheckConfig config_;
+  std::shared_ptr<State> state_;
   WorkerPool& pool_;
-  UpdateInstaller installer_;
-  std::mutex mutex_;
-  std::map<std::uint32_t, std::shared_ptr<Kept>> kept_;
 };
 
 }  // namespace qm

@@ -141,6 +141,39 @@ TEST_F(UpdaterCommandsTest, InstallsNothingWhenTheSignatureFails) {
   EXPECT_TRUE(installed.empty());
 }
 
+// The window may close while a check or a download still waits its turn on the network pool: the
+// work goes on without the commands that queued it and still answers.
+TEST_F(UpdaterCommandsTest, WorkQueuedBeforeTheCommandsGoAwayStillAnswers) {
+  serve_release(trusted.signature_base64(bytes_of(kInstaller)));
+  auto updater = commands();
+  const auto found = wait([&](Reply r) { updater->check(json::object(), std::move(r)); });
+  ASSERT_TRUE(found.is_ok()) << found.error_message();
+  const json rid = {{"rid", found.value().at("rid")}};
+
+  std::promise<void> gate;
+  const std::shared_future<void> open = gate.get_future().share();
+  for (int i = 0; i < 2; ++i) pool.submit([open] { open.wait(); });  // both workers held
+  auto checked = std::make_shared<std::promise<CommandResult>>();
+  auto installed_answer = std::make_shared<std::promise<CommandResult>>();
+  updater->check(json::object(), [checked](CommandResult r) { checked->set_value(std::move(r)); });
+  updater->download_and_install(
+      rid, [installed_answer](CommandResult r) { installed_answer->set_value(std::move(r)); });
+  updater.reset();
+  // What the commands held is handed back to the allocator; fresh blocks of that size must not
+  // reach the queued work.
+  std::vector<std::unique_ptr<char[]>> reuse;
+  for (int i = 0; i < 64; ++i) reuse.emplace_back(new char[sizeof(UpdaterCommands)]());
+  gate.set_value();
+
+  const auto check_result = checked->get_future().get();
+  ASSERT_TRUE(check_result.is_ok()) << check_result.error_message();
+  EXPECT_EQ(check_result.value().at("version"), "1.2.0");
+  const auto install_result = installed_answer->get_future().get();
+  ASSERT_TRUE(install_result.is_ok()) << install_result.error_message();
+  ASSERT_EQ(installed.size(), 1u);
+  EXPECT_EQ(installed[0], kInstaller);
+}
+
 TEST_F(UpdaterCommandsTest, AnswersBadRequestsWithErrors) {
   auto updater = commands();
   const std::pair<const char*, json> cases[] = {
