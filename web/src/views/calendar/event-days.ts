@@ -38,8 +38,9 @@ function monthKey(year: number, month: number): string {
   return `${year}-${month}`;
 }
 
-function monthOfDateKey(key: DateKey): { year: number; month: number } {
-  return { year: Number(key.slice(0, 4)), month: Number(key.slice(5, 7)) - 1 };
+/** The year, month (0-11) and day of the month of a day's key. */
+function dateOfKey(key: DateKey): { year: number; month: number; day: number } {
+  return { year: Number(key.slice(0, 4)), month: Number(key.slice(5, 7)) - 1, day: Number(key.slice(8, 10)) };
 }
 
 /** Some days of a month, by day of the month, both included. */
@@ -274,14 +275,13 @@ export class EventDays {
     const edges = !this.builtWhole && to - from === 2 ? gridEdges(window.start.getFullYear(), window.start.getMonth() + 1) : null;
     return {
       get: (key: DateKey) => {
-        const { year, month } = monthOfDateKey(key);
+        const { year, month, day } = dateOfKey(key);
         if (!Number.isInteger(year) || !Number.isInteger(month)) return undefined;
         const n = year * 12 + month;
         const inWindow = n >= from && n <= to;
         // A day of the middle month's grid in a month beside it, while that month is not built whole.
         if (edges && inWindow && n !== from + 1 && !this.monthIndexes.has(monthKey(year, month))) {
           const part = n === from ? edges.before : edges.after;
-          const day = Number(key.slice(8, 10));
           if (part && day >= part.first && day <= part.last) return this.monthPart(year, month, part).get(key);
         }
         return this.month(year, month, inWindow).get(key);
