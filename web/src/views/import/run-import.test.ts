@@ -78,7 +78,32 @@ describe("storeImport", () => {
     const fromB = await provider.getLinks("note", byTitle.b);
     expect(fromA.map((l) => [l.targetId, l.label])).toEqual([[byTitle.b, "b"]]);
     // "[[A]]" named the file a.md: its text now names that note by its title.
-    expect(fromB.map((l) => [l.targetId, l.label])).toEqual([[byTitle.a, "a"]]);
+    expect(fromB.map((l) => [l.targetId, l.label])).toEqual([[byTitle.a, "A"]]);
+  });
+
+  it("links each of two same-named files from its own folder, and a stored note of that title from neither", async () => {
+    const provider = await memoryStore();
+    // Stored before the run: a title match would pick it or the first imported "Meeting".
+    await provider.createNote({ title: "Meeting", content: "", format: "markdown" });
+    const files = [
+      pickedFile("Vault/Work/Meeting.md", "Work agenda"),
+      pickedFile("Vault/Home/Meeting.md", "Home agenda"),
+      pickedFile("Vault/Home/week.md", "See [[Meeting]] and [[Work/Meeting|the work one]]"),
+      pickedFile("Vault/Work/week.md", "See [[meeting]]"),
+      pickedFile("Vault/top.md", "[[Meeting]] [[Nowhere]]"),
+    ];
+    const parsed = await parseImport("obsidian", files, { extractTags: true });
+    await storeImport(provider, parsed, { extractTags: true, preserveFolders: true });
+    const notes = await provider.getNotes();
+    const idOf = (content: string) => notes.find((n) => n.content === content)?.id;
+    const linksOf = async (content: string) => (await provider.getLinks("note", idOf(content) ?? "")).map((l) => [l.label, l.targetId]);
+    // Both files are titled "Meeting"; only the records tell them apart.
+    expect(notes.filter((n) => n.title === "Meeting")).toHaveLength(3);
+    // One record per title written: the second "[[Meeting]]" of this note (to Work) has none.
+    expect(await linksOf("See [[Meeting]] and the work one ([[Meeting]])")).toEqual([["Meeting", idOf("Home agenda")]]);
+    expect(await linksOf("See [[meeting]]")).toEqual([["meeting", idOf("Work agenda")]]);
+    // From the top both are one folder down: path order picks Home.
+    expect(await linksOf("[[Meeting]] [[Nowhere]]")).toEqual([["Meeting", idOf("Home agenda")]]);
   });
 
   it("reads the stored notes once, before writing any, and imports unlinked when that read fails", async () => {

@@ -129,7 +129,7 @@ export async function storeImport(provider: DataProvider, result: ImportResult, 
   } catch (failure) {
     throw new ImportStoreError(created, result.notes.length - created.notes, failure);
   }
-  if (storedTitles) await linkImportedNotes(provider, notes, linkTitles, storedTitles);
+  if (storedTitles) await linkImportedNotes(provider, notes, result.notes, linkTitles, storedTitles);
   return created;
 }
 
@@ -144,12 +144,19 @@ async function readStoredTitles(provider: DataProvider): Promise<[string, string
 }
 
 /**
- * Makes the link records that saving each note would make: one per wiki-link title whose target
- * (a note of that title, case ignored; imported notes first) exists. `titles` holds each imported
- * note's link titles, in the order of `imported`. A failure here leaves the notes as they are: the
- * next save of a note repairs its links.
+ * Makes the link records of the imported notes: one per wiki-link title of each note. A title
+ * the parser resolved to a file of the run leads to that file's note (two notes of one title stay
+ * apart); any other leads, as saving the note would, to a note of that title, case ignored,
+ * imported notes first. `titles` holds each imported note's link titles, in the order of
+ * `imported`. A failure here leaves the notes as they are: the next save of a note repairs its links.
  */
-async function linkImportedNotes(provider: DataProvider, imported: readonly Note[], titles: readonly string[][], stored: readonly [string, string][]): Promise<void> {
+async function linkImportedNotes(
+  provider: DataProvider,
+  imported: readonly Note[],
+  parsed: readonly ImportedNote[],
+  titles: readonly string[][],
+  stored: readonly [string, string][],
+): Promise<void> {
   try {
     const byTitle = new Map<string, string>();
     for (const note of imported) {
@@ -159,7 +166,8 @@ async function linkImportedNotes(provider: DataProvider, imported: readonly Note
     for (const [key, id] of stored) if (!byTitle.has(key)) byTitle.set(key, id);
     const links = imported.flatMap((note, i) =>
       titles[i].flatMap((title) => {
-        const targetId = byTitle.get(title.toLowerCase());
+        const resolved = parsed[i].links?.find((link) => link.title === title);
+        const targetId = resolved ? imported[resolved.note]?.id : byTitle.get(title.toLowerCase());
         return targetId ? [{ sourceType: "note", sourceId: note.id, targetType: "note", targetId, label: title }] : [];
       }),
     );

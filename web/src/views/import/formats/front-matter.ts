@@ -95,3 +95,14 @@ export function readFrontMatterTags(metadata: Record<string, unknown>): string[]
   }
   return [...names];
 }
+
+/**
+ * The other names a note goes by: the "aliases" entry (or "alias" when "aliases" is missing or
+ * empty), a YAML list or one text of names separated by commas; trimmed, empty ones dropped.
+ */
+export function readFrontMatterAliases(metadata: Record<string, unknown>): string[] {
+  const pick = (value: unknown) =>
+    (Array.isArray(value) ? value.map(scalarText) : scalarText(value).split(",").map((s) => s.trim())).filter(Boolean);
+  const names = pick(metadata.aliases);
+  return names.length > 0 ? names : pick(metadata.alias);
+}

@@ -5,12 +5,15 @@ export type { ImageProblem };
 
 /** One picked file: its name, its path below a picked folder (empty when picked alone) and its text. */
 export interface ImportFile {
+  /** The file's name: text, as the browser or the desktop host decoded it. */
   readonly name: string;
   /** "/"-separated, beginning with the picked folder's own name; "" for a file picked by itself. */
   readonly webkitRelativePath: string;
   /** Bytes, when known (a picked `File` knows them). */
   readonly size?: number;
   text(): Promise<string>;
+  /** The file's bytes, when they can be read (a picked `File` can): the text is then decoded by `readText`. */
+  arrayBuffer?(): Promise<ArrayBuffer>;
 }
 
 /** One parsed file, ready to become a note. */
@@ -21,6 +24,16 @@ export interface ImportedNote {
   relativePath: string;
   /** Tag names found in the file: lower case, each once, in the order first found. */
   extractedTags: string[];
+  /** The wiki links of the note's text that lead to a note of the same run, one per title written. */
+  links?: ImportedLink[];
+}
+
+/** A wiki link that leads to a note of the same run. */
+export interface ImportedLink {
+  /** The title written between the link's brackets. */
+  title: string;
+  /** The note it leads to: its place in the result's `notes`. */
+  note: number;
 }
 
 /** A file that could not be read or parsed. */

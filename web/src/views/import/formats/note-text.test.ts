@@ -83,6 +83,11 @@ describe("tags", () => {
     ["- item\n\n    #nested list text", ["nested"]],
     ["a `#span` and ``#two `x` #ticks`` and #real", ["real"]],
     ["an unmatched ` #open tick", ["open"]],
+    ["a colour `#ff0000` in code, #ff0000 in prose", ["ff0000"]],
+    ['<span style="color: #ccc">grey #words</span> <!-- #hidden -->', ["words"]],
+    ['<div class="x" data-c=" #attr">\ninside #block\n</div>', ["block"]],
+    ["an escaped \\#hash and #real", ["real"]],
+    ["CR LF\r\n```\r\n#define X\r\n```\r\n#after", ["after"]],
   ])("inline tags of %j", (text, names) => {
     expect(extractInlineTags(text)).toEqual(names);
   });
@@ -92,6 +97,7 @@ describe("tags", () => {
     ["# Title #x\n## Sub #y\nbody#inline", ["inline"]],
     ["#a #A #a/b", ["a", "a/b"]],
     ["x\r\n```\r\n#define X\r\n```\r\n`#span` #kept", ["kept"]],
+    ['<p style="color:#ccc">x</p> #kept\n\n    #code', ["kept"]],
   ])("Bear tags of %j", (text, names) => {
     expect(extractBearTags(text)).toEqual(names);
   });

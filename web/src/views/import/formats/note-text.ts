@@ -1,4 +1,5 @@
 // Titles and tag names read from a note's text.
+import { maskSpans, nonProseSpans, type Span } from "./markdown-spans";
 
 const FILE_SUFFIX = /\.(md|markdown|txt|text)$/i;
 const TITLE_CUT = 100;
@@ -23,89 +24,22 @@ export function deriveTitle(content: string, filename: string): string {
 // A "#" at the start or after white space, an ASCII letter, then letters (any script), digits, "_", "/" or "-".
 const INLINE_TAG = /(^|\s)#([A-Za-z][\p{L}\p{N}_/-]*)/gu;
 
-// Any mark that can open code: a backtick, a tilde fence, an indented line.
-const CODE_MARKS = /[`~]|^(?: {4}|\t)/m;
-const FENCE = /^ {0,3}(`{3,}|~{3,})/;
-const INDENTED = /^(?: {4}|\t)/;
-const LIST_ITEM = /^\s*(?:[-*+]|\d+[.)])\s/;
 /**
- * The line with each code span blanked: a backtick run up to the next run of the same length.
- * Each run's partner is found once, from the end, so a line of unmatched runs stays linear.
+ * The text as a tag reader sees it: line feeds only, and code, HTML markup, escapes and the
+ * `skip` spans (of the LF text) blanked, so that only prose yields tags.
  */
-function blankCodeSpans(line: string): string {
-  if (!line.includes("`")) return line;
-  const runs = [...line.matchAll(/`+/g)].map((m) => ({ start: m.index, length: m[0].length }));
-  const partner = new Array<number | undefined>(runs.length);
-  const lastOfLength = new Map<number, number>();
-  for (let k = runs.length - 1; k >= 0; k--) {
-    partner[k] = lastOfLength.get(runs[k].length);
-    lastOfLength.set(runs[k].length, k);
-  }
-  const out: string[] = [];
-  let pos = 0;
-  for (let k = 0; k < runs.length; k++) {
-    const j = partner[k];
-    if (j === undefined) continue;
-    const end = runs[j].start + runs[j].length;
-    out.push(line.slice(pos, runs[k].start), " ".repeat(end - runs[k].start));
-    pos = end;
-    k = j;
-  }
-  out.push(line.slice(pos));
-  return out.join("");
+export function proseOnly(content: string, skip: readonly Span[] = []): string {
+  const text = content.includes("\r\n") ? content.replace(/\r\n/g, "\n") : content;
+  return maskSpans(text, [...nonProseSpans(text), ...skip], " ");
 }
 
 /**
- * The text with every fenced code block, indented code block and inline code span blanked out
- * (each character but line feeds becomes a space), so positions and lines stay where they were
- * and nothing written as code is read as a tag.
+ * Inline "#tags" of a text's prose, lower case, each once; a tag at the text's very first
+ * character is not one. `skip` holds further spans of the text (with LF line ends) that are no prose.
  */
-export function blankOutCode(content: string): string {
-  if (!CODE_MARKS.test(content)) return content;
-  const lines = content.split("\n");
-  let fence: string | null = null;
-  let previousBlank = true;
-  let inList = false;
-  let inIndented = false;
-  const blank = (line: string) => " ".repeat(line.length);
-  for (let i = 0; i < lines.length; i++) {
-    const line = lines[i];
-    const isBlank = line.trim() === "";
-    if (fence !== null) {
-      const m = FENCE.exec(line);
-      if (m && m[1][0] === fence[0] && m[1].length >= fence.length && line.trim() === m[1]) fence = null;
-      lines[i] = blank(line);
-      continue;
-    }
-    const opened = FENCE.exec(line);
-    if (opened) {
-      fence = opened[1];
-      lines[i] = blank(line);
-      previousBlank = false;
-      inIndented = false;
-      continue;
-    }
-    // Indented code opens after a blank line outside a list, and runs on over blank lines.
-    if (INDENTED.test(line) && !isBlank && (inIndented || (previousBlank && !inList))) {
-      inIndented = true;
-      lines[i] = blank(line);
-      continue;
-    }
-    if (!isBlank) {
-      inIndented = false;
-      if (LIST_ITEM.test(line)) inList = true;
-      else if (!/^\s/.test(line)) inList = false;
-      lines[i] = blankCodeSpans(line);
-    }
-    previousBlank = isBlank;
-  }
-  return lines.join("\n");
-}
-
-/** Inline "#tags" of a text outside code, lower case, each once; a tag at the text's very first character is not one. */
-export function extractInlineTags(content: string): string[] {
+export function extractInlineTags(content: string, skip: readonly Span[] = []): string[] {
   const names = new Set<string>();
-  for (const m of blankOutCode(content).matchAll(INLINE_TAG)) {
+  for (const m of proseOnly(content, skip).matchAll(INLINE_TAG)) {
     if (m.index === 0 && m[1] === "") continue;
     names.add(m[2].toLowerCase());
   }
@@ -116,12 +50,12 @@ const BEAR_HEADING = /^#{1,6}\s/;
 const BEAR_TAG = /#([A-Za-z][\p{L}\p{N}_/.-]*)/gu;
 
 /**
- * Bear's tags: every "#name" outside heading lines and code, wherever it stands; a nested name also
+ * Bear's tags: every "#name" of the prose outside heading lines, wherever it stands; a nested name also
  * yields its parents after itself (work/projects/alpha, work, work/projects).
  */
 export function extractBearTags(content: string): string[] {
   const names = new Set<string>();
-  for (const line of blankOutCode(content).split("\n")) {
+  for (const line of proseOnly(content).split("\n")) {
     if (BEAR_HEADING.test(line)) continue;
     for (const m of line.matchAll(BEAR_TAG)) {
       const name = m[1].toLowerCase();

@@ -56,61 +56,96 @@ describe("Bear", () => {
 });
 
 describe("Obsidian", () => {
-  it("converts a vault note by note: links by file name, aliases, front matter, pictures", async () => {
+  it("converts a vault note by note: titles and links by file name, labels, front matter, pictures", async () => {
     const result = await parseImport("obsidian", obsidianVault(), { extractTags: true, readImage: fakeReadImage });
     expect(result).toMatchObject({ totalFiles: 8, errors: [] });
     // unused.png, app.json and the trash are passed over; diagram.png went into a note.
     expect(result.skippedFiles).toBe(3);
     expect(summary(result.notes)).toEqual([
       {
-        title: "The plan for the year.",
+        title: "Plan",
         content:
           "The plan for the year.\n\n## Details\nSteps. #inline\n\n```c\n#define MAX 10\n```\n\n    #indented code\n\nRun `#spacedcode` **now**. \n",
         tags: ["project", "area/work", "inline"],
         path: "Vault/Plan.md",
       },
       {
-        title: "Met about [[Plan|the plan]], [[Plan#Details]] and [[ideas|Ideas]].",
+        title: "2024-05-01",
         content:
-          "Met about the plan ([[The plan for the year.]]), [[The plan for the year.]] and Ideas ([[Ideas: open]]).\n" +
+          "Met about the plan ([[Plan]]), [[Plan]] > Details and Ideas ([[Ideas: open]]).\n" +
           "![diagram](data:image/png;base64,UE5H)\n![200](missing.png)\n[[Ideas: open]]\n> **Tip:** See [[Nowhere]] and Today\n",
         tags: [],
         path: "Vault/Daily/2024-05-01.md",
       },
-      { title: "Ideas: open", content: "Brainstorm\n- block ([[The plan for the year.]])\n", tags: ["plan", "work"], path: "Vault/Notes/Ideas.md" },
-      { title: "tags: [unclosed", content: "---\ntags: [unclosed\n---\nBody", tags: [], path: "Vault/Notes/Broken.md" },
+      { title: "Ideas: open", content: "Brainstorm\n- block ([[Plan]])\n", tags: ["plan", "work"], path: "Vault/Notes/Ideas.md" },
+      { title: "Broken", content: "---\ntags: [unclosed\n---\nBody", tags: [], path: "Vault/Notes/Broken.md" },
     ]);
     expect(result.imageProblems).toEqual([{ file: "2024-05-01.md", image: "missing.png", reason: "not among the picked files" }]);
   });
 
+  // [what, the linking note, its link, the link as imported, the file whose note it leads to]
   it.each([
-    ["a path from the vault's top", "[[Notes/Ideas]]", "[[Brainstorm]]"],
-    ["the end of a path", "[[deep/Ideas.md]]", "[[Deep one]]"],
-    ["a longer end of a path", "[[other/Deep/Ideas]]", "[[Deep one]]"],
-    ["the end of a later file's path", "[[Z/deep/Ideas]]", "[[Later deep]]"],
-    ["a name in another letter case", "[[IDEAS]]", "[[Brainstorm]]"],
-    ["a name no file has", "[[Elsewhere#x]]", "[[Elsewhere]]"],
+    ["a path from the vault's top", "V/Notes/from.md", "[[Notes/Ideas]]", "[[Ideas]]", "V/Notes/Ideas.md"],
+    ["a path from the top with a slash", "V/Z/from.md", "[[/Notes/Ideas.md]]", "[[Ideas]]", "V/Notes/Ideas.md"],
+    ["a path from the note's folder", "V/Other/from.md", "[[deep/Ideas]]", "[[Ideas]]", "V/Other/deep/Ideas.md"],
+    ["a relative path", "V/Other/deep/from.md", "[[../../Notes/Ideas]]", "[[Ideas]]", "V/Notes/Ideas.md"],
+    ["the end of a path, tie broken by path order", "V/Notes/from.md", "[[deep/Ideas.md]]", "[[Ideas]]", "V/Other/deep/Ideas.md"],
+    ["a longer end of a path", "V/Notes/from.md", "[[Z/deep/Ideas]]", "[[Ideas]]", "V/Z/deep/Ideas.md"],
+    ["a name: the linking note's folder first", "V/Z/deep/from.md", "[[Ideas]]", "[[Ideas]]", "V/Z/deep/Ideas.md"],
+    ["a name: else the shortest path", "V/Other/from.md", "[[Ideas]]", "[[Ideas]]", "V/Notes/Ideas.md"],
+    ["a name in another letter case, as written", "V/Other/from.md", "[[IDEAS]]", "[[IDEAS]]", "V/Notes/Ideas.md"],
+    ["a name written with another form of é", "V/from.md", "[[cafe\u0301]]", "[[cafe\u0301]]", "V/Notes/café.md"],
+    ["an alias", "V/from.md", "[[Spark|the spark]] and [[spark]]", "the spark ([[Ideas]]) and spark ([[Ideas]])", "V/Notes/Ideas.md"],
+    ["a name no file has", "V/Notes/from.md", "[[Elsewhere#x]]", "[[Elsewhere#x]]", null],
+    ["a path no file has", "V/Notes/from.md", "[[Gone/Ideas]]", "[[Gone/Ideas]]", null],
+  ])("resolves %s", async (_what, from, link, expected, target) => {
+    // Listed as a platform might list them: deeper and later paths first.
+    const files = [
+      pickedFile("V/Z/deep/Ideas.md", "Later deep"),
+      pickedFile("V/Other/deep/Ideas.md", "Deep one"),
+      pickedFile("V/Notes/Ideas.md", "---\naliases: [Spark]\n---\nBrainstorm"),
+      pickedFile("V/Notes/café.md", "Coffee"),
+      pickedFile(from, `x\n${link}`),
+    ];
+    const result = await parseImport("obsidian", files, { extractTags: true });
+    const note = result.notes[4];
+    expect(note.note.content).toBe(`x\n${expected}`);
+    expect((note.links ?? []).map((l) => result.notes[l.note].relativePath)).toEqual(target ? [target] : []);
+  });
+
+  it.each([
     ["a picture beside the note", "![[pic.png]]", "![pic](data:image/png;base64,QQ==)"],
     ["a Markdown picture by relative path", "![a](../Notes/pic%20two.png)", "![a](data:image/png;base64,Qg==)"],
+    ["a picture from the vault's top", "![a](/assets/top.png)", "![a](data:image/png;base64,VA==)"],
     ["a sized embed", "![[pic.png|300x200]]", "![pic](data:image/png;base64,QQ== =300x200)"],
-  ])("resolves %s", async (_what, link, expected) => {
+    ["a picture in code", "`![a](pic.png)`\n\n    ![[pic.png]]", "`![a](pic.png)`\n\n    ![[pic.png]]"],
+  ])("brings in %s", async (_what, link, expected) => {
     const files = [
-      pickedFile("V/Notes/Ideas.md", "Brainstorm"),
-      pickedFile("V/Other/deep/Ideas.md", "Deep one"),
       pickedFile("V/Notes/pic.png", "A"),
       pickedFile("V/Notes/pic two.png", "B"),
+      pickedFile("V/assets/top.png", "T"),
       pickedFile("V/Notes/from.md", `x\n${link}`),
-      pickedFile("V/Z/deep/Ideas.md", "Later deep"),
     ];
     const result = await parseImport("obsidian", files, { extractTags: true, readImage: fakeReadImage });
-    expect(result.notes[2].note.content).toBe(`x\n${expected}`);
+    expect(result.notes[0].note.content).toBe(`x\n${expected}`);
+    expect(result.imageProblems).toEqual([]);
+  });
+
+  it("names a picture from the vault's top that is not in the picked folder", async () => {
+    const files = [pickedFile("V/Notes/from.md", "![logo](/assets/images/logo.png)\n![[/assets/gone.png]]")];
+    const result = await parseImport("obsidian", files, { extractTags: true, readImage: fakeReadImage });
+    expect(result.notes[0].note.content).toBe("![logo](/assets/images/logo.png)\n[/assets/gone.png](/assets/gone.png)");
+    expect(result.imageProblems).toEqual([
+      { file: "from.md", image: "/assets/gone.png", reason: "not among the picked files" },
+      { file: "from.md", image: "/assets/images/logo.png", reason: "not among the picked files" },
+    ]);
   });
 
   it("reads the files a few at a time, keeps their order and reports progress", async () => {
     let reading = 0;
     let most = 0;
     const files = Array.from({ length: 60 }, (_, i) => ({
-      ...pickedFile(`V/n${i}.md`, `# N${i}`),
+      ...pickedFile(`V/N${i}.md`, `# N${i}`),
       text: async () => {
         most = Math.max(most, ++reading);
         // Later files finish first: the order must still be the files'.

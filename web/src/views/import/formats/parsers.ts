@@ -1,13 +1,14 @@
 // The four import sources and their parsers: picked files in, parsed notes out, nothing written.
 import { MAX_IMAGE_BYTES, prepareImage } from "../../../editor/image-insert";
 import { stripMarkdown } from "../../../components/text/excerpt";
-import { frontMatterTitle, splitFrontMatter, readFrontMatterTags } from "./front-matter";
-import { convertObsidianSyntax } from "./obsidian";
+import { frontMatterTitle, readFrontMatterAliases, splitFrontMatter, readFrontMatterTags } from "./front-matter";
+import { convertObsidianSyntax, readObsidianText, type ObsidianText } from "./obsidian";
 import { htmlToMarkdown } from "./html-to-markdown";
 import { deriveTitle, extractBearTags, extractInlineTags } from "./note-text";
 import { fileExtension } from "./file-names";
-import { embeddedPictureNames, ImageIndex, innerPath, isImageName, mapInOrder, NoteIndex, READS_AT_ONCE, type NoteLookup, rewriteMarkdownImages } from "./vault-files";
-import type { ImportFile, ImportOptions, ImportResult } from "./import-types";
+import { readText } from "./read-text";
+import { embeddedPictureNames, ImageIndex, innerPath, isAddress, isImageName, mapInOrder, NoteIndex, READS_AT_ONCE, type NoteLookup, rewriteMarkdownImages } from "./vault-files";
+import type { ImportedLink, ImportFile, ImportOptions, ImportResult } from "./import-types";
 
 /** An import source as the Import page shows it. */
 export interface ImportSource {
@@ -36,13 +37,17 @@ interface ReadFile {
   title: string;
   body: string;
   extractedTags: string[];
+  /** Other names the note's links may use. */
+  aliases?: string[];
+  /** An Obsidian body as read for its tags, kept for its rewrite. */
+  obsidian?: ObsidianText;
 }
 
 interface ParserRule {
   accepts: (file: ImportFile) => boolean;
   read: (text: string, file: ImportFile, options: ImportOptions) => ReadFile;
-  /** The note's text from its body, with the links and pictures of the vault looked up. */
-  convert: (body: string, lookup: NoteLookup) => string;
+  /** The note's text from what was read, with the links and pictures of the vault looked up. */
+  convert: (read: ReadFile, lookup: NoteLookup, links: ImportedLink[]) => string;
 }
 
 const byExtension = (...exts: string[]) => (file: ImportFile) => exts.includes(fileExtension(file.name));
@@ -59,7 +64,7 @@ const RULES: Record<ImportSource["id"], ParserRule> = {
       const tags = options.extractTags ? new Set([...readFrontMatterTags(metadata), ...extractInlineTags(content)]) : [];
       return { title: titleOf(metadata, content, file), body: content, extractedTags: [...tags] };
     },
-    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
+    convert: (r, lookup) => rewriteMarkdownImages(r.body, lookup),
   },
   bear: {
     accepts: byExtension("md", "markdown", "txt"),
@@ -67,16 +72,28 @@ const RULES: Record<ImportSource["id"], ParserRule> = {
       const { metadata, content } = splitFrontMatter(text);
       return { title: titleOf(metadata, content, file), body: content.replace(/\r\n/g, "\n"), extractedTags: extractBearTags(content) };
     },
-    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
+    convert: (r, lookup) => rewriteMarkdownImages(r.body, lookup),
   },
   obsidian: {
     accepts: byExtension("md", "markdown"),
     read: (text, file) => {
       const { metadata, content } = splitFrontMatter(text);
-      const tags = new Set([...readFrontMatterTags(metadata), ...extractInlineTags(content)]);
-      return { title: titleOf(metadata, content, file), body: content, extractedTags: [...tags] };
+      const obsidian = readObsidianText(content);
+      // A comment's words are removed with it, and so are its tags.
+      const tags = new Set([...readFrontMatterTags(metadata), ...extractInlineTags(obsidian.text, obsidian.comments)]);
+      // A vault names each note by its file: every link to it uses that name.
+      const title = frontMatterTitle(metadata) || file.name.replace(/\.[^.]*$/, "");
+      return { title, body: obsidian.text, extractedTags: [...tags], aliases: readFrontMatterAliases(metadata), obsidian };
     },
-    convert: (body, lookup) => rewriteMarkdownImages(convertObsidianSyntax(body, lookup), lookup),
+    convert: (r, lookup, links) => {
+      const seen = new Set<string>();
+      const onLink = (label: string, note: { index: number }) => {
+        if (seen.has(label)) return;
+        seen.add(label);
+        links.push({ title: label, note: note.index });
+      };
+      return rewriteMarkdownImages(convertObsidianSyntax(r.obsidian ?? r.body, lookup, onLink), lookup);
+    },
   },
   "apple-notes": {
     accepts: byExtension("html", "htm", "md", "markdown", "txt", "text"),
@@ -88,7 +105,7 @@ const RULES: Record<ImportSource["id"], ParserRule> = {
       const title = html ? stripMarkdown(deriveTitle(content, file.name)) || deriveTitle(content, file.name) : deriveTitle(content, file.name);
       return { title, body: content, extractedTags: [] };
     },
-    convert: (body, lookup) => rewriteMarkdownImages(body, lookup),
+    convert: (r, lookup) => rewriteMarkdownImages(r.body, lookup),
   },
 };
 
@@ -141,7 +158,7 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
   options.onProgress?.(0, accepted.length);
   const outcomes = await mapInOrder(accepted, READS_AT_ONCE, async (file): Promise<ReadOutcome> => {
     try {
-      const text = await file.text();
+      const text = await readText(file);
       // No text format holds a NUL character; an image or archive with a text name does.
       if (text.includes("\u0000")) throw new Error(NOT_TEXT_MESSAGE);
       return { file, read: rule.read(text, file, options) };
@@ -159,7 +176,7 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
       result.errors.push({ file: outcome.file.name, error: outcome.error });
       continue;
     }
-    notes.add(outcome.file, outcome.read.title);
+    notes.add(outcome.file, outcome.read.title, read.length, outcome.read.aliases);
     read.push(outcome);
   }
 
@@ -175,8 +192,10 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
 
   for (const { file, read: r } of read) {
     const seen = new Map<string, string | null>();
-    const content = rule.convert(r.body, {
-      noteTitle: (target) => notes.titleOf(target),
+    const links: ImportedLink[] = [];
+    const from = innerPath(file);
+    const content = rule.convert(r, {
+      note: (target) => notes.find(target, from),
       image: (target) => {
         const known = seen.get(target);
         if (known !== undefined) return known;
@@ -184,10 +203,11 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
         seen.set(target, url);
         return url;
       },
-    });
+    }, links);
     result.notes.push({
       note: { title: r.title, content, format: "markdown" },
       extractedTags: r.extractedTags,
+      links,
       filename: file.name,
       relativePath: pathOf(file),
     });
@@ -212,8 +232,7 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
   return result;
 }
 
-/** Whether a link target names a file (rather than an address with a scheme). */
+/** Whether a link target names a file of the picked folder (rather than an address). */
 function isLocalTarget(target: string): boolean {
-  const path = target.trim().replace(/^<|>$/g, "");
-  return !/^[a-z][a-z0-9+.-]*:/i.test(path) && !path.startsWith("/") && !path.startsWith("#");
+  return !isAddress(target.trim().replace(/^<|>$/g, ""));
 }

@@ -1,21 +1,37 @@
 import { describe, expect, it } from "vitest";
 import { convertObsidianSyntax } from "./obsidian";
+import { NoteIndex, type NoteLookup } from "./vault-files";
+import { pickedFile } from "./__fixtures__/import-files";
 import { htmlToMarkdown } from "./html-to-markdown";
 import { seededRandom } from "../../../test-kit/seeded-random";
 
+/** Links resolved as in a vault of Plan.md and Ideas.md (alias Brainstorm), from a note beside them. */
+function vaultLookup(): NoteLookup {
+  const notes = new NoteIndex();
+  notes.add(pickedFile("V/Plan.md", ""), "Plan", 0);
+  notes.add(pickedFile("V/Ideas.md", ""), "Ideas", 1, ["Brainstorm"]);
+  return { note: (target) => notes.find(target, "from.md"), image: () => null };
+}
+
 describe("convertObsidianSyntax", () => {
   it.each([
-    ["an aliased link keeps its words beside the link", "See [[Plan|the plan]].", "See the plan ([[Plan]])."],
+    ["a labelled link keeps its words beside the link", "See [[Plan|the plan]].", "See the plan ([[Plan]])."],
     ["a label naming the target is not repeated", "[[Plan|plan]]", "[[Plan]]"],
-    ["a heading suffix is dropped", "[[Plan#Steps|steps]] [[Plan#^b1]]", "steps ([[Plan]]) [[Plan]]"],
+    ["a name in another case stays as written", "[[plan]] and [[Plan.md]]", "[[plan]] and [[Plan]]"],
+    ["an alias keeps its words", "[[brainstorm]]", "brainstorm ([[Ideas]])"],
+    ["a heading keeps its words, a block id goes", "[[Plan#Steps|steps]] [[Plan#^b1]] [[Plan#Steps]]", "steps ([[Plan]]) [[Plan]] [[Plan]] > Steps"],
     ["a link to a heading of the same note keeps its words", "[[#Steps]] [[#^b1|here]]", "Steps here"],
     ["a bar written for a table", "| [[Plan\\|the plan]] |", "| the plan ([[Plan]]) |"],
-    ["an embedded note without a vault stays a plain link", "![[Plan]]", "[Plan](Plan)"],
-    ["a plain link stays as it is", "See [[Ideas]]", "See [[Ideas]]"],
+    ["a link to no file stays as written", "[[Nowhere|there]] [[Nowhere#x]] [[Notes/Plan]]", "[[Nowhere|there]] [[Nowhere#x]] [[Notes/Plan]]"],
+    ["an embedded note becomes a link to it", "![[Plan]]", "[[Plan]]"],
+    ["an embedded missing note becomes a plain link", "![[Gone]]", "[Gone](Gone)"],
     ["an embed becomes a plain link", "![[map.png]]", "[map.png](map.png)"],
     ["a labelled embed keeps its label as alt text", "![[image.png|100]]", "![100](image.png)"],
     ["a highlight becomes bold", "a ==key== b", "a **key** b"],
+    ["a highlight may hold code and a link", "==a `b` [[Plan|c]]==", "**a `b` c ([[Plan]])**"],
     ["a comment disappears across lines", "a %% one\ntwo %%b", "a b"],
+    ["a comment at the top of a note", "%% draft, do not share %%\nBody [[Plan]]", "\nBody [[Plan]]"],
+    ["a comment around a whole fenced block", "%%\n```\nx\n```\n%%\nkept", "\nkept"],
     ["an unclosed comment stays", "a %% open", "a %% open"],
     ["a warning callout", "> [!warning] Careful", "> **Warning:** Careful"],
     ["a shouting callout keeps its case", "> [!WARNING]", "> **WARNING:** "],
@@ -24,7 +40,25 @@ describe("convertObsidianSyntax", () => {
     ["a link with a bracket in it stays text", "[[a]b|c]]", "[[a]b|c]]"],
     ["empty targets stay text", "[[|x]] ![[]] ====", "[[|x]] ![[]] ===="],
   ])("%s", (_name, input, output) => {
-    expect(convertObsidianSyntax(input)).toBe(output);
+    expect(convertObsidianSyntax(input, vaultLookup())).toBe(output);
+  });
+
+  // Code comes through letter for letter, whatever it holds.
+  it.each([
+    ["inline code", 'where `file.ext == "md"` holds', 'where `file.ext == "md"` holds'],
+    ["a diagram in a fence", "```mermaid\nA==>B\nB==>C\n```", "```mermaid\nA==>B\nB==>C\n```"],
+    ["links, comments and callouts in a fence", "~~~\n> [!note] [[Plan|p]] %% x %%\n![[map.png]]\n~~~", "~~~\n> [!note] [[Plan|p]] %% x %%\n![[map.png]]\n~~~"],
+    ["indented code", "text\n\n    ==x== [[Plan|p]] %%\n\nafter %%", "text\n\n    ==x== [[Plan|p]] %%\n\nafter %%"],
+    ["a link in inline code", "`[[Plan|p]]` and [[Plan|p]]", "`[[Plan|p]]` and p ([[Plan]])"],
+    ["a %% in code opens no comment", "`%%` keep %% gone %% end", "`%%` keep  end"],
+    ["a %% in code closes no comment", "a %% open `%%` b", "a %% open `%%` b"],
+    // The fence opened inside the comment runs to its own close: the "%%" in it is code, so the
+    // comment has no end outside code and stays text.
+    ["a fence opened inside a comment", "%% note\n```\ncode\n%%\n```\nafter", "%% note\n```\ncode\n%%\n```\nafter"],
+    ["a fence left open to the end", "a ==b==\n```\n==c== %%", "a **b**\n```\n==c== %%"],
+    ["CR LF code", "a\r\n```\r\n==x==\r\n```\r\n", "a\n```\n==x==\n```\n"],
+  ])("leaves %s alone", (_name, input, output) => {
+    expect(convertObsidianSyntax(input, vaultLookup())).toBe(output);
   });
 });
 
