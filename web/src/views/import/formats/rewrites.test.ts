@@ -57,7 +57,7 @@ describe("convertObsidianSyntax", () => {
     ["a fence opened inside a comment", "%% note\n```\ncode\n%%\n```\nafter", "%% note\n```\ncode\n%%\n```\nafter"],
     ["a fence left open to the end", "a ==b==\n```\n==c== %%", "a **b**\n```\n==c== %%"],
     ["CR LF code", "a\r\n```\r\n==x==\r\n```\r\n", "a\n```\n==x==\n```\n"],
-  ])("leaves %s alone", (_name, input, output) => {
+  ])("code stays as written: %s", (_name, input, output) => {
     expect(convertObsidianSyntax(input, vaultLookup())).toBe(output);
   });
 });
