@@ -44,18 +44,17 @@ TEST(ImportExport, SelectFolderImportsAVaultWithItsFolders) {
       << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
   std::map<std::string, nlohmann::json> folders;
   for (const auto& f : page::stored_records(host, "folders")) folders[f["id"]] = f;
-  std::map<std::string, std::string> place;  // note title → folder path
+  std::map<std::string, std::string> place;  // note title (its file's name) → folder path
   for (const auto& note : page::stored_records(host, "notes")) {
     const std::string title = note.value("title", "");
-    if (title.rfind("Vault note", 0) != 0) continue;
+    if (note.value("content", "").rfind("# Vault note", 0) != 0) continue;
     std::string path;
     for (auto id = note["folderId"]; id.is_string(); id = folders[id]["parentId"])
       path = "/" + folders[id]["name"].get<std::string>() + path;
     place[title] = path;
   }
   EXPECT_EQ(place,
-            (std::map<std::string, std::string>{
-                {"Vault note a", ""}, {"Vault note b", "/Projects"}, {"Vault note c", "/Projects/2024"}}));
+            (std::map<std::string, std::string>{{"a", ""}, {"b", "/Projects"}, {"c", "/Projects/2024"}}));
 }
 
 TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
@@ -94,6 +93,69 @@ TEST(ImportExport, TwoNotesOfOneTitleGiveTwoFiles) {
       << "found " << nlohmann::json(twins).dump();
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title.md"));
   EXPECT_TRUE(std::filesystem::exists(downloads / "Twin title (1).md"));
+}
+
+// The copy the host makes keeps every path, so links lead where they do in a browser: each of two
+// same-named files is linked from its own folder, code and comments come through as written.
+TEST(ImportExport, AVaultsLinksLeadToTheNotesOfTheirOwnFiles) {
+  Host& host = shared_host();
+  const std::filesystem::path vault = std::filesystem::path(current_home().root) / "picked" / "Linked";
+  write_file(vault / "Work" / "Meeting.md", "Work agenda\n");
+  write_file(vault / "Home" / "Meeting.md", "Home agenda\n");
+  write_file(vault / "Home" / "Chores.md", "See [[Meeting]] and `a == b`\n");
+  write_file(vault / "Work" / "Plan.md", "%% draft %%\nPlan for [[meeting]]\n");
+
+  ASSERT_TRUE(host.load("quillmoor://app/import"));
+  ASSERT_TRUE(page::import_folder(host, vault.string()));
+  ASSERT_TRUE(wait_for(host,
+                       "document.querySelector('[data-testid=import-result]')?.textContent.includes('✓ 4 "
+                       "notes imported') === true"))
+      << host.eval("return document.querySelector('[data-testid=import-view]')?.innerText;");
+  std::map<std::string, std::string> content;  // note id → content
+  for (const auto& note : page::stored_records(host, "notes"))
+    content[note["id"]] = note.value("content", "");
+  std::map<std::string, std::string> leads;  // linking note's content → linked note's content
+  for (const auto& link : page::stored_records(host, "links")) {
+    const std::string from = content[link["sourceId"]];
+    if (from == "See [[Meeting]] and `a == b`\n" || from == "\nPlan for [[meeting]]\n")
+      leads[from] = content[link["targetId"]];
+  }
+  EXPECT_EQ(leads, (std::map<std::string, std::string>{{"See [[Meeting]] and `a == b`\n", "Home agenda\n"},
+                                                       {"\nPlan for [[meeting]]\n", "Work agenda\n"}}));
+  std::filesystem::remove_all(vault);
+}
+
+// A title longer than a file name may be is cut to whole characters, and so is the numbered
+// name of its second save: both land in Downloads.
+TEST(ImportExport, LongTitlesSaveUnderNamesTheFolderCanHold) {
+  Host& host = shared_host();
+  const std::filesystem::path downloads = current_home().downloads;
+  std::string title;
+  for (int i = 0; i < 130; ++i) title += "标";
+  ASSERT_TRUE(host.load("quillmoor://app/export?devapi"));
+  ASSERT_TRUE(wait_for(host, "window.__qm !== undefined"));
+  host.eval("await window.__qm.createNote(" + js_string(title) + ", 'one'); await window.__qm.createNote(" +
+            js_string(title) + ", 'two'); return null;");
+  ASSERT_TRUE(host.load("quillmoor://app/export"));
+  ASSERT_TRUE(
+      wait_for(host, "document.querySelectorAll('[data-testid=export-list] [role=checkbox]').length >= 2"));
+  ASSERT_TRUE(click(host, "[data-testid=export-frontmatter]"));
+  ASSERT_TRUE(click(host, "[data-testid=export-button]"));
+
+  std::set<std::string> names;
+  EXPECT_TRUE(host.pump_until(
+      [&] {
+        names.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind("标标标", 0) == 0 && entry.file_size() > 0) names.insert(name);
+        }
+        return names.size() >= 2;
+      },
+      20000))
+      << host.eval("return document.querySelector('[data-testid=export-view]')?.innerText;");
+  for (const auto& name : names) EXPECT_LE(name.size(), 255U) << name;
+  EXPECT_TRUE(names.contains(title.substr(0, 84 * 3) + ".md")) << nlohmann::json(names).dump();
 }
 
 // Picks the folder in the Import view's chooser and starts the meter once the chooser has gone:

@@ -1,5 +1,9 @@
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { describe, expect, it } from "vitest";
 import { strFromU8, unzipSync } from "fflate";
+import { CJK_TITLE } from "../../../e2e/fixtures/vault-corpus.mjs";
 import { buildMemoryNote } from "./export-test-kit";
 import { frontMatterTitle, readFrontMatterTags, splitFrontMatter } from "../import/formats/front-matter";
 import {
@@ -9,6 +13,7 @@ import {
   buildHtmlPage,
   buildMarkdownFile,
   buildPlainTextFile,
+  NAME_BYTES,
   safeFileName,
   uniqueNames,
 } from "./export-files";
@@ -21,6 +26,56 @@ describe("safeFileName", () => {
     ["x".repeat(150), ".html", "x".repeat(100) + ".html"],
   ])("%j gives %j", (title, ext, name) => {
     expect(safeFileName(title, ext)).toBe(name);
+  });
+});
+
+/** Writes a file of each name into a fresh folder, as unpacking an archive or a download would. */
+function writeAll(names: readonly string[]) {
+  const folder = mkdtempSync(path.join(tmpdir(), "qm-names-"));
+  try {
+    for (const name of names) writeFileSync(path.join(folder, name), "x");
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+const bytes = (name: string) => new TextEncoder().encode(name).length;
+
+describe("file names every file system takes", () => {
+  // [what, title, extension, the characters the name must keep]
+  it.each([
+    ["a long CJK title", CJK_TITLE, ".md", CJK_TITLE.slice(0, 84)],
+    ["emoji, four bytes and two code units each", "🌳".repeat(80), ".html", "🌳".repeat(62)],
+    ["family emoji kept whole", "👨‍👩‍👧".repeat(20), ".txt", "👨‍👩‍👧".repeat(13)],
+    ["accents written as combining marks", "e\u0301".repeat(90), ".md", "e\u0301".repeat(84)],
+    ["Latin text cut at 100 characters", "Meeting notes ".repeat(10), ".md", "Meeting notes ".repeat(10).slice(0, 100)],
+  ])("%s", (_what, title, ext, kept) => {
+    const name = safeFileName(title, ext);
+    expect(name).toBe(kept + ext);
+    expect(bytes(name)).toBeLessThanOrEqual(NAME_BYTES);
+    writeAll([name]);
+  });
+
+  it("keeps numbered names of one long title within the limit", () => {
+    const names = uniqueNames(Array.from({ length: 12 }, () => safeFileName(CJK_TITLE, ".md")));
+    expect(new Set(names).size).toBe(12);
+    expect(names[1]).toMatch(/^这.* \(2\)\.md$/u);
+    expect(names[11]).toMatch(/ \(12\)\.md$/);
+    for (const name of names) expect(bytes(name)).toBeLessThanOrEqual(NAME_BYTES);
+    writeAll(names);
+  });
+
+  it("gives archives whose every entry can be unpacked", () => {
+    const notes = [buildMemoryNote(CJK_TITLE, "one"), buildMemoryNote(CJK_TITLE, "two"), buildMemoryNote("🌳".repeat(99), "three")];
+    const archives: [ReturnType<typeof buildExportArchive>, number][] = [
+      [buildExportArchive(notes, "markdown", false), 3],
+      [buildBackupArchive(notes, false, "b.json", "{}"), 4],
+    ];
+    for (const [archive, files] of archives) {
+      const entries = Object.keys(unzipSync(archive.data as Uint8Array)).map((entry) => entry.replace(/^notes\//, ""));
+      expect(entries).toHaveLength(files);
+      writeAll(entries);
+    }
   });
 });
 

@@ -31,9 +31,44 @@ export interface ExportFile {
 
 const TITLE_CUT = 100;
 
-/** A file name from a note's title: characters file systems refuse become "-", cut to 100. */
+/** The longest file name, in bytes, that Linux file systems (and so archives unpacked there) accept. */
+export const NAME_BYTES = 255;
+
+const encoder = new TextEncoder();
+const byteLength = (text: string) => encoder.encode(text).length;
+
+const graphemeSegmenter = typeof Intl.Segmenter === "function" ? new Intl.Segmenter(undefined, { granularity: "grapheme" }) : null;
+
+/** The text's characters as a reader sees them: an accent stays with its letter, a family emoji whole. */
+function characters(text: string): string[] {
+  return graphemeSegmenter ? Array.from(graphemeSegmenter.segment(text), (s) => s.segment) : Array.from(text);
+}
+
+/**
+ * `stem` + `suffix` + `ext` as a name of at most `NAME_BYTES` bytes of UTF-8: the stem is cut,
+ * by whole characters, until the name fits.
+ */
+export function fitFileName(stem: string, ext: string, suffix = ""): string {
+  const room = NAME_BYTES - byteLength(suffix + ext);
+  if (byteLength(stem) <= room) return stem + suffix + ext;
+  let used = 0;
+  let kept = "";
+  for (const c of characters(stem)) {
+    used += byteLength(c);
+    if (used > room) break;
+    kept += c;
+  }
+  return kept + suffix + ext;
+}
+
+/**
+ * A file name from a note's title: characters file systems refuse become "-", cut to 100
+ * characters, then to what a file name may hold (`fitFileName`), followed by the extension.
+ */
 export function safeFileName(title: string, ext: string): string {
-  return (title || "untitled").replace(/[/\\?%*:|"<>]/g, "-").slice(0, TITLE_CUT) + ext;
+  const stem = (title || "untitled").replace(/[/\\?%*:|"<>]/g, "-");
+  const chars = characters(stem);
+  return fitFileName(chars.length > TITLE_CUT ? chars.slice(0, TITLE_CUT).join("") : stem, ext);
 }
 
 /**
@@ -126,14 +161,17 @@ export function buildExportFile(
   }
 }
 
-/** Names made unique inside one archive: a repeated "Plan.md" becomes "Plan (2).md". */
+/**
+ * Names made unique inside one archive: a repeated "Plan.md" becomes "Plan (2).md", its stem cut
+ * where needed so that the number still fits in a file name.
+ */
 export function uniqueNames(names: readonly string[]): string[] {
   const taken = new Set<string>();
   return names.map((name) => {
     const dot = name.lastIndexOf(".");
     const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ""];
     let candidate = name;
-    for (let n = 2; taken.has(candidate.toLowerCase()); n++) candidate = `${stem} (${n})${ext}`;
+    for (let n = 2; taken.has(candidate.toLowerCase()); n++) candidate = fitFileName(stem, ext, ` (${n})`);
     taken.add(candidate.toLowerCase());
     return candidate;
   });

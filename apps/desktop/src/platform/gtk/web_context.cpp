@@ -1,5 +1,6 @@
 #include "platform/gtk/web_context.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
 
 #include <cerrno>
@@ -79,11 +80,26 @@ Result<std::string> usable_downloads_folder() {
 
 gboolean decide_download_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   const auto folder = usable_downloads_folder();
-  const auto path = folder.is_ok() ? unique_download_path(folder.value(), suggested ? suggested : "",
-                                                          [](const std::string& p) {
-                                                            return g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-                                                          })
-                                   : Result<std::string>(fail(folder.error_message()));
+  int refused = 0;
+  // Each name is reserved by creating it: a name the folder cannot hold fails here with the
+  // system's own reason (WebKit would only say "Load request cancelled"), and no other save can
+  // take the name between this choice and the write.
+  const auto taken = [&refused](const std::string& p) {
+    const int fd = g_open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      g_close(fd, nullptr);
+      return false;
+    }
+    if (errno == EEXIST) return true;
+    refused = errno;
+    return false;
+  };
+  auto path = folder.is_ok() ? unique_download_path(folder.value(), suggested ? suggested : "", taken)
+                             : Result<std::string>(fail(folder.error_message()));
+  if (path.is_ok() && refused != 0) {
+    GCharPtr name(g_path_get_basename(path.value().c_str()));
+    path = fail(cannot_save(folder.value(), std::string(name.get()) + ": " + g_strerror(refused)));
+  }
   if (!path.is_ok()) {
     // Nothing may escape a signal handler: the download ends with the reason instead.
     std::cerr << "quillmoor: download cancelled: " << path.error_message() << "\n";
@@ -92,8 +108,8 @@ gboolean decide_download_destination(WebKitDownload* download, gchar* suggested,
     webkit_download_cancel(download);
     return TRUE;
   }
-  // Should the name be taken between our check and the write, WebKit fails instead of overwriting.
-  webkit_download_set_allow_overwrite(download, FALSE);
+  // The file there is the empty one reserved above.
+  webkit_download_set_allow_overwrite(download, TRUE);
   webkit_download_set_destination(download, path.value().c_str());
   return TRUE;
 }
