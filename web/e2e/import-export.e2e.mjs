@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { strFromU8, unzipSync } from "fflate";
 import { test, assert, assertEqual, waitForAsync } from "./harness.mjs";
+import { CJK_NAME, CJK_TITLE, corpusNotes, writeVaultCorpus } from "./fixtures/vault-corpus.mjs";
 
 /** A page on `address` (with the store's console interface) and onboarding done. */
 async function openPage(newContext, address) {
@@ -299,4 +300,46 @@ test("hostile Apple Notes HTML imports as one note each", async ({ newContext })
   const contents = await inStore(page, async (store) => (await store.getNotes()).map((n) => n.content.slice(-40)));
   assert(contents.some((c) => c.endsWith("deep")), contents.join(" | "));
   assert(contents.some((c) => c.endsWith("| x |\n| --- |")), contents.join(" | "));
+});
+
+test("a vault comes in whole: notes named by their files, code as written, links to the notes of their files", async ({ newContext }) => {
+  const page = await openPage(newContext, "/import?devapi");
+  const vault = writeVaultCorpus(mkdtempSync(path.join(tmpdir(), "qm-corpus-")));
+  await pick(page, "obsidian", vault);
+  await page.waitForSelector('[data-testid="import-result"]');
+  const result = await importedText(page);
+  const expected = corpusNotes();
+  assert(result.includes(`✓ ${expected.length} notes imported`) && result.includes("⏭ 1 files skipped"), result);
+  assert(result.includes("1 image kept as links") && result.includes("Oak 🌳.md: /assets/map.png (not among the picked files)"), result);
+
+  const stored = await notesOf(page);
+  assertEqual(stored.map((n) => n.title), expected.map((e) => e.title).sort((a, b) => a.localeCompare(b)), "titles, each by its file or front matter");
+  const byContent = (start) => stored.find((n) => n.content.startsWith(start));
+  assertEqual(byContent("Le caf").content, "Le café est prêt — à bientôt.\n", "a Windows-1252 note");
+  // Both agendas are titled "Meeting": each week note's record leads to the one of its own folder.
+  const targets = await inStore(page, async (store) => {
+    const notes = await store.getNotes();
+    const text = new Map(notes.map((n) => [n.id, n.content]));
+    const linksOf = async (start) => (await store.getLinks("note", notes.find((n) => n.content.startsWith(start)).id)).map((l) => text.get(l.targetId));
+    return [await linksOf("Chores"), await linksOf("The plan")];
+  });
+  assertEqual(targets, [["Agenda for the family meeting: holidays.\n"], ["Agenda for the work meeting: budget and hiring.\n"]], "the notes the week notes link to");
+
+  // On screen: a link of Welcome opens Views, whose code and callout read as written, comments gone.
+  await page.click("text=View Notes →");
+  await page.getByText(CJK_NAME.slice(0, 20)).first().waitFor();
+  const welcome = await inStore(page, async (store) => (await store.getNotes()).find((n) => n.title === "Welcome").id);
+  await page.goto(`/notes/${welcome}`);
+  await page.locator(".cm-wiki-link", { hasText: /^Views$/ }).click();
+  await page.waitForFunction(() => document.querySelector('[aria-label="Note title"]')?.value === "Views");
+  await page.waitForFunction(() => document.querySelector(".cm-content")?.innerText.includes("A==>B"));
+  const shown = await page.locator(".cm-content").innerText();
+  assert(shown.includes('file.ext == "md"') && shown.includes("B==>C %% not a comment %%"), shown);
+  assert(!shown.includes("draft: check the list") && !shown.includes("#secret") && shown.includes("Tip:"), shown);
+
+  // Every note goes out under a name a file system takes, the long CJK title included.
+  const { texts } = await exportAll(page);
+  const names = Object.keys(texts);
+  assert(names.every((n) => Buffer.byteLength(n) <= 255), names.join(", "));
+  assert(names.includes(`${CJK_TITLE.slice(0, 84)}.md`) && names.includes("Meeting (2).md"), names.join(", "));
 });
