@@ -84,7 +84,7 @@ test("a vault folder comes in with its folders and pictures, twice as two trees"
   await page.waitForSelector('[data-testid="import-result"]');
   const result = await importedText(page);
   assert(result.includes("✓ 3 notes imported") && !result.includes("skipped"), result);
-  assert(result.includes("1 image kept as links") && result.includes("a.md: gone.png (not among the picked files)"), result);
+  assert(result.includes("1 image kept as links") && result.includes("Vault/a.md: gone.png (not among the picked files)"), result);
   const shown = await page.evaluate(() => window.__texts);
   assert(shown.some((t) => /^Importing… \d of 3 files$/.test(t)), `progress on the button: ${shown}`);
   assertEqual(await placesByTitle(page), { a: "", b: "/Projects", c: "/Projects/2024" }, "note places");
@@ -310,7 +310,7 @@ test("a vault comes in whole: notes named by their files, code as written, links
   const result = await importedText(page);
   const expected = corpusNotes();
   assert(result.includes(`✓ ${expected.length} notes imported`) && result.includes("⏭ 1 files skipped"), result);
-  assert(result.includes("1 image kept as links") && result.includes("Oak 🌳.md: /assets/map.png (not among the picked files)"), result);
+  assert(result.includes("1 image kept as links") && result.includes("Garden/🌱 Seeds/🌿 Growing/🌳 Trees/Oak 🌳.md: /assets/map.png (not among the picked files)"), result);
 
   const stored = await notesOf(page);
   assertEqual(stored.map((n) => n.title), expected.map((e) => e.title).sort((a, b) => a.localeCompare(b)), "titles, each by its file or front matter");

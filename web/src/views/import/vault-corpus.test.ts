@@ -124,7 +124,7 @@ describe.each([
   });
 
   it("names the picture linked from the vault's top that is not there, and brings in the one that is", () => {
-    expect(run.result.imageProblems).toEqual([{ file: "Oak 🌳.md", image: "/assets/map.png", reason: "not among the picked files" }]);
+    expect(run.result.imageProblems).toEqual([{ file: "Garden/🌱 Seeds/🌿 Growing/🌳 Trees/Oak 🌳.md", image: "/assets/map.png", reason: "not among the picked files" }]);
     expect(imported(expected.find((e) => e.title === "Welcome") as CorpusNote).note.content).toContain("![logo](data:image/png;base64,");
   });
 });

@@ -80,7 +80,7 @@ describe("Obsidian", () => {
       { title: "Ideas: open", content: "Brainstorm\n- block ([[Plan]])\n", tags: ["plan", "work"], path: "Vault/Notes/Ideas.md" },
       { title: "Broken", content: "---\ntags: [unclosed\n---\nBody", tags: [], path: "Vault/Notes/Broken.md" },
     ]);
-    expect(result.imageProblems).toEqual([{ file: "2024-05-01.md", image: "missing.png", reason: "not among the picked files" }]);
+    expect(result.imageProblems).toEqual([{ file: "Vault/Daily/2024-05-01.md", image: "missing.png", reason: "not among the picked files" }]);
   });
 
   // [what, the linking note, its link, the link as imported, the file whose note it leads to]
@@ -136,8 +136,8 @@ describe("Obsidian", () => {
     const result = await parseImport("obsidian", files, { extractTags: true, readImage: fakeReadImage });
     expect(result.notes[0].note.content).toBe("![logo](/assets/images/logo.png)\n[/assets/gone.png](/assets/gone.png)");
     expect(result.imageProblems).toEqual([
-      { file: "from.md", image: "/assets/gone.png", reason: "not among the picked files" },
-      { file: "from.md", image: "/assets/images/logo.png", reason: "not among the picked files" },
+      { file: "V/Notes/from.md", image: "/assets/gone.png", reason: "not among the picked files" },
+      { file: "V/Notes/from.md", image: "/assets/images/logo.png", reason: "not among the picked files" },
     ]);
   });
 

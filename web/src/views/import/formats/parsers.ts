@@ -223,7 +223,7 @@ async function runParser(id: ImportSource["id"], files: readonly ImportFile[], o
       if (found) images.use(found);
       return outcome.url;
     }
-    result.imageProblems.push({ file: file.name, image: target, reason: outcome.reason });
+    result.imageProblems.push({ file: pathOf(file), image: target, reason: outcome.reason });
     return null;
   }
 

@@ -145,7 +145,7 @@ export class NoteIndex {
 
 /** Why a picture a note embeds stayed a link. */
 export interface ImageProblem {
-  /** The note's file. */
+  /** The note's file: its path below the picked folder (so two notes of one name stay apart), or its name when picked alone. */
   file: string;
   /** The picture as the note names it. */
   image: string;
