@@ -86,9 +86,8 @@ function isSorted(spans: readonly Span[]): boolean {
   return true;
 }
 
-/** Every span of the text's code, HTML markup and escapes, as a tag reader skips them. */
-export function nonProseSpans(text: string): Span[] {
-  const { inlineCode, codeBlocks, html, escapes } = markupSpans(text);
+/** Every span of code, HTML markup and escapes, as a tag reader skips them. */
+export function nonProseSpans({ inlineCode, codeBlocks, html, escapes }: MarkupSpans): Span[] {
   return [...inlineCode, ...codeBlocks, ...html, ...escapes];
 }
 

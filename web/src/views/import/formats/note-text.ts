@@ -1,5 +1,5 @@
 // Titles and tag names read from a note's text.
-import { maskSpans, nonProseSpans, type Span } from "./markdown-spans";
+import { markupSpans, maskSpans, nonProseSpans, type Span } from "./markdown-spans";
 
 const FILE_SUFFIX = /\.(md|markdown|txt|text)$/i;
 const TITLE_CUT = 100;
@@ -25,21 +25,21 @@ export function deriveTitle(content: string, filename: string): string {
 const INLINE_TAG = /(^|\s)#([A-Za-z][\p{L}\p{N}_/-]*)/gu;
 
 /**
- * The text as a tag reader sees it: line feeds only, and code, HTML markup, escapes and the
- * `skip` spans (of the LF text) blanked, so that only prose yields tags.
+ * The text as a tag reader sees it: line feeds only, and every span that is no prose blanked:
+ * `nonProse` (spans of the LF text) when given, else its code, HTML markup and escapes.
  */
-export function proseOnly(content: string, skip: readonly Span[] = []): string {
+export function proseOnly(content: string, nonProse?: readonly Span[]): string {
   const text = content.includes("\r\n") ? content.replace(/\r\n/g, "\n") : content;
-  return maskSpans(text, [...nonProseSpans(text), ...skip], " ");
+  return maskSpans(text, nonProse ?? nonProseSpans(markupSpans(text)), " ");
 }
 
 /**
- * Inline "#tags" of a text's prose, lower case, each once; a tag at the text's very first
- * character is not one. `skip` holds further spans of the text (with LF line ends) that are no prose.
+ * Inline "#tags" of a text's prose (see `proseOnly`), lower case, each once; a tag at the text's
+ * very first character is not one.
  */
-export function extractInlineTags(content: string, skip: readonly Span[] = []): string[] {
+export function extractInlineTags(content: string, nonProse?: readonly Span[]): string[] {
   const names = new Set<string>();
-  for (const m of proseOnly(content, skip).matchAll(INLINE_TAG)) {
+  for (const m of proseOnly(content, nonProse).matchAll(INLINE_TAG)) {
     if (m.index === 0 && m[1] === "") continue;
     names.add(m[2].toLowerCase());
   }

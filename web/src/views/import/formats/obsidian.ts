@@ -1,7 +1,7 @@
 // Obsidian's own Markdown turned into this application's Markdown. Code is never rewritten:
 // the editor's Markdown parser says where code is, and every rewrite looks only at the rest.
 import { imageAltText } from "../../../editor/image-insert";
-import { markupSpans, maskSpans, type Span } from "./markdown-spans";
+import { markupSpans, maskSpans, nonProseSpans, type Span } from "./markdown-spans";
 import { forwardFinder } from "./text-scan";
 import { isImageName, NO_LOOKUP, type FoundNote, type NoteLookup } from "./vault-files";
 
@@ -17,6 +17,8 @@ export interface ObsidianText {
   codeMask: string;
   /** The "%%" comments outside code, each from its opening "%%" to the end of its closing one. */
   comments: Span[];
+  /** Everything that is no prose for a tag: code, HTML markup, escapes and the comments. */
+  nonProse: Span[];
 }
 
 /**
@@ -27,7 +29,8 @@ export interface ObsidianText {
  */
 export function readObsidianText(content: string): ObsidianText {
   const text = content.includes("\r\n") ? content.replace(/\r\n/g, "\n") : content;
-  const { inlineCode, codeBlocks } = markupSpans(text);
+  const markup = markupSpans(text);
+  const { inlineCode, codeBlocks } = markup;
   const codeMask = maskSpans(maskSpans(text, codeBlocks, BLOCK), inlineCode, INLINE);
   const comments: Span[] = [];
   for (let open = codeMask.indexOf("%%"); open >= 0; ) {
@@ -36,7 +39,7 @@ export function readObsidianText(content: string): ObsidianText {
     comments.push({ from: open, to: close + 2 });
     open = codeMask.indexOf("%%", close + 2);
   }
-  return { text, codeMask, comments };
+  return { text, codeMask, comments, nonProse: [...nonProseSpans(markup), ...comments] };
 }
 
 /** Called for each wiki link that leads to a note of the vault, with the title written between its brackets. */

@@ -80,7 +80,7 @@ const RULES: Record<ImportSource["id"], ParserRule> = {
       const { metadata, content } = splitFrontMatter(text);
       const obsidian = readObsidianText(content);
       // A comment's words are removed with it, and so are its tags.
-      const tags = new Set([...readFrontMatterTags(metadata), ...extractInlineTags(obsidian.text, obsidian.comments)]);
+      const tags = new Set([...readFrontMatterTags(metadata), ...extractInlineTags(obsidian.text, obsidian.nonProse)]);
       // A vault names each note by its file: every link to it uses that name.
       const title = frontMatterTitle(metadata) || file.name.replace(/\.[^.]*$/, "");
       return { title, body: obsidian.text, extractedTags: [...tags], aliases: readFrontMatterAliases(metadata), obsidian };
