@@ -4,7 +4,7 @@ import { cpSync, readdirSync, readFileSync, renameSync, writeFileSync } from "no
 import { createServer } from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { stampWorker } from "../tools/precache.mjs";
+import { BUILD_PLACEHOLDER, stampWorker } from "../tools/precache.mjs";
 
 const webDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
@@ -37,9 +37,13 @@ export async function serveBuild(root) {
   };
 }
 
-/** `dir`'s service worker as the build makes it: the source copied over, then stamped with the files; answers the build's id. */
+/**
+ * Stamps `dir`'s own service worker again with the files `dir` now holds, as the build would
+ * have (the same worker code, the list of this build); answers the build's id.
+ */
 export function restampWorker(dir) {
-  cpSync(path.join(webDir, "public/sw.js"), path.join(dir, "sw.js"));
+  const worker = path.join(dir, "sw.js");
+  writeFileSync(worker, readFileSync(worker, "utf8").replace(/^const BUILD = .*;$/m, () => BUILD_PLACEHOLDER));
   return stampWorker(dir);
 }
 
