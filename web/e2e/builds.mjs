@@ -1,5 +1,6 @@
 // Builds side by side for the tests of the offline worker and of a deploy: a static server
-// whose folder can be swapped at the same address, and a second build made from the first.
+// whose folder can be swapped at the same address, a second build made from the first, and
+// moving between views in place, as a page that must not reload does.
 import { cpSync, readdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import path from "node:path";
@@ -68,4 +69,15 @@ export function renamedBuild(from, to) {
   }
   for (const name of names) renameSync(path.join(assets, name), path.join(assets, renamed(name)));
   return restampWorker(to);
+}
+
+/** Clicks a plain link to `route`, as a user would: the router takes it in place, without a load. */
+export async function go(page, route) {
+  await page.evaluate((href) => {
+    const a = Object.assign(document.createElement("a"), { href, textContent: "go", id: "e2e-link" });
+    document.body.append(a);
+  }, route);
+  await page.click("#e2e-link");
+  await page.waitForFunction((r) => location.pathname === r, route);
+  await page.evaluate(() => document.getElementById("e2e-link").remove());
 }

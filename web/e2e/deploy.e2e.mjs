@@ -6,24 +6,13 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { assert, assertEqual, test, waitForAsync } from "./harness.mjs";
-import { DIST, renamedBuild, serveBuild } from "./builds.mjs";
+import { DIST, go, renamedBuild, serveBuild } from "./builds.mjs";
 
 const ROUTES = ["/calendar", "/home", "/notes", "/tasks", "/tags/personal", "/settings", "/import", "/export", "/trash", "/dev/templates", "/today"];
 
 /** The main script the host page of `dir` loads: it names the build. */
 const entryOf = (dir) => readFileSync(path.join(dir, "index.html"), "utf8").match(/<script type="module"[^>]*src="([^"]+)"/)[1];
 const pageEntry = (page) => page.evaluate(() => document.querySelector('script[type="module"][src]').getAttribute("src"));
-
-/** Clicks a plain link to `route`, as a user would: the router takes it in place. */
-async function go(page, route) {
-  await page.evaluate((href) => {
-    const a = Object.assign(document.createElement("a"), { href, textContent: "go", id: "e2e-link" });
-    document.body.append(a);
-  }, route);
-  await page.click("#e2e-link");
-  await page.waitForFunction((r) => location.pathname === r, route);
-  await page.evaluate(() => document.getElementById("e2e-link").remove());
-}
 
 /** Waits until the content area holds a view, a failure, or the new version's offer; answers which. */
 async function outcome(page) {

@@ -6,7 +6,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:f
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { assert, assertEqual, test, waitForAsync } from "./harness.mjs";
-import { DIST as dist, restampWorker, serveBuild } from "./builds.mjs";
+import { DIST as dist, go, restampWorker, serveBuild } from "./builds.mjs";
 
 const ROUTES = ["/today", "/calendar", "/home", "/notes", "/tasks", "/tags/work", "/settings", "/import", "/export", "/trash", "/dev/templates"];
 
@@ -14,17 +14,6 @@ const content = (page) => page.locator("main[data-frame-content]");
 const controlled = (page) => page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 const cacheNames = (page) => page.evaluate(() => caches.keys());
 const manifestName = (page) => page.evaluate(async () => (await (await fetch("/manifest.json")).json()).name);
-
-/** Clicks a plain link to `route`, as a user would: the router takes it in place. */
-async function go(page, route) {
-  await page.evaluate((href) => {
-    const a = Object.assign(document.createElement("a"), { href, textContent: "go", id: "e2e-link" });
-    document.body.append(a);
-  }, route);
-  await page.click("#e2e-link");
-  await page.waitForFunction((r) => location.pathname === r, route);
-  await page.evaluate(() => document.getElementById("e2e-link").remove());
-}
 
 /** Waits until the content area holds a view (not the failure notice); answers its text. */
 async function viewShown(page, route) {

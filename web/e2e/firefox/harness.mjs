@@ -51,7 +51,8 @@ export async function openIn(browser, url, { freshProfile = false, width = 1280,
   const page = await context.newPage();
   page.on("pageerror", (err) => (errors ? errors.push(err.message) : console.log(`    page error: ${err.message}`)));
   await page.setViewport({ width, height });
-  if (!freshProfile) await page.evaluateOnNewDocument(() => localStorage.setItem("qm_has_onboarded", "true"));
+  // Only in the page's own documents: Firefox refuses storage to the blank ones.
+  if (!freshProfile) await page.evaluateOnNewDocument(() => location.protocol.startsWith("http") && localStorage.setItem("qm_has_onboarded", "true"));
   await page.goto(url);
   return { page, context };
 }
