@@ -3,10 +3,16 @@
 // are then served cache first, the host page and the web manifest network first
 // with the stored copy as the offline answer. Never registered inside the
 // desktop host.
+//
+// Across a deploy: a new worker waits until no page is left under the one before it, so a
+// page that stays open keeps the files of the build it runs (a view it opens later is
+// fetched from its build's cache). Pages of the new build opened meanwhile run under the
+// old worker, which finds their files in the new worker's cache.
 
 // Filled in by the build (tools/precache.mjs): every file with its hash, and an id made from them.
 const BUILD = { id: "unbuilt", files: [] };
-const CACHE_NAME = `quillmoor-${BUILD.id}`;
+const CACHE_PREFIX = "quillmoor-";
+const CACHE_NAME = `${CACHE_PREFIX}${BUILD.id}`;
 const HOST_PAGE = "/";
 const MANIFEST = "/manifest.json";
 const STATIC_FILE = /\.(js|css|png|svg|woff|woff2|ico|json)$/;
@@ -17,10 +23,13 @@ self.addEventListener("install", (event) => {
   const requests = BUILD.files.map(
     (file) => new Request(self.location.origin + file.url, { cache: "reload", integrity: file.integrity }),
   );
+  // No skipWaiting: taking over the open pages of the build before would leave them without
+  // the files they load later, once the server holds this build instead.
   event.waitUntil(caches.open(CACHE_NAME).then((cache) => cache.addAll(requests)));
-  self.skipWaiting();
 });
 
+// Reached once no page is left under the worker before, so no page needs the other builds' files
+// any more; the pages that loaded without any worker are taken over.
 self.addEventListener("activate", (event) => {
   event.waitUntil(
     caches
@@ -32,8 +41,34 @@ self.addEventListener("activate", (event) => {
 
 // Vary is ignored: servers answer "Vary: Origin", and a module script's request carries an
 // Origin header that the install's requests did not, yet the build's files are the same for both.
-function fromOwnCache(request) {
-  return caches.open(CACHE_NAME).then((cache) => cache.match(request, { ignoreVary: true }));
+function storedIn(name, request) {
+  return caches.open(name).then((cache) => cache.match(request, { ignoreVary: true }));
+}
+
+// The builds' caches, newest first (the platform keeps them in the order they were made).
+async function buildCaches() {
+  return (await caches.keys()).filter((name) => name.startsWith(CACHE_PREFIX)).reverse();
+}
+
+// This build's copy, else the newest other build's: a page of a newer build runs under this
+// worker until it is gone, and the newer worker's install stored every file of that build.
+async function fromStoredFiles(request) {
+  const own = await storedIn(CACHE_NAME, request);
+  if (own) return own;
+  for (const name of await buildCaches()) {
+    const found = name === CACHE_NAME ? undefined : await storedIn(name, request);
+    if (found) return found;
+  }
+  return undefined;
+}
+
+// The newest build's copy: offline, a load brings up the build the server had last.
+async function fromNewestBuild(request) {
+  for (const name of await buildCaches()) {
+    const found = await storedIn(name, request);
+    if (found) return found;
+  }
+  return undefined;
 }
 
 // Written without waiting; a failed write goes unnoticed, the response is already on its way.
@@ -45,21 +80,21 @@ function store(request, response) {
 }
 
 async function cacheFirst(request) {
-  const cached = await fromOwnCache(request);
+  const cached = await fromStoredFiles(request);
   if (cached) return cached;
   const response = await fetch(request);
   if (response.ok) store(request, response.clone());
   return response;
 }
 
-// Nothing fetched here is written to the cache: the stored copy is the one of this worker's
-// build, whose files are all stored with it. A newer host page kept here would ask offline for
-// files this cache does not have; a newer build arrives as a new worker instead.
+// Nothing fetched here is written to the cache: the stored copies are those of the builds'
+// installs, each stored with all of its files. A host page kept here could ask offline for
+// files no cache has; a newer build arrives as a new worker instead.
 async function networkFirst(request, fallback) {
   try {
     return await fetch(request);
   } catch (error) {
-    const cached = await fromOwnCache(fallback);
+    const cached = await fromNewestBuild(fallback);
     if (cached) return cached;
     throw error;
   }

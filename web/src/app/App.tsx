@@ -14,6 +14,7 @@ import { PageStateProvider } from "./page-state";
 import { ROUTES } from "./routes";
 import { SchemeLinks } from "../host/scheme-links";
 import { ShortcutProvider } from "./ShortcutProvider";
+import { StorageGate } from "./StorageGate";
 
 /** The router's root: the frame stays mounted while only the matched view changes. */
 export function AppRoot(props: RouteSectionProps): JSX.Element {
@@ -35,14 +36,16 @@ export function App(): JSX.Element {
   return (
     <ThemeProvider>
       <StoreProvider>
-        <PageStateProvider>
-          <TimerProvider>
-            <Show when={onboarding()}>
-              <Onboarding onComplete={() => setOnboarding(false)} />
-            </Show>
-            <Router root={AppRoot}>{ROUTES}</Router>
-          </TimerProvider>
-        </PageStateProvider>
+        <StorageGate>
+          <PageStateProvider>
+            <TimerProvider>
+              <Show when={onboarding()}>
+                <Onboarding onComplete={() => setOnboarding(false)} />
+              </Show>
+              <Router root={AppRoot}>{ROUTES}</Router>
+            </TimerProvider>
+          </PageStateProvider>
+        </StorageGate>
       </StoreProvider>
     </ThemeProvider>
   );

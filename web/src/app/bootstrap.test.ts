@@ -113,4 +113,23 @@ describe("startPlatformPath", () => {
       path === "desktop" ? { sw: 0, update: 1 } : { sw: 1, update: 0 },
     );
   });
+
+  it("registers no worker in a browser that refuses this site its storage", () => {
+    const register = vi.fn(() => Promise.resolve({} as ServiceWorkerRegistration));
+    vi.stubGlobal("navigator", { ...navigator, serviceWorker: { register } });
+    const real = Object.getOwnPropertyDescriptor(window, "localStorage")!;
+    Object.defineProperty(window, "localStorage", {
+      configurable: true,
+      get() {
+        throw new DOMException("The operation is insecure.", "SecurityError");
+      },
+    });
+    try {
+      startPlatformPath(false);
+      window.dispatchEvent(new Event("load"));
+    } finally {
+      Object.defineProperty(window, "localStorage", real);
+    }
+    expect(register).not.toHaveBeenCalled();
+  });
 });

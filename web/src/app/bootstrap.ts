@@ -1,5 +1,6 @@
 // The two start-up paths taken after the page has rendered: the update check
 // in the desktop window, the offline service worker in a browser.
+import { localStorageRefused } from "../core/storage-access";
 import type { Update } from "../host/updater";
 
 /** The updater client as the desktop path uses it. */
@@ -55,8 +56,11 @@ export function registerServiceWorker(win: Window = window): void {
   else win.addEventListener("load", register, { once: true });
 }
 
-/** Takes the desktop path inside the host, the browser path elsewhere. */
+/**
+ * Takes the desktop path inside the host, the browser path elsewhere; a browser that refuses this
+ * site its storage gets no worker (it could store nothing, and the page only says so).
+ */
 export function startPlatformPath(desktop: boolean): void {
   if (desktop) void DesktopBootstrap();
-  else registerServiceWorker();
+  else if (!localStorageRefused()) registerServiceWorker();
 }

@@ -23,9 +23,11 @@ function fakeResponse(status: number, body = `body ${status}`) {
 type FakeResponse = ReturnType<typeof fakeResponse>;
 type Network = (url: string, init?: { cache?: string; integrity?: string }) => Promise<FakeResponse>;
 
-function loadWorker(network: Network, files: PrecacheEntry[] = FILES) {
+/** The origin's caches, by name in the order they were made; workers of several builds share them. */
+type Stores = Map<string, Map<string, FakeResponse>>;
+
+function loadWorker(network: Network, files: PrecacheEntry[] = FILES, stores: Stores = new Map()) {
   const handlers = new Map<string, Handler>();
-  const stores = new Map<string, Map<string, FakeResponse>>();
   const key = (req: { url: string } | string) => new URL(typeof req === "string" ? req : req.url, ORIGIN).href;
   const open = async (name: string) => {
     if (!stores.has(name)) stores.set(name, new Map());
@@ -76,7 +78,7 @@ function loadWorker(network: Network, files: PrecacheEntry[] = FILES) {
       await settle();
       return result;
     },
-    cachedUrls: () => [...(stores.get(CACHE)?.keys() ?? [])].map((u) => new URL(u).pathname),
+    cachedUrls: (name = CACHE) => [...(stores.get(name)?.keys() ?? [])].map((u) => new URL(u).pathname),
   };
 }
 
@@ -105,7 +107,8 @@ describe("service worker", () => {
     await sw.lifecycle("install");
     expect(sw.cachedUrls()).toEqual(FILES.map((f) => f.url));
     expect(asked).toEqual(FILES.map((f) => [f.url, { cache: "reload", integrity: f.integrity }]));
-    expect(sw.self.skipWaiting).toHaveBeenCalled();
+    // It waits for the pages under the worker before it to go.
+    expect(sw.self.skipWaiting).not.toHaveBeenCalled();
   });
 
   it("fails the install when a file cannot be fetched, storing nothing", async () => {
@@ -187,5 +190,47 @@ describe("service worker", () => {
   it("fails an offline navigation when nothing at all is stored", async () => {
     const sw = loadWorker(offline);
     expect(await sw.request("/tasks", { mode: "navigate" })).toBe("failed: offline");
+  });
+  describe("across a deploy", () => {
+    // The next build: every script renamed, as a change to any module renames them all.
+    const NEXT: PrecacheEntry[] = [
+      { url: "/", integrity: "sha256-page2" },
+      { url: "/assets/index-xyz.js", integrity: "sha256-index2" },
+      { url: "/assets/Export-uvw.js", integrity: "sha256-export2" },
+      { url: "/manifest.json", integrity: "sha256-manifest" },
+    ];
+    const NEXT_CACHE = `quillmoor-${buildId(NEXT)}`;
+
+    /** The first build's worker, active, and the next build's, installed beside it over the same caches; then offline. */
+    async function nextBuildWaiting() {
+      const stores: Stores = new Map();
+      let net: Network = async (url) => fakeResponse(200, `first ${new URL(url).pathname}`);
+      const first = loadWorker((u, i) => net(u, i), FILES, stores);
+      await first.lifecycle("install");
+      await first.lifecycle("activate");
+      net = async (url) => fakeResponse(200, `next ${new URL(url).pathname}`);
+      const next = loadWorker((u, i) => net(u, i), NEXT, stores);
+      await next.lifecycle("install");
+      net = offline;
+      return { first, next, stores };
+    }
+
+    it("keeps the old build's files for its open pages while the next build waits, and serves the next build's too", async () => {
+      const { first, stores } = await nextBuildWaiting();
+      expect([...stores.keys()]).toEqual([CACHE, NEXT_CACHE]);
+      // A view the old page opens only now, and one of a page of the next build under the same worker.
+      expect(await first.request("/assets/Export-def.js")).toMatchObject({ body: "first /assets/Export-def.js" });
+      expect(await first.request("/assets/Export-uvw.js")).toMatchObject({ body: "next /assets/Export-uvw.js" });
+      // Offline, a load brings up the newest build the server gave.
+      expect(await first.request("/tasks", { mode: "navigate" })).toMatchObject({ body: "next /" });
+    });
+
+    it("lets the old build's cache go once the next worker takes over, when no page of the old one is left", async () => {
+      const { next, stores } = await nextBuildWaiting();
+      await next.lifecycle("activate");
+      expect([...stores.keys()]).toEqual([NEXT_CACHE]);
+      expect(await next.request("/assets/Export-uvw.js")).toMatchObject({ body: "next /assets/Export-uvw.js" });
+      expect(next.self.clients.claim).toHaveBeenCalled();
+    });
   });
 });

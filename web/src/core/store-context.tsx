@@ -6,6 +6,7 @@ import { MemoryProvider } from "./memory-provider";
 import type { DataProvider } from "./provider";
 import { seedDefaultTags } from "./system-tags";
 import { reportFailure } from "./report-failure";
+import { isStorageRefusal, localStorageRefused } from "./storage-access";
 
 export { SYSTEM_TAGS, seedDefaultTags, getPersonalTag } from "./system-tags";
 
@@ -23,6 +24,11 @@ export interface StoreContextValue {
   error: Accessor<string | null>;
   /** False when the page runs on the memory store: nothing is kept after it closes. */
   persistent: Accessor<boolean>;
+  /**
+   * True when the browser refuses this site its storage (site data blocked): the store does not
+   * start, and the page shows only that (`StorageGate`).
+   */
+  refused: Accessor<boolean>;
 }
 
 /** The notice to show while `persistent()` is false. */
@@ -54,10 +60,12 @@ function chooseProvider(onVersionChange: (message: string) => void): DataProvide
 export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
   const [ready, setReady] = createSignal(false);
   const [error, setError] = createSignal<string | null>(null);
+  const [refused, setRefused] = createSignal(localStorageRefused());
   const provider = chooseProvider((message) => setError(message));
   const persistent = provider.name === "indexeddb";
 
   onMount(() => {
+    if (refused()) return;
     void (async () => {
       try {
         await provider.init();
@@ -65,14 +73,15 @@ export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
         if (wantsDevApi()) installDevApi(provider);
         setReady(true);
       } catch (failure) {
-        // The banner tells the user; the log keeps the cause.
+        // The banner (or the refusal's own page) tells the user; the log keeps the cause.
         reportFailure("Starting the store", failure, { notice: false });
-        setError(describeStartFailure(failure));
+        if (isStorageRefusal(failure)) setRefused(true);
+        else setError(describeStartFailure(failure));
       }
     })();
   });
 
-  const value: StoreContextValue = { provider: () => provider, ready, error, persistent: () => persistent };
+  const value: StoreContextValue = { provider: () => provider, ready, error, persistent: () => persistent, refused };
   return <StoreContext.Provider value={value}>{props.children}</StoreContext.Provider>;
 }
 

@@ -8,6 +8,7 @@ import { codeLanguagesInView } from "./code-languages";
 import { markdownFormatKeymap } from "./format-commands";
 import { linkOpener, type LinkOpener } from "./links";
 import { listMarkHighlighting } from "./markdown-tags";
+import { plainTypedSpaces } from "./typed-spaces";
 
 /** Options of `createEditor`. */
 export interface EditorOptions {
@@ -77,6 +78,7 @@ export function createEditor(options: EditorOptions): EditorView {
       if (update.docChanged && onChange) onChange(update.state.doc.toString(), update);
     }),
     EditorView.lineWrapping,
+    plainTypedSpaces,
     ...extensions,
   ];
   if (readOnly) base.push(EditorState.readOnly.of(true));

@@ -14,6 +14,11 @@ const guards = new Set<ProtectUnsaved>();
 // One failed guard must not keep the others from writing; each guard reports its own failure.
 const runAll = (): Promise<void> => Promise.all([...guards].map((g) => g().catch(() => {}))).then(() => {});
 
+/** Writes the unsaved work of every mounted guard, as before the page goes (a reload of our own). */
+export function saveUnsavedWork(): Promise<void> {
+  return runAll();
+}
+
 /**
  * Runs `protect` while the calling component is mounted whenever the page goes away or out of
  * sight, and from the desktop host's close hook. `protect` should take a synchronous copy first:

@@ -58,7 +58,7 @@ function mount(patch: Partial<TimerState> = {}, storage = storageWith(patch)) {
       </TimerProvider>
     </StoreProvider>
   ));
-  return { ...handles, storage, get timer() { return handles.timer; } };
+  return { ...handles, storage, get timer() { return handles.timer; }, get chimes() { return handles.chimes; } };
 }
 
 const button = (name: string) => screen.getByRole("button", { name });
@@ -67,6 +67,50 @@ const byTitle = (title: string) => screen.getByTitle(title);
 describe("useTimerContext", () => {
   it("fails outside its provider", () => {
     expect(() => createRoot(() => useTimerContext())).toThrow("useTimerContext must be used within TimerProvider");
+  });
+});
+
+describe("the notification permission", () => {
+  /** A platform whose permission is undecided until the first ask, which the user answers with `answer`. */
+  function undecidedNotifications(answer: NotificationPermission) {
+    const asks: string[] = [];
+    const platform = {
+      permission: "default" as NotificationPermission,
+      requestPermission: vi.fn(() => {
+        asks.push(platform.permission);
+        platform.permission = answer;
+        return Promise.resolve(answer);
+      }),
+    };
+    vi.stubGlobal("Notification", platform);
+    return asks;
+  }
+
+  it.each<NotificationPermission>(["granted", "denied"])(
+    "is asked inside the Start click, never at load, and only while undecided; answered %s, the period still chimes",
+    async (answer) => {
+      const asks = undecidedNotifications(answer);
+      const m = mount();
+      await settle();
+      expect(asks).toEqual([]);
+      fireEvent.click(byTitle("Open timer"));
+      fireEvent.click(button("Start"));
+      // Asked before the click's handler returned: a browser accepts the ask only there.
+      expect(asks).toEqual(["default"]);
+      fireEvent.click(byTitle("Skip to next"));
+      fireEvent.click(button("Continue"));
+      expect(asks).toEqual(["default"]);
+      expect(m.chimes).toBe(1);
+    },
+  );
+
+  it("is asked when a period starts for a task, too", async () => {
+    const asks = undecidedNotifications("denied");
+    const m = mount();
+    await settle();
+    m.timer.startForTask("t1", "Write report");
+    expect(asks).toEqual(["default"]);
+    expect(m.timer.isRunning()).toBe(true);
   });
 });
 

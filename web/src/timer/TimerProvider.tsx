@@ -3,7 +3,6 @@ import { createContext, onCleanup, useContext, type JSX, untrack } from "solid-j
 import { useStore } from "../core/store-context";
 import { createFocusTimer, type FocusTimer, type FocusTimerOptions } from "./focus-timer";
 import { createFocusCompleteRelay } from "./focus-complete-relay";
-import { requestNotificationPermission } from "./notify";
 
 const TimerContext = createContext<FocusTimer>();
 
@@ -14,16 +13,15 @@ export interface TimerProviderProps {
 }
 
 /**
- * Creates the timer when it mounts, asks for notification permission while
- * undecided, picks a stored running period back up, and offers the timer to
- * everything below it. Must sit inside `StoreProvider`.
+ * Creates the timer when it mounts, picks a stored running period back up, and offers the timer
+ * to everything below it. Must sit inside `StoreProvider`. It asks for no notification
+ * permission here: the timer's starts do, inside the user's click.
  */
 export function TimerProvider(props: TimerProviderProps): JSX.Element {
   const { ready } = useStore();
   const announce = createFocusCompleteRelay(ready);
   // The options are taken once: the timer lives as long as the provider.
   const timer = createFocusTimer({ ...untrack(() => props.options), announce });
-  requestNotificationPermission();
   timer.restore();
   onCleanup(() => timer.dispose());
   return <TimerContext.Provider value={timer}>{props.children}</TimerContext.Provider>;

@@ -22,7 +22,7 @@ import {
 } from "./timer-state";
 import { defaultTimerStorage, loadTimerState, saveTimerState, TIMER_STORAGE_KEY, type TimerStorage } from "./timer-storage";
 import { playChime } from "./chime";
-import { showTimerNotification } from "./notify";
+import { requestNotificationPermission, showTimerNotification } from "./notify";
 
 /** Interval of the ticker. Time left is read from the clock, so this only sets how fresh the display is. */
 export const TICK_MS = 250;
@@ -59,6 +59,11 @@ export interface FocusTimerOptions {
   now?: () => number;
   chime?: () => void;
   notify?: (mode: TimerMode, taskTitle: string | null) => void;
+  /**
+   * Asks for the notification permission while it is undecided; run by `start` and
+   * `startForTask` before anything else, inside the click that called them.
+   */
+  askNotificationPermission?: () => void;
   /** Receives each completed focus period; by default sent as `qm:focus-complete` on the window. */
   announce?: (detail: FocusCompleteDetail) => void;
   /**
@@ -131,6 +136,7 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
   const now = options.now ?? Date.now;
   const chime = options.chime ?? (() => playChime());
   const notify = options.notify ?? ((mode, title) => showTimerNotification(mode, title));
+  const askNotificationPermission = options.askNotificationPermission ?? (() => requestNotificationPermission());
   const announce = options.announce ?? dispatchFocusComplete;
   const exclusive = options.exclusive ?? underPeriodLock;
 
@@ -232,7 +238,10 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
     isCompleted: () => state().status === "completed",
     progress: () => progressOf(state()),
     display: () => formatDisplay(state().remaining),
+    // Browsers let a page ask only while it handles the user's own click (Firefox refuses any
+    // other time), so the controls that start a period ask, synchronously, before they start it.
     start() {
+      askNotificationPermission();
       commit(startTimer(state(), now()));
       startTicker();
     },
@@ -257,6 +266,7 @@ export function createFocusTimer(options: FocusTimerOptions = {}): FocusTimer {
       commit(updateTimerSettings(state(), patch));
     },
     startForTask(id, title) {
+      askNotificationPermission();
       stopTicker();
       commit(startTimerForTask(state(), id, title, now()));
       startTicker();

@@ -106,6 +106,22 @@ describe("DatePicker", () => {
     expect(rowClicks).not.toHaveBeenCalled();
   });
 
+  it("keeps the platform's own picker shut: Space in the box opens the popup, clicks and Enter open nothing else", () => {
+    const { changes } = renderField(null);
+    const enter = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+    const click = new MouseEvent("click", { bubbles: true, cancelable: true });
+    box().dispatchEvent(enter);
+    box().dispatchEvent(click);
+    expect([enter.defaultPrevented, click.defaultPrevented]).toEqual([true, true]);
+    expect(popup()).toBeNull();
+    const space = new KeyboardEvent("keydown", { key: " ", bubbles: true, cancelable: true });
+    box().dispatchEvent(space);
+    expect(space.defaultPrevented).toBe(true);
+    expect(monthTitle()).toBe("March 2026");
+    fireEvent.click(day("2026-03-20"));
+    expect(changes).toEqual([new Date(2026, 2, 20)]);
+  });
+
   it("hides the quick picks when asked", () => {
     renderField(null, false);
     openPopup();

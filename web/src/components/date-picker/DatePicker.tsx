@@ -38,11 +38,12 @@ const SIZES: Record<string, { box: number; text: number; icon: number; pad: numb
 };
 
 /**
- * The platform's date box without its own calendar indicator and spin buttons. Without a value
- * and the focus its segments are hidden: WebKit would draw today's date there, as if it were set.
+ * The platform's date box without its own calendar indicator and spin buttons (`qm-date-box`
+ * clips off Firefox's, which no pseudo-element reaches). Without a value and the focus its
+ * segments are hidden: WebKit would draw today's date there, as if it were set.
  */
 const DATE_BOX_CLASS =
-  "min-w-0 bg-transparent px-1.5 py-0.5 text-qm-fg-primary outline-none [&::-webkit-calendar-picker-indicator]:hidden " +
+  "qm-date-box bg-transparent px-1.5 py-0.5 text-qm-fg-primary outline-none [&::-webkit-calendar-picker-indicator]:hidden " +
   "[&::-webkit-inner-spin-button]:hidden [&[data-empty]:not(:focus)::-webkit-datetime-edit]:opacity-0";
 
 /** Above every other layer of the page. */
@@ -133,14 +134,23 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
       <input
         type="date"
         class={DATE_BOX_CLASS}
-        style={{ width: `${sizes().box}px`, "font-size": `${sizes().text}px` }}
+        style={{ "--date-box-width": `${sizes().box}px`, "font-size": `${sizes().text}px` }}
         value={toDateKey(props.value)}
         data-empty={props.value ? undefined : ""}
         onInput={(e) => onEdit(e.currentTarget)}
         onChange={(e) => onEdit(e.currentTarget)}
         onBlur={reportPending}
+        // The platform's own picker opens on these (Firefox's from its button, hidden but still
+        // reached by Tab and Enter); the popup is the one picker, so Space opens it instead.
+        onClick={(e) => e.preventDefault()}
         onKeyDown={(e) => {
-          if (e.key === "Enter") reportPending();
+          if (e.key === "Enter") {
+            e.preventDefault();
+            reportPending();
+          } else if (e.key === " ") {
+            e.preventDefault();
+            if (!open()) openPopup();
+          }
         }}
         onKeyUp={(e) => {
           if (e.key !== "Enter" && e.key !== "Tab") onEdit(e.currentTarget);
