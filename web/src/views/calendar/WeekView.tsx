@@ -17,6 +17,7 @@ import { eventColor, eventTint } from "./event-colors";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
 import type { BlockDesign } from "./block-layer";
 import { BlockLayer, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
+import { completionLabel } from "../../components/text/row-labels";
 
 const BLOCK_DESIGN: BlockDesign = {
   testId: "week-block",
@@ -100,7 +101,7 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
           <div class="mx-1 flex items-center gap-1 rounded bg-qm-accent-subtle px-1 text-[9px]">
             <button
               type="button"
-              aria-label={task.completed ? "Mark open" : "Mark done"}
+              aria-label={completionLabel(task.title, task.completed)}
               class={task.completed ? "text-qm-accent" : "text-qm-fg-muted"}
               onClick={() => void core.toggleTaskCompleted(task)}
             >

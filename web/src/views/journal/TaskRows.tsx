@@ -7,6 +7,7 @@ import Flag from "lucide-solid/icons/flag";
 import { Show, type Component } from "solid-js";
 import { PRIORITY_LEVELS, type Task } from "../../core/records";
 import { isOverdue } from "./today-date";
+import { completionLabel, timerLabel } from "../../components/text/row-labels";
 
 /** A row's height (`h-9`): the lists draw only the rows in view and reserve this for the rest. */
 export const TASK_ROW_PX = 36;
@@ -49,7 +50,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
     <button
       type="button"
       class={checkClass}
-      aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
+      aria-label={completionLabel(props.task.title, props.task.completed)}
       aria-pressed={props.task.completed}
       onClick={(e) => {
         if (!isRepeatClick(e)) props.onToggle();
@@ -79,7 +80,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
             "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus:opacity-100 hover:text-qm-fg-primary": !timer().active,
           }}
           title={timer().active ? "Timer running" : "Start timer"}
-          aria-label={timer().active ? "Timer running" : "Start timer"}
+          aria-label={timerLabel(props.task.title, timer().active)}
           onClick={() => timer().onStart()}
         >
           <Clock size={14} />

@@ -11,6 +11,7 @@ import { markdownExcerpt } from "../../components/text/excerpt";
 import { formatDate } from "../../components/text/date-format";
 import { relativeTime } from "../../components/text/relative-time";
 import type { TagSelection } from "./tag-selection";
+import { completionLabel } from "../../components/text/row-labels";
 
 /** Length of a note's excerpt in its row. */
 const EXCERPT_CHARS = 120;
@@ -148,7 +149,7 @@ export function TagItems(props: TagItemsProps): JSX.Element {
               <div class="flex items-center gap-2 rounded-md px-2 py-1.5" classList={{ "opacity-50": task.completed }} data-testid="tag-task">
                 <button
                   type="button"
-                  aria-label={task.completed ? "Mark as open" : "Complete task"}
+                  aria-label={completionLabel(task.title, task.completed)}
                   aria-pressed={task.completed}
                   class="flex h-4 w-4 shrink-0 items-center justify-center rounded-full border"
                   classList={{ "border-qm-accent bg-qm-accent text-qm-on-accent": task.completed, "border-qm-fg-muted": !task.completed }}

@@ -7,6 +7,7 @@ import Flag from "lucide-solid/icons/flag";
 import Pause from "lucide-solid/icons/pause";
 import { For, Show, type Component, type JSX } from "solid-js";
 import { tagChipColors } from "../../components/tags/tag-colors";
+import { actionLabel, completionLabel, timerLabel } from "../../components/text/row-labels";
 import { PRIORITY_LEVELS, type Tag, type Task } from "../../core/records";
 import { dueLabel, type DueTone } from "./due-label";
 import type { DayBounds } from "./task-tabs";
@@ -63,7 +64,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           style={checkBorder() ? { "border-color": checkBorder() } : undefined}
           role="checkbox"
           aria-checked={props.task.completed}
-          aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
+          aria-label={completionLabel(props.task.title, props.task.completed)}
           onClick={(e) => {
             if (!isRepeatClick(e)) props.onToggle();
           }}
@@ -135,6 +136,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
                 !props.timerLinked,
             }}
             title={props.timerLinked ? "Timer running" : "Start timer"}
+            aria-label={timerLabel(props.task.title, props.timerLinked)}
             onClick={() => props.onStartTimer()}
           >
             <Show when={props.timerRunning} fallback={<Clock size={14} />}>
@@ -146,9 +148,10 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           type="button"
           class="flex size-7 shrink-0 items-center justify-center rounded-md text-qm-fg-muted opacity-0 hover:bg-qm-bg-tertiary hover:text-red-500 group-hover:opacity-100 focus-visible:opacity-100 [@media(hover:none)]:opacity-100"
           title="Delete task"
+          aria-label={actionLabel("Delete", props.task.title)}
           onClick={() => props.onDelete()}
         >
-          ✕
+          <span aria-hidden="true">✕</span>
         </button>
       </div>
       <Show when={props.editorOpen}>{props.editor()}</Show>

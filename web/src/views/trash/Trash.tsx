@@ -8,6 +8,7 @@ import { useStore } from "../../core/store-context";
 import { relativeTime } from "../../components/text/relative-time";
 import { FailureNotice } from "../../components/FailureNotice";
 import { deleteAllInOrder, DELETE_QUESTION, emptyTrashQuestion, loadTrash } from "./trash-actions";
+import { actionLabel } from "../../components/text/row-labels";
 
 /** How much of a note's stored text its row shows. */
 const PREVIEW_CHARS = 100;
@@ -130,11 +131,17 @@ const Trash: Component = () => {
                   <button
                     type="button"
                     class="rounded-md px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary"
+                    aria-label={actionLabel("Restore", note.title)}
                     onClick={() => void restore(note)}
                   >
                     Restore
                   </button>
-                  <button type="button" class="rounded-md px-2 py-1 text-xs text-red-500 hover:bg-red-500/10" onClick={() => void remove(note)}>
+                  <button
+                    type="button"
+                    class="rounded-md px-2 py-1 text-xs text-red-500 hover:bg-red-500/10"
+                    aria-label={actionLabel("Delete", note.title)}
+                    onClick={() => void remove(note)}
+                  >
                     Delete
                   </button>
                 </div>
