@@ -28,6 +28,8 @@ export interface DatePickerProps {
   quickPicks?: boolean;
   /** "xs", "sm" or anything else for the default size. */
   size?: string;
+  /** What a screen reader calls the date box ("Due date"). */
+  label: string;
 }
 
 /** Text box width, text size, icon size and button padding by `size`. */
@@ -132,6 +134,7 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
     >
       <input
         type="date"
+        aria-label={props.label}
         class={DATE_BOX_CLASS}
         style={{ width: `${sizes().box}px`, "font-size": `${sizes().text}px` }}
         value={toDateKey(props.value)}
@@ -141,6 +144,11 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
         onBlur={reportPending}
         onKeyDown={(e) => {
           if (e.key === "Enter") reportPending();
+          else if (e.key === "Escape" && open()) {
+            // Closes the popup only; with it closed, Escape is the page's (a dialog closes).
+            e.preventDefault();
+            close();
+          }
         }}
         onKeyUp={(e) => {
           if (e.key !== "Enter" && e.key !== "Tab") onEdit(e.currentTarget);
@@ -162,6 +170,12 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
             role="dialog"
             aria-label="Pick date"
             data-date-popup
+            onKeyDown={(e) => {
+              if (e.key !== "Escape") return;
+              e.preventDefault();
+              close();
+              field.querySelector("input")?.focus();
+            }}
             class="rounded-lg border border-qm-border bg-qm-bg-elevated p-2 text-qm-fg-primary shadow-lg"
             style={{
               position: "fixed",

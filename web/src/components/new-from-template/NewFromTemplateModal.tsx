@@ -193,7 +193,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
                   <span class="text-xs text-qm-fg-secondary">Its tasks are due in the days before this date.</span>
                   <div class="flex flex-wrap items-center gap-2">
                     <span class="text-xs text-qm-fg-secondary">Date</span>
-                    <DatePicker value={pending().date} size="sm" quickPicks={false} onChange={(date) => setDated({ template: pending().template, date })} />
+                    <DatePicker value={pending().date} size="sm" quickPicks={false} label="Date" onChange={(date) => setDated({ template: pending().template, date })} />
                     <span class="flex-1" />
                     <button
                       type="button"
