@@ -12,6 +12,7 @@ import type { DayIndex } from "./day-index";
 import type { DayLookup } from "./event-days";
 import { DEFAULT_EVENT_COLOR, eventColor, eventTint } from "./event-colors";
 import { swipeDirection, type TouchPoint } from "./gestures";
+import { dayCellLabel } from "./day-label";
 
 /** Dot colour of a day with notes. */
 export const NOTES_DOT = "var(--qm-accent-primary)";
@@ -177,15 +178,16 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
               const key = toDateKey(day);
               const selected = () => props.agendaDay === key;
               const today = () => props.todayKey === key;
-              const dots = () =>
-                dayDots(
-                  props.eventsByDate().get(key) ?? [],
-                  props.noteCounts().get(key) ?? 0,
-                  (props.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length,
-                );
+              const events = () => props.eventsByDate().get(key) ?? [];
+              const notes = () => props.noteCounts().get(key) ?? 0;
+              const openTasks = () => (props.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length;
+              const dots = () => dayDots(events(), notes(), openTasks());
               return (
                 <button
                   type="button"
+                  aria-label={dayCellLabel(day, { events: events().length, notes: notes(), tasks: openTasks() })}
+                  aria-current={today() ? "date" : undefined}
+                  aria-pressed={selected()}
                   data-testid="compact-day"
                   data-date={key}
                   class="flex flex-col items-center justify-start gap-0.5 pt-1"
@@ -298,7 +300,16 @@ const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HT
             const selected = () => k === key();
             const today = () => k === props.todayKey;
             return (
-              <button type="button" class="flex flex-col items-center gap-0.5" data-testid="strip-day" data-date={k} onClick={() => props.setSelectedDate(day)}>
+              <button
+                type="button"
+                class="flex flex-col items-center gap-0.5"
+                aria-label={dayCellLabel(day, { events: props.eventsByDate().get(k)?.length ?? 0, notes: 0, tasks: 0 })}
+                aria-current={today() ? "date" : undefined}
+                aria-pressed={selected()}
+                data-testid="strip-day"
+                data-date={k}
+                onClick={() => props.setSelectedDate(day)}
+              >
                 <span class="text-[10px]" classList={{ "text-qm-fg-muted": !selected() }} style={selected() ? { color: "var(--qm-accent-primary)" } : {}}>
                   {day.toLocaleDateString("en-US", { weekday: "short" })}
                 </span>

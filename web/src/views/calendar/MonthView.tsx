@@ -9,6 +9,7 @@ import { useCalendar } from "./calendar-core";
 import { defaultCreateHour, isoWeekNumber, monthGridDays } from "./calendar-dates";
 import { eventColor, eventColorTransition, eventTint, followsTheme } from "./event-colors";
 import { EventDialog } from "./EventDialog";
+import { dayCellLabel } from "./day-label";
 
 /** Weekday headings of the month grid. */
 export const MONTH_WEEKDAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"] as const;
@@ -94,9 +95,8 @@ export const MonthView: Component = () => {
                     {isoWeekNumber(day())}
                   </div>
                 </Show>
+                {/* The cell opens its day on a click anywhere; the keyboard and the reader use its day button. */}
                 <div
-                  role="button"
-                  tabIndex={0}
                   data-testid="month-day"
                   data-date={key()}
                   class="group flex min-h-0 cursor-pointer flex-col gap-0.5 overflow-hidden border-b border-r border-qm-border p-1.5 text-left"
@@ -106,22 +106,27 @@ export const MonthView: Component = () => {
                     "hover:bg-qm-bg-tertiary": !isToday(),
                   }}
                   onClick={() => core.openDay(day())}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter" && e.target === e.currentTarget) core.openDay(day());
-                  }}
                 >
                   <div class="flex min-w-0 flex-col gap-0.5" classList={{ "opacity-35": !inMonth() }}>
                     <div class="flex items-center justify-between">
-                      <span
+                      <button
+                        type="button"
                         class="inline-flex size-6 items-center justify-center rounded-full text-xs"
                         classList={{ "bg-qm-accent text-qm-on-accent": isToday(), "text-qm-fg-primary": !isToday() }}
+                        aria-label={dayCellLabel(day(), { events: entries().length, notes: noteCount(), tasks: openTasks() })}
+                        aria-current={isToday() ? "date" : undefined}
+                        data-testid="month-day-button"
+                        onClick={(e) => {
+                          e.stopPropagation();
+                          core.openDay(day());
+                        }}
                       >
                         {day().getDate()}
-                      </span>
+                      </button>
                       <button
                         type="button"
                         aria-label="New event"
-                        class="invisible inline-flex size-5 items-center justify-center rounded-full text-sm text-qm-fg-muted hover:bg-qm-bg-primary hover:text-qm-accent group-hover:visible"
+                        class="invisible inline-flex size-5 items-center justify-center rounded-full text-sm text-qm-fg-muted hover:bg-qm-bg-primary hover:text-qm-accent group-focus-within:visible group-hover:visible"
                         onClick={(e) => {
                           e.stopPropagation();
                           core.openCreateForm(key(), defaultCreateHour(day()));
