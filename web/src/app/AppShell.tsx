@@ -1,7 +1,7 @@
 // The frame around every view: sidebar and content area in a row, the
 // floating pieces above them, and the bottom tab bar in narrow windows. It
 // stays mounted while views change; only the content area is replaced.
-import { createEffect, createSignal, onCleanup, Show, type JSX } from "solid-js";
+import { createEffect, createSignal, onCleanup, onMount, Show, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FailureNotices } from "../components/FailureNotices";
@@ -14,6 +14,7 @@ import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
 import { ViewBoundary } from "./ViewBoundary";
+import { prepareAnnouncer } from "../components/announce/announce";
 
 /** The frame; `children` is the matched view. */
 export function AppShell(props: { children?: JSX.Element }): JSX.Element {
@@ -30,6 +31,9 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
 
   // The host's lines (a data folder it could not move, a refused drop) come once and must be read.
   onCleanup(listenForHostNotices((message) => showNotice(message, { untilDismissed: true })));
+
+  // In the page before anything is said in it, so the first message is heard.
+  onMount(() => prepareAnnouncer());
 
   // One app_open per page load, when the store first reports ready.
   let appOpenRequested = false;
