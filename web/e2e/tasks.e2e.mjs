@@ -324,3 +324,40 @@ test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to 
   await waitForAsync(page, () => window.__qm_store.getTask("many-2999").then((t) => t.completed));
   await waitForAsync(page, (n) => document.querySelector('[data-tab="inbox"] [data-testid="tab-count"]').textContent === String(n - 1), MANY);
 });
+
+test("tabs by keyboard: the task lists and the template kinds are one Tab stop each, the arrows choose, the panel follows", async ({ newContext }) => {
+  const page = await tasksPage(newContext);
+  await seedTasks(page, [{ title: "Pay rent", due: "2026-03-11" }, { title: "Call Mum" }]);
+  await openTasks(page);
+  const tabs = page.getByRole("tablist", { name: "Task lists" });
+  const focusedTab = () => page.evaluate(() => (document.activeElement?.getAttribute("role") === "tab" ? document.activeElement.dataset.tabId : null));
+  const panelLabel = async () => {
+    const panel = page.getByRole("tabpanel");
+    return page.evaluate((id) => document.getElementById(id)?.dataset.tabId, await panel.getAttribute("aria-labelledby"));
+  };
+  await tabs.getByRole("tab", { selected: true }).focus();
+  assertEqual(await tabs.locator('[tabindex="0"]').count(), 1, "one Tab stop");
+  for (const [key, expected] of [
+    ["ArrowRight", "today"],
+    ["End", "completed"],
+    ["ArrowRight", "inbox"],
+    ["ArrowLeft", "completed"],
+    ["Home", "inbox"],
+    ["ArrowRight", "today"],
+  ]) {
+    await page.keyboard.press(key);
+    assertEqual(await focusedTab(), expected, `focus after ${key}`);
+    assertEqual(await tabs.getByRole("tab", { selected: true }).getAttribute("data-tab-id"), expected, `chosen after ${key}`);
+    assertEqual(await panelLabel(), expected, `panel after ${key}`);
+  }
+  await page.getByRole("tabpanel").getByText("Pay rent").waitFor();
+
+  await page.locator('[data-testid="sidebar"] nav button', { hasText: "New" }).click();
+  const kinds = page.getByRole("tablist", { name: "Template kinds" });
+  await kinds.getByRole("tab", { name: "Workflows" }).waitFor();
+  await kinds.getByRole("tab", { name: "All", exact: true }).focus();
+  await page.keyboard.press("ArrowRight");
+  assertEqual(await focusedTab(), "workflow", "focus on Workflows");
+  await page.getByRole("tabpanel").getByText("Creates tags + tasks + note").waitFor();
+  assertEqual(await page.getByRole("tabpanel").getByText("Blank", { exact: true }).count(), 0, "no blank card among the workflows");
+});
