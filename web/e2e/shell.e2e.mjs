@@ -256,3 +256,22 @@ test("the first paint loads only the shell, and every view is a chunk of its own
   for (const [src, chunk] of views) assert(chunk?.isDynamicEntry, `${src} is loaded on demand, in its own chunk`);
   assertEqual(new Set([...views.values()].map((c) => c.file)).size, views.size, "one chunk per view module");
 });
+
+test("the first Tab stop is a skip link, seen while focused, that takes the keyboard past the sidebar into the view", async ({ newContext }) => {
+  for (const width of [390, 1280]) {
+    const { page } = await openPage(await newContext({ viewport: { width, height: 800 } }));
+    await page.goto("/tasks");
+    await page.getByRole("tablist", { name: "Task lists" }).waitFor();
+    await page.keyboard.press("Tab");
+    const link = page.getByRole("link", { name: "Skip to main content" });
+    assert(await link.evaluate((e) => e === document.activeElement), `${width}px: the first stop is the skip link`);
+    const box = await link.boundingBox();
+    assert(box && box.width > 40 && box.x >= 0 && box.y >= 0, `${width}px: the link shows while focused: ${JSON.stringify(box)}`);
+    await page.keyboard.press("Enter");
+    assert(await page.evaluate(() => document.activeElement?.matches("main[data-frame-content]")), `${width}px: Enter moves the focus to the content`);
+    assertEqual(new URL(page.url()).pathname, "/tasks", `${width}px: the address stays`);
+    await page.keyboard.press("Tab");
+    assert(await page.evaluate(() => document.activeElement?.closest('[data-testid="tasks-view"]') !== null), `${width}px: the next stop is in the view`);
+    assertEqual((await link.boundingBox())?.width ?? 0, 1, `${width}px: hidden again once left`);
+  }
+});
