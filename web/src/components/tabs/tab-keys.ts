@@ -31,5 +31,5 @@ export function onTabListKey<T extends string>(event: KeyboardEvent, ids: readon
   event.preventDefault();
   choose(next);
   const list = event.currentTarget instanceof HTMLElement ? event.currentTarget : null;
-  list?.querySelector<HTMLElement>(`[role="tab"][data-tab-id="${CSS.escape(next)}"]`)?.focus();
+  [...(list?.querySelectorAll<HTMLElement>('[role="tab"]') ?? [])].find((tab) => tab.dataset.tabId === next)?.focus();
 }

@@ -72,7 +72,8 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const selected = props.selectedFolderId() ?? ALL_NOTES;
     return shownKeys().has(selected) ? selected : ALL_NOTES;
   };
-  const rowOf = (key: string) => treeElement?.querySelector<HTMLElement>(`[role="treeitem"][data-tree-key="${CSS.escape(key)}"]`);
+  const rowOf = (key: string) =>
+    [...(treeElement?.querySelectorAll<HTMLElement>('[role="treeitem"]') ?? [])].find((row) => row.dataset.treeKey === key);
   const focusRow = (key: string) => {
     setActive(key);
     // After the row is drawn again (a rename closes its field).
