@@ -72,7 +72,7 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
       <Section title="Tasks">
         <For each={tasks()} fallback={<p class="text-xs text-qm-fg-muted">No tasks for this day.</p>}>
           {(task) => (
-            <div class="flex items-start gap-2 rounded-md border border-qm-border bg-qm-bg-primary p-2" classList={{ "opacity-50": task.completed }}>
+            <div class="flex items-start gap-2 rounded-md border border-qm-border bg-qm-bg-primary p-2">
               <button
                 type="button"
                 aria-label={completionLabel(task.title, task.completed)}

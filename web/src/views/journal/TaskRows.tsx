@@ -46,7 +46,7 @@ export interface TaskRowProps {
 
 /** A row of Today's task lists: completion, title, priority, and in the due list the timer button and the overdue mark. */
 export const TaskRow: Component<TaskRowProps> = (props) => (
-  <div class={rowClass} classList={{ "opacity-50": props.task.completed }} data-testid={props.testId} data-task-id={props.task.id}>
+  <div class={rowClass} data-testid={props.testId} data-task-id={props.task.id}>
     <button
       type="button"
       class={checkClass}
@@ -88,7 +88,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
       )}
     </Show>
     <Show when={props.showOverdue && isOverdue(props.task)}>
-      <span class="shrink-0 text-xs font-medium text-red-500">Overdue</span>
+      <span class="shrink-0 text-xs font-medium text-qm-danger">Overdue</span>
     </Show>
   </div>
 );

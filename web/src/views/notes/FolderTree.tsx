@@ -297,7 +297,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                       title="Delete folder"
                       aria-label={`Delete folder ${f.name}`}
                       tabIndex={isStop() ? 0 : -1}
-                      class="rounded-sm px-1 text-qm-fg-muted hover:text-red-500 pointer-coarse:-my-3 pointer-coarse:size-10"
+                      class="rounded-sm px-1 text-qm-fg-muted hover:text-qm-danger pointer-coarse:-my-3 pointer-coarse:size-10"
                       onClick={(e) => {
                         e.stopPropagation();
                         void remove(f);

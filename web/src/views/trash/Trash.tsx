@@ -110,7 +110,7 @@ const Trash: Component = () => {
         <Show when={whole() && notes().length > 0}>
           <button
             type="button"
-            class="rounded-md px-3 py-1 text-xs font-medium text-red-500 hover:bg-red-500/10"
+            class="rounded-md px-3 py-1 text-xs font-medium text-qm-danger hover:bg-qm-danger-card"
             onClick={() => void emptyTrash()}
           >
             Empty Trash
@@ -152,7 +152,7 @@ const Trash: Component = () => {
                   </button>
                   <button
                     type="button"
-                    class="rounded-md px-2 py-1 text-xs text-red-500 hover:bg-red-500/10"
+                    class="rounded-md px-2 py-1 text-xs text-qm-danger hover:bg-qm-danger-card"
                     aria-label={actionLabel("Delete", note.title)}
                     onClick={() => void remove(note)}
                   >
