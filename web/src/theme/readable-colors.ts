@@ -68,8 +68,8 @@ const CODE_TOKENS: readonly ColorToken[] = ["codeKeyword", "codeDefinition", "co
  * buttons.
  */
 export const CONTRAST_PAIRS: readonly ContrastPair[] = [
-  { fg: "fgPrimary", on: SURFACES, min: MIN_CONTRAST.text },
-  { fg: "fgSecondary", on: SURFACES, min: MIN_CONTRAST.text },
+  { fg: "fgPrimary", on: SURFACES_AND_SUBTLE, min: MIN_CONTRAST.text },
+  { fg: "fgSecondary", on: SURFACES_AND_SUBTLE, min: MIN_CONTRAST.text },
   { fg: "accentPrimary", on: [...SURFACES_AND_SUBTLE, "reminderCard"], min: MIN_CONTRAST.text },
   ...CODE_TOKENS.map((fg): ContrastPair => ({ fg, on: ["bgPrimary", "bgSecondary", "bgTertiary"], min: MIN_CONTRAST.text })),
   { fg: "fgMuted", on: [...SURFACES_AND_SUBTLE, "reminderCard"], min: MIN_CONTRAST.text },
