@@ -215,8 +215,8 @@ test("the style sheet's defaults, editor, focus-mode and utility rules apply", a
     return out;
   });
   assertEqual(result.light, ["rgb(250, 250, 248)", "rgb(53, 61, 109)", "rgb(214, 214, 209)", "14px"], "paper defaults and utilities");
-  // Charcoal as published: its accent lightened a shade to read on raised surfaces.
-  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(142, 150, 210)", true], "charcoal under the dark class, dark shadows");
+  // Charcoal as published: its accent lightened to read on raised surfaces and the accent's faint fill.
+  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(161, 168, 218)", true], "charcoal under the dark class, dark shadows");
   // 75% of 2000 px is 1500 px, so the 960 px ceiling applies.
   assertEqual(result.editor, [true, "17px", "30.6px", "min(75%, 960px)"], "editor fallbacks");
   assertEqual(result.focus, [0, "none", "0.5"], "focus mode");

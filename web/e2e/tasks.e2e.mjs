@@ -37,6 +37,14 @@ const badge = async (page, id) => {
   return (await b.count()) ? b.textContent() : null;
 };
 const row = (page, title) => page.locator('[data-testid="task-row"]', { hasText: title });
+/** The hue, in degrees, of an [r, g, b] colour. */
+function hue([r, g, b]) {
+  const max = Math.max(r, g, b);
+  const span = max - Math.min(r, g, b);
+  if (span === 0) return 0;
+  const h = max === r ? (g - b) / span : max === g ? 2 + (b - r) / span : 4 + (r - g) / span;
+  return (h * 60 + 360) % 360;
+}
 const titles = (page) => page.locator('[data-testid="task-title"]').allTextContents();
 
 test("quick add with two tags, priority twice and +1 week lands in Upcoming", async ({ newContext }) => {
@@ -113,9 +121,10 @@ test("tasks land in their tabs and are labelled by their due day", async ({ newC
   await tab(page, "today").click();
   const today = await labels();
   assertEqual(today.map(([t, l]) => [t, l]), [["yesterday", "Overdue · Mar 10"], ["today 23:59", "Today"]], "Today tab");
-  const [red, amber] = today.map(([, , colour]) => colour.match(/\d+/g).map(Number));
-  assert(red[0] > 180 && red[1] < 120, `overdue drawn in red: ${today[0][2]}`);
-  assert(amber[0] > 180 && amber[1] > 120 && amber[2] < 100, `today drawn in amber: ${today[1][2]}`);
+  // The hue tells red from amber; how light each is follows the theme.
+  const [red, amber] = today.map(([, , colour]) => hue(colour.match(/\d+/g).map(Number)));
+  assert(red < 10 || red > 350, `overdue drawn in red: ${today[0][2]}`);
+  assert(amber > 30 && amber < 50, `today drawn in amber: ${today[1][2]}`);
   await tab(page, "upcoming").click();
   assertEqual(
     (await labels()).map(([t, l]) => [t, l]),
