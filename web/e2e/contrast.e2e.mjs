@@ -1,7 +1,10 @@
 // The contrast table, measured in Chromium on the drawn page for every theme:
 // the backup reminder's title, line and buttons on their card, and the
-// sidebar's muted small labels on the sidebar, each at least 4.5:1.
+// sidebar's muted small labels on the sidebar, each at least 4.5:1; and the
+// rules engine over the views of a filled library in each theme.
+import { axeViolations, withAxe } from "./axe.mjs";
 import { assert, test } from "./harness.mjs";
+import { seedLibrary } from "./library.mjs";
 
 const THEMES = {
   light: ["paper", "snow", "latte", "sage", "rose", "sepia", "solarized-light"],
@@ -65,4 +68,35 @@ test("small text reaches 4.5:1 in every theme", async ({ newContext }) => {
   for (const [id, measured] of rows) console.log("    " + [id, ...measured.map(([, r]) => r.toFixed(2))].join(" | "));
   const short = rows.flatMap(([id, measured]) => measured.filter(([, r]) => r < MIN).map(([name, r]) => `${id} ${name} ${r.toFixed(2)}`));
   assert(short.length === 0, `below ${MIN}:1: ${short.join(", ")}`);
+});
+
+test("in every theme the rules engine finds no unreadable text where colours carry meaning", async ({ newContext }) => {
+  // Tag chips in their own colours, overdue and due-today rows, event chips and
+  // blocks in their colours, a day's note count, the timer's controls.
+  const views = [
+    ["Today", "/", '[data-testid="today"] .cm-line'],
+    ["Tasks", "/tasks", '[data-testid="task-row"]'],
+    ["tag page", "/tags/work", '[data-testid="tag-counts"]'],
+    ["month", "/calendar?view=month", '[data-testid="month-chip"]'],
+    ["week", "/calendar?view=week", '[data-testid="week-view"]'],
+  ];
+  const ctx = await newContext({ viewport: { width: 1280, height: 900 }, locale: "en-US" });
+  await withAxe(ctx);
+  const page = await ctx.newPage();
+  await page.goto("/notes?devapi");
+  await page.waitForFunction(() => window.__qm_store !== undefined);
+  await seedLibrary(page);
+  const found = [];
+  for (const [group, ids] of Object.entries(THEMES)) {
+    for (const id of ids) {
+      await page.evaluate(([mode, theme]) => localStorage.setItem("quillmoor_theme_prefs", JSON.stringify({ mode, lightTheme: theme, darkTheme: theme })), [group, id]);
+      for (const [name, path, ready] of views) {
+        await page.goto(path);
+        await page.waitForSelector(ready);
+        for (const line of await axeViolations(page, ["color-contrast"])) found.push(`${id} ${name}: ${line}`);
+      }
+    }
+  }
+  for (const line of found) console.log("    " + line);
+  assert(found.length === 0, `${found.length} texts below their contrast`);
 });

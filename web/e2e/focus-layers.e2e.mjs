@@ -64,13 +64,28 @@ test("the palette and New from Template keep Tab inside and give the focus back 
   assert(await focusedIs(page, newButton), `focus back on New, not ${await focusPath(page)}`);
 });
 
-test("the event dialog keeps Tab inside", async ({ newContext }) => {
+test("the event dialog keeps Tab inside and closes on Escape, from its date box too", async ({ newContext }) => {
   const page = await openPage(newContext, "/calendar?view=month&date=2026-02-14", { locale: "en-US" });
   const cell = page.locator('[data-date="2026-02-03"]');
   await cell.hover();
   await cell.locator('button[aria-label="New event"]').click();
   await page.getByTestId("event-dialog-backdrop").waitFor();
   await keyboardStaysInside(page, '[data-testid="event-dialog-backdrop"] [role="dialog"]');
+
+  // Escape closes the dialog from its date box too; a time box's open list takes the first one.
+  const dialog = page.getByRole("dialog", { name: "New Event" });
+  await dialog.getByRole("textbox", { name: "Date" }).focus();
+  await page.keyboard.press("Escape");
+  await page.getByTestId("event-dialog-backdrop").waitFor({ state: "detached" });
+  await cell.hover();
+  await cell.locator('button[aria-label="New event"]').click();
+  await dialog.getByRole("textbox", { name: "Start time" }).focus();
+  await page.getByRole("listbox", { name: "Start time" }).waitFor();
+  await page.keyboard.press("Escape");
+  await page.getByRole("listbox", { name: "Start time" }).waitFor({ state: "detached" });
+  assertEqual(await dialog.count(), 1, "dialog after the first Escape in a time box");
+  await page.keyboard.press("Escape");
+  await page.getByTestId("event-dialog-backdrop").waitFor({ state: "detached" });
 });
 
 test("in a narrow window the slid-in sidebar and the folder panel keep Tab inside", async ({ newContext }) => {

@@ -22,6 +22,8 @@ test("a note trashed in the editor is restored first under Recent, deleted only 
   const page = await openPage(newContext, "/notes?devapi");
   await page.evaluate(() => window.__qm_store.createNote({ title: "Older note" }));
   const id = await trashFromEditor(page, "Seneca");
+  // Said by the page's polite live region, since the editor that was left cannot say it.
+  await page.waitForFunction(() => document.querySelector('#qm-announcer[role="status"]')?.textContent === "Seneca moved to the Trash");
   await openTrash(page);
   await page.getByText("Deleted Just now").waitFor();
   assertEqual(await trashTitles(page), ["Seneca"], "trash rows");

@@ -317,3 +317,64 @@ test("a list of 3,000 notes draws about a screenful of rows and scrolls to its l
   }, order[1], { timeout: 20_000, polling: 200 });
   assert((await page.locator('[data-testid="note-row"]').count()) < 80, "rows drawn at the end of the list");
 });
+
+test("folders by keyboard: one Tab stop, arrows walk and open the tree, Enter chooses, F2 renames, the row's buttons follow it", async ({ newContext }) => {
+  const page = await notesPage(newContext);
+  await inStore(page, async (store) => {
+    const projects = await store.createFolder("Projects");
+    await store.createFolder("Garden", projects.id);
+    await store.createFolder("Reading");
+    const garden = (await store.getFolders()).find((f) => f.name === "Garden");
+    await store.createNote({ title: "Seed order", folderId: garden.id });
+    await store.createNote({ title: "Loose note" });
+  });
+  await openNotes(page);
+  await waitForFolders(page, ["Projects", "Reading"]);
+  // A row's name is its folder's name (its buttons have their own).
+  const focused = () =>
+    page.evaluate(() => {
+      const e = document.activeElement;
+      return `${e.getAttribute("role") ?? e.tagName}: ${(e.querySelector('[id^="folder-name-"]') ?? e).textContent.trim()}`;
+    });
+  const tree = page.getByRole("tree", { name: "Folders" });
+
+  // The tree is one stop: Tab from the search field's side lands on the chosen row, All Notes.
+  await tree.getByRole("treeitem", { name: "All Notes" }).focus();
+  assertEqual(await tree.locator('[tabindex="0"]').count(), 1, "one Tab stop in the tree");
+  const steps = [
+    ["ArrowDown", "treeitem: Projects"],
+    ["ArrowRight", "treeitem: Projects"],
+    ["ArrowRight", "treeitem: Garden"],
+    ["ArrowLeft", "treeitem: Projects"],
+    ["End", "treeitem: Reading"],
+    ["ArrowUp", "treeitem: Garden"],
+  ];
+  for (const [key, expected] of steps) {
+    await page.keyboard.press(key);
+    assertEqual(await focused(), expected, `after ${key}`);
+  }
+  await page.keyboard.press("Enter");
+  await waitForTitles(page, ["Seed order"]);
+  await page.waitForFunction(() => document.querySelector('[role="treeitem"][aria-selected="true"] [id^="folder-name-"]')?.textContent.trim() === "Garden");
+  assertEqual(await tree.getByRole("treeitem", { name: "Projects" }).getAttribute("aria-expanded"), "true", "Projects shown open");
+
+  // Tab from the row reaches its own buttons, then leaves the tree.
+  await page.keyboard.press("Tab");
+  assertEqual(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "New subfolder in Garden", "first button of the row");
+  await page.keyboard.press("Tab");
+  assertEqual(await page.evaluate(() => document.activeElement.getAttribute("aria-label")), "Delete folder Garden", "second button of the row");
+  await page.keyboard.press("Tab");
+  assertEqual(await page.evaluate(() => document.activeElement.textContent.trim()), "+ New Folder", "out of the tree");
+  // The row's buttons show only while the focus is in the row, so Shift+Tab lands on the row itself.
+  await page.keyboard.press("Shift+Tab");
+  assertEqual(await focused(), "treeitem: Garden", "Shift+Tab comes back to the row the keyboard left");
+
+  await page.keyboard.press("F2");
+  await page.keyboard.type("Vegetables");
+  await page.keyboard.press("Enter");
+  await waitForFolders(page, ["Projects", "Vegetables", "Reading"]);
+  await page.waitForFunction(() => document.activeElement?.querySelector('[id^="folder-name-"]')?.textContent.trim() === "Vegetables");
+  await page.keyboard.press("Home");
+  await page.keyboard.press(" ");
+  await waitForTitles(page, ["Loose note", "Seed order"]);
+});

@@ -66,3 +66,45 @@ test("Ctrl+K in the editor inserts a link and leaves the palette closed; the pal
     assert(await coveredBy(page, '[data-testid="command-palette"]', selector), `${selector} shows through the palette`);
   }
 });
+
+/** What a screen reader is told about the combobox: its expanded state and the name of its active option. */
+async function activeOption(page) {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+    const box = nodes.find((n) => n.role?.value === "combobox");
+    const prop = (node, name) => node.properties?.find((p) => p.name === name)?.value;
+    const activeId = prop(box, "activedescendant")?.relatedNodes?.[0]?.backendDOMNodeId;
+    const active = nodes.find((n) => n.backendDOMNodeId === activeId);
+    return { expanded: prop(box, "expanded")?.value === true, name: active?.name?.value ?? null, role: active?.role?.value ?? null, description: active?.description?.value ?? "" };
+  } finally {
+    await cdp.detach();
+  }
+}
+
+test("the arrow keys move the option a screen reader hears; options are named by their words, a note's excerpt describes it", async ({ newContext }) => {
+  const page = await open(newContext, "/tasks?devapi");
+  await page.evaluate(() => window.__qm_store.createNote({ title: "Garden ideas", content: "# Garden ideas\n\nTomatoes along the **south** fence." }));
+  await page.keyboard.press("Control+k");
+  await page.getByText("📝 Recent Notes").waitFor();
+  assertEqual(await activeOption(page), { expanded: true, name: "New Note", role: "option", description: "Ctrl+N" }, "on opening");
+  await page.keyboard.press("ArrowDown");
+  assertEqual((await activeOption(page)).name, "Go to Notes", "after one ArrowDown");
+  for (let i = 0; i < 5; i++) await page.keyboard.press("ArrowDown");
+  assertEqual((await activeOption(page)).name, "Garden ideas", "the recent note, without its glyph");
+  await page.keyboard.press("ArrowUp");
+  assertEqual((await activeOption(page)).name, "Toggle Sidebar", "after ArrowUp");
+
+  await searchBox(page).fill("garden");
+  await page.getByText("🔍 Search Results").waitFor();
+  const found = await activeOption(page);
+  assertEqual(found.name, "Garden ideas", "search result named by its title alone");
+  assert(/^Garden ideas\s+Tomatoes along the south fence/.test(found.description), `the excerpt, without its marks, as the description: ${JSON.stringify(found)}`);
+  const tree = await page.getByRole("dialog", { name: "Command palette" }).ariaSnapshot();
+  assert(/group "Search Results":\s*\n\s*(- text: Search Results\s*)?- option "Garden ideas" \[selected\]/.test(tree), `options grouped under their heading:\n${tree}`);
+  assertEqual(await page.getByRole("dialog", { name: "Command palette" }).getAttribute("aria-modal"), "true", "modal");
+
+  await searchBox(page).fill("nothing matches this");
+  await page.getByText("No results").waitFor();
+  assertEqual((await activeOption(page)).expanded, false, "collapsed with no options");
+});

@@ -215,8 +215,8 @@ test("the style sheet's defaults, editor, focus-mode and utility rules apply", a
     return out;
   });
   assertEqual(result.light, ["rgb(250, 250, 248)", "rgb(53, 61, 109)", "rgb(214, 214, 209)", "14px"], "paper defaults and utilities");
-  // Charcoal as published: its accent lightened a shade to read on raised surfaces.
-  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(142, 150, 210)", true], "charcoal under the dark class, dark shadows");
+  // Charcoal as published: its accent lightened to read on raised surfaces and the accent's faint fill.
+  assertEqual(result.dark, ["rgb(28, 28, 30)", "rgb(161, 168, 218)", true], "charcoal under the dark class, dark shadows");
   // 75% of 2000 px is 1500 px, so the 960 px ceiling applies.
   assertEqual(result.editor, [true, "17px", "30.6px", "min(75%, 960px)"], "editor fallbacks");
   assertEqual(result.focus, [0, "none", "0.5"], "focus mode");
@@ -255,4 +255,23 @@ test("the first paint loads only the shell, and every view is a chunk of its own
   const views = new Map(ROUTE_VIEWS.map(([, src]) => [src, byModule.get(src)]));
   for (const [src, chunk] of views) assert(chunk?.isDynamicEntry, `${src} is loaded on demand, in its own chunk`);
   assertEqual(new Set([...views.values()].map((c) => c.file)).size, views.size, "one chunk per view module");
+});
+
+test("the first Tab stop is a skip link, seen while focused, that takes the keyboard past the sidebar into the view", async ({ newContext }) => {
+  for (const width of [390, 1280]) {
+    const { page } = await openPage(await newContext({ viewport: { width, height: 800 } }));
+    await page.goto("/tasks");
+    await page.getByRole("tablist", { name: "Task lists" }).waitFor();
+    await page.keyboard.press("Tab");
+    const link = page.getByRole("link", { name: "Skip to main content" });
+    assert(await link.evaluate((e) => e === document.activeElement), `${width}px: the first stop is the skip link`);
+    const box = await link.boundingBox();
+    assert(box && box.width > 40 && box.x >= 0 && box.y >= 0, `${width}px: the link shows while focused: ${JSON.stringify(box)}`);
+    await page.keyboard.press("Enter");
+    assert(await page.evaluate(() => document.activeElement?.matches("main[data-frame-content]")), `${width}px: Enter moves the focus to the content`);
+    assertEqual(new URL(page.url()).pathname, "/tasks", `${width}px: the address stays`);
+    await page.keyboard.press("Tab");
+    assert(await page.evaluate(() => document.activeElement?.closest('[data-testid="tasks-view"]') !== null), `${width}px: the next stop is in the view`);
+    assertEqual((await link.boundingBox())?.width ?? 0, 1, `${width}px: hidden again once left`);
+  }
 });

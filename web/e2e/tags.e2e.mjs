@@ -66,13 +66,13 @@ test("completing a task on the tag page logs one task_complete", async ({ newCon
     await store.createTask({ title: "Write report", tagIds: [work.id] });
   });
   await showTag(page, "work");
-  await page.getByRole("button", { name: "Complete task" }).click();
-  await page.getByRole("button", { name: "Mark as open" }).waitFor();
+  await page.getByRole("button", { name: "Mark Write report as done" }).click();
+  await page.getByRole("button", { name: "Mark Write report as not done" }).waitFor();
   await waitForAsync(page, () =>
     window.__qm_store.getActivityEvents().then((events) => events.filter((e) => e.type === "task_complete").length === 1),
   );
-  await page.getByRole("button", { name: "Mark as open" }).click();
-  await page.getByRole("button", { name: "Complete task" }).waitFor();
+  await page.getByRole("button", { name: "Mark Write report as not done" }).click();
+  await page.getByRole("button", { name: "Mark Write report as done" }).waitFor();
   const completions = await inStore(page, (store) => store.getActivityEvents().then((e) => e.filter((x) => x.type === "task_complete").length));
   assertEqual(completions, 1, "task_complete activities");
 });

@@ -12,11 +12,11 @@ test("a double and a triple click on a task's check box complete it once, in the
   await page.goto("/tasks?devapi");
   await page.waitForFunction(() => window.__qm_store !== undefined);
   const places = [
-    ["/tasks", "Mark as done", "list"],
-    ["/", "Mark as done", "today"],
-    ["/tags/chores", "Complete task", "tag"],
+    ["/tasks", "list"],
+    ["/", "today"],
+    ["/tags/chores", "tag"],
   ];
-  for (const [where, label, name] of places) {
+  for (const [where, name] of places) {
     for (const clicks of [2, 3]) {
       const title = `${name} ${clicks} clicks`;
       await page.evaluate(async (t) => {
@@ -30,7 +30,7 @@ test("a double and a triple click on a task's check box complete it once, in the
       if (name === "list") await page.locator('[data-tab="today"]').click();
       const row = page.locator("[data-task-id], [data-testid=tag-task]").filter({ hasText: title }).first();
       await row.waitFor({ timeout: 15_000 });
-      await row.getByRole(name === "list" ? "checkbox" : "button", { name: label }).click({ clickCount: clicks });
+      await row.getByRole(name === "list" ? "checkbox" : "button", { name: `Mark ${title} as done` }).click({ clickCount: clicks });
       await waitForAsync(page, async (t) => (await window.__qm_store.getTasks()).some((x) => x.title === t && x.completed), title);
       await page.waitForTimeout(500);
       assertEqual(await activityOf(page, "task_complete"), before + 1, `${title}: task_complete records`);

@@ -37,6 +37,14 @@ const badge = async (page, id) => {
   return (await b.count()) ? b.textContent() : null;
 };
 const row = (page, title) => page.locator('[data-testid="task-row"]', { hasText: title });
+/** The hue, in degrees, of an [r, g, b] colour. */
+function hue([r, g, b]) {
+  const max = Math.max(r, g, b);
+  const span = max - Math.min(r, g, b);
+  if (span === 0) return 0;
+  const h = max === r ? (g - b) / span : max === g ? 2 + (b - r) / span : 4 + (r - g) / span;
+  return (h * 60 + 360) % 360;
+}
 const titles = (page) => page.locator('[data-testid="task-title"]').allTextContents();
 
 test("quick add with two tags, priority twice and +1 week lands in Upcoming", async ({ newContext }) => {
@@ -113,9 +121,10 @@ test("tasks land in their tabs and are labelled by their due day", async ({ newC
   await tab(page, "today").click();
   const today = await labels();
   assertEqual(today.map(([t, l]) => [t, l]), [["yesterday", "Overdue · Mar 10"], ["today 23:59", "Today"]], "Today tab");
-  const [red, amber] = today.map(([, , colour]) => colour.match(/\d+/g).map(Number));
-  assert(red[0] > 180 && red[1] < 120, `overdue drawn in red: ${today[0][2]}`);
-  assert(amber[0] > 180 && amber[1] > 120 && amber[2] < 100, `today drawn in amber: ${today[1][2]}`);
+  // The hue tells red from amber; how light each is follows the theme.
+  const [red, amber] = today.map(([, , colour]) => hue(colour.match(/\d+/g).map(Number)));
+  assert(red < 10 || red > 350, `overdue drawn in red: ${today[0][2]}`);
+  assert(amber > 30 && amber < 50, `today drawn in amber: ${today[1][2]}`);
   await tab(page, "upcoming").click();
   assertEqual(
     (await labels()).map(([t, l]) => [t, l]),
@@ -323,4 +332,41 @@ test("an inbox of 3,000 tasks draws about a screenful; the last one scrolled to 
   await last.getByRole("checkbox").click();
   await waitForAsync(page, () => window.__qm_store.getTask("many-2999").then((t) => t.completed));
   await waitForAsync(page, (n) => document.querySelector('[data-tab="inbox"] [data-testid="tab-count"]').textContent === String(n - 1), MANY);
+});
+
+test("tabs by keyboard: the task lists and the template kinds are one Tab stop each, the arrows choose, the panel follows", async ({ newContext }) => {
+  const page = await tasksPage(newContext);
+  await seedTasks(page, [{ title: "Pay rent", due: "2026-03-11" }, { title: "Call Mum" }]);
+  await openTasks(page);
+  const tabs = page.getByRole("tablist", { name: "Task lists" });
+  const focusedTab = () => page.evaluate(() => (document.activeElement?.getAttribute("role") === "tab" ? document.activeElement.dataset.tabId : null));
+  const panelLabel = async () => {
+    const panel = page.getByRole("tabpanel");
+    return page.evaluate((id) => document.getElementById(id)?.dataset.tabId, await panel.getAttribute("aria-labelledby"));
+  };
+  await tabs.getByRole("tab", { selected: true }).focus();
+  assertEqual(await tabs.locator('[tabindex="0"]').count(), 1, "one Tab stop");
+  for (const [key, expected] of [
+    ["ArrowRight", "today"],
+    ["End", "completed"],
+    ["ArrowRight", "inbox"],
+    ["ArrowLeft", "completed"],
+    ["Home", "inbox"],
+    ["ArrowRight", "today"],
+  ]) {
+    await page.keyboard.press(key);
+    assertEqual(await focusedTab(), expected, `focus after ${key}`);
+    assertEqual(await tabs.getByRole("tab", { selected: true }).getAttribute("data-tab-id"), expected, `chosen after ${key}`);
+    assertEqual(await panelLabel(), expected, `panel after ${key}`);
+  }
+  await page.getByRole("tabpanel").getByText("Pay rent").waitFor();
+
+  await page.locator('[data-testid="sidebar"] nav button', { hasText: "New" }).click();
+  const kinds = page.getByRole("tablist", { name: "Template kinds" });
+  await kinds.getByRole("tab", { name: "Workflows" }).waitFor();
+  await kinds.getByRole("tab", { name: "All", exact: true }).focus();
+  await page.keyboard.press("ArrowRight");
+  assertEqual(await focusedTab(), "workflow", "focus on Workflows");
+  await page.getByRole("tabpanel").getByText("Creates tags + tasks + note").waitFor();
+  assertEqual(await page.getByRole("tabpanel").getByText("Blank", { exact: true }).count(), 0, "no blank card among the workflows");
 });

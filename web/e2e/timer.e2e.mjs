@@ -97,3 +97,38 @@ test("a period that ran out while the page was closed is scored after the reload
   assertEqual(events, [{ points: 8, metadata: { durationSeconds: 1500 } }], "focus activity recorded once");
   await page.getByRole("button", { name: "Continue", exact: true }).waitFor({ timeout: 5_000 });
 });
+
+test("by keyboard: the Timer button opens the card with the focus on Start; Escape and Minimize give the focus back; a task's timer leaves the focus in the list", async ({ newContext }) => {
+  const ctx = await newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await ctx.newPage();
+  await page.goto("/tasks?devapi");
+  await page.waitForFunction(() => window.__qm_store !== undefined, null, { timeout: 15_000 });
+  await page.evaluate(() => window.__qm_store.createTask({ title: "Pay rent" }));
+  await page.reload();
+  await page.getByText("Pay rent").waitFor();
+  const focused = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.textContent.trim() ?? "");
+  const card = page.getByRole("group", { name: "Focus timer" });
+  const pill = page.getByTitle("Open timer");
+  assertEqual(await pill.getAttribute("aria-expanded"), "false", "the Timer button tells it opens something");
+
+  await pill.focus();
+  await page.keyboard.press("Enter");
+  assertEqual(await focused(), "Start", "focus on opening");
+  const bar = page.getByRole("progressbar", { name: "Focus progress" });
+  assertEqual(await bar.getAttribute("aria-valuetext"), "Not started", "the bar before a start");
+  await page.keyboard.press("Escape");
+  await card.waitFor({ state: "detached" });
+  assertEqual(await focused(), "Timer", "focus back on the Timer button");
+
+  // The card opening by itself for a task does not take the focus from the list.
+  await page.getByText("Pay rent").hover();
+  await page.getByRole("button", { name: "Start timer for Pay rent" }).focus();
+  await page.keyboard.press("Enter");
+  await card.waitFor();
+  assertEqual(await focused(), "Timer running for Pay rent", "focus stays on the task's timer button");
+  assert(/^\d\d:\d\d left$/.test(await bar.getAttribute("aria-valuetext")), "the bar tells the time left");
+
+  await card.getByTitle("Minimize").click();
+  await card.waitFor({ state: "detached" });
+  assert(/^Timer \d\d:\d\d$/.test(await focused()), `focus back on the Timer button, named with its time: ${await focused()}`);
+});

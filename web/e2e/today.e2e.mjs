@@ -153,7 +153,7 @@ test("a due list of 1,500 tasks draws about a screenful; Tab walks down it and t
   assert((await drawn()) < 100, `rows drawn at first: ${await drawn()}`);
 
   // Each row holds two buttons (done, timer): 120 presses land about 60 rows down.
-  await rows.first().getByRole("button", { name: "Mark as done" }).focus();
+  await rows.first().getByRole("button", { name: /^Mark .+ as done$/ }).focus();
   for (let i = 0; i < 120; i++) await page.keyboard.press("Tab");
   const focused = await page.evaluate(() => document.activeElement?.closest('[data-testid="due-task"]')?.querySelector('[data-testid="task-title"]')?.textContent ?? null);
   assertEqual(focused, "Chore 60", "row holding the focus");
@@ -165,7 +165,7 @@ test("a due list of 1,500 tasks draws about a screenful; Tab walks down it and t
   await last.waitFor();
   await page.getByRole("button", { name: "Add task for today" }).waitFor();
   assert(await page.locator(".cm-content").isVisible(), "journal below the list");
-  await last.getByRole("button", { name: "Mark as done" }).click();
+  await last.getByRole("button", { name: /^Mark .+ as done$/ }).click();
   await waitForAsync(page, () => window.__qm_store.getTask("many-1499").then((t) => t.completed));
   await waitForAsync(page, () => document.querySelector('[data-testid="due-count"]').textContent === "1499 remaining");
 });

@@ -1,7 +1,7 @@
 // The frame around every view: sidebar and content area in a row, the
 // floating pieces above them, and the bottom tab bar in narrow windows. It
 // stays mounted while views change; only the content area is replaced.
-import { createEffect, createSignal, onCleanup, Show, type JSX } from "solid-js";
+import { createEffect, createSignal, onCleanup, onMount, Show, type JSX } from "solid-js";
 import { useActivityLogger } from "../core/activity-logger";
 import { NOT_PERSISTENT_NOTICE, useStore } from "../core/store-context";
 import { FailureNotices } from "../components/FailureNotices";
@@ -14,6 +14,10 @@ import { CommandPalette } from "./palette/CommandPalette";
 import { MobileNav } from "./sidebar/MobileNav";
 import { Sidebar } from "./sidebar/Sidebar";
 import { ViewBoundary } from "./ViewBoundary";
+import { prepareAnnouncer } from "../components/announce/announce";
+
+/** The content area's id, the skip link's target. */
+const MAIN_CONTENT_ID = "main-content";
 
 /** The frame; `children` is the matched view. */
 export function AppShell(props: { children?: JSX.Element }): JSX.Element {
@@ -31,6 +35,9 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
   // The host's lines (a data folder it could not move, a refused drop) come once and must be read.
   onCleanup(listenForHostNotices((message) => showNotice(message, { untilDismissed: true })));
 
+  // In the page before anything is said in it, so the first message is heard.
+  onMount(() => prepareAnnouncer());
+
   // One app_open per page load, when the store first reports ready.
   let appOpenRequested = false;
   createEffect(() => {
@@ -45,6 +52,18 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
       data-focus-mode={focusMode() ? "true" : undefined}
       data-layout={narrow() ? "narrow" : "wide"}
     >
+      {/* The first Tab stop, shown only while it has the focus: past the sidebar's many stops. */}
+      <a
+        href={`#${MAIN_CONTENT_ID}`}
+        class="sr-only rounded-md bg-qm-accent text-sm font-medium text-qm-on-accent focus:not-sr-only focus:px-3 focus:py-2 focus:fixed focus:top-2 focus:left-2 focus:z-[10000]"
+        onClick={(e) => {
+          // Not a navigation: the router would take the address; the focus moves instead.
+          e.preventDefault();
+          document.getElementById(MAIN_CONTENT_ID)?.focus();
+        }}
+      >
+        Skip to main content
+      </a>
       <Show when={error()}>
         {(message) => (
           <div role="alert" class="shrink-0 border-b border-qm-border bg-qm-bg-secondary px-4 py-2 text-sm text-qm-fg-primary">
@@ -59,7 +78,7 @@ export function AppShell(props: { children?: JSX.Element }): JSX.Element {
       </Show>
       <div class="flex min-h-0 flex-1">
         <Sidebar />
-        <main class="min-w-0 flex-1 overflow-hidden" data-frame-content>
+        <main id={MAIN_CONTENT_ID} tabIndex={-1} class="min-w-0 flex-1 overflow-hidden outline-none" data-frame-content>
           <ViewBoundary>{props.children}</ViewBoundary>
         </main>
       </div>

@@ -6,7 +6,7 @@ export function FailureNotice(props: { message: string | null }): JSX.Element {
   return (
     <Show when={props.message}>
       {(message) => (
-        <p role="alert" class="shrink-0 border-b border-qm-border-subtle bg-red-500/10 px-4 py-2 text-sm text-red-600">
+        <p role="alert" class="shrink-0 border-b border-qm-border-subtle bg-qm-danger-card px-4 py-2 text-sm text-qm-danger">
           {message()}
         </p>
       )}

@@ -24,6 +24,8 @@ export interface EditorOptions {
   readOnly?: boolean;
   /** Opens the address of a clicked link; without it link clicks are left to the browser. */
   openLink?: LinkOpener;
+  /** What a screen reader calls the text box ("Journal entry"). */
+  label?: string;
 }
 
 /**
@@ -64,7 +66,7 @@ const fenceLanguages = codeLanguagesInView(languages);
 
 /** The Markdown editor factory behind every editor of the product. */
 export function createEditor(options: EditorOptions): EditorView {
-  const { parent, content = "", onChange, extensions = [], readOnly = false, openLink } = options;
+  const { parent, content = "", onChange, extensions = [], readOnly = false, openLink, label } = options;
   const base: Extension[] = [
     history(),
     keymap.of([...markdownFormatKeymap, ...defaultKeymap, ...historyKeymap, ...searchKeymap]),
@@ -83,6 +85,7 @@ export function createEditor(options: EditorOptions): EditorView {
   ];
   if (readOnly) base.push(EditorState.readOnly.of(true));
   if (openLink) base.push(linkOpener.of(openLink));
+  if (label) base.push(EditorView.contentAttributes.of({ "aria-label": label }));
   const view = new EditorView({ state: EditorState.create({ doc: content, extensions: base }), parent });
   configs.set(view, base);
   return view;

@@ -55,6 +55,8 @@ export class TableActionWidget extends WidgetType {
     const btn = document.createElement("span");
     btn.className = "cm-table-action-btn";
     btn.title = "Table actions";
+    // A pointer's handle inside the text: the reader would hear one unnamed image per cell.
+    btn.setAttribute("aria-hidden", "true");
     btn.dataset.line = String(this.lineNum);
     btn.dataset.col = String(this.colIndex);
     btn.appendChild(sliderIcon());

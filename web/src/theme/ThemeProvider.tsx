@@ -14,7 +14,7 @@ import {
   type ThemeMode,
   type ThemePrefs,
 } from "./theme-prefs";
-import { getThemeById, THEMES, type Theme, type ThemeGroup } from "./themes";
+import { DEFAULT_LIGHT_THEME, getThemeById, THEMES, type Theme, type ThemeGroup } from "./themes";
 
 /** What `useTheme` gives: the preference, the active theme and their setters. */
 export interface ThemeContextValue {
@@ -108,4 +108,14 @@ export function useTheme(): ThemeContextValue {
   const ctx = useContext(ThemeContext);
   if (!ctx) throw new Error("useTheme must be used within a ThemeProvider");
   return ctx;
+}
+
+const DEFAULT_ACTIVE: Accessor<Theme> = () => getThemeById(DEFAULT_LIGHT_THEME)!;
+
+/**
+ * The active theme, for colours a view computes for it (a tag's readable shade); outside a
+ * `ThemeProvider` (a widget shown on its own) the style sheet's default, Paper.
+ */
+export function useActiveTheme(): Accessor<Theme> {
+  return useContext(ThemeContext)?.active ?? DEFAULT_ACTIVE;
 }

@@ -1,38 +1,20 @@
 import { describe, expect, it } from "vitest";
 import { contrastRatio, over, parseColor } from "./contrast";
-import { CONTRAST_PAIRS, publishedColors } from "./readable-colors";
+import { CONTRAST_PAIRS, groundColor, publishedColors } from "./readable-colors";
 import { readdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { CHIP_TEXT_TAG_SHARE, TAG_PALETTE, DEFAULT_TAG_COLOR, tagChipTextMix } from "../components/tags/tag-colors";
 import { THEMES, getThemeById } from "./themes";
 
-const ratio = (fg: string, bg: string, base: string) => {
-  const ground = over(parseColor(bg), parseColor(base));
-  return contrastRatio(over(parseColor(fg), ground), ground);
-};
 
 describe("published theme colours", () => {
   it.each(THEMES.map((t) => [`${t.name} (${t.group})`, t] as const))("%s: every text and control pair reaches its contrast", (_name, theme) => {
     const colors = publishedColors(theme);
     const short: string[] = [];
     for (const pair of CONTRAST_PAIRS) {
-      for (const bg of pair.on) {
-        const r = ratio(colors[pair.fg], colors[bg], colors.bgPrimary);
-        if (r < pair.min) short.push(`${pair.fg} on ${bg}: ${r.toFixed(2)}`);
-      }
-    }
-    expect(short).toEqual([]);
-  });
-
-  it.each(THEMES.map((t) => [`${t.name} (${t.group})`, t] as const))("%s: tag chip text reads on its tinted chip", (_name, theme) => {
-    const colors = publishedColors(theme);
-    const short: string[] = [];
-    for (const tag of [...TAG_PALETTE, DEFAULT_TAG_COLOR]) {
-      const text = tagChipTextMix(parseColor(tag), theme.group);
-      for (const surface of ["bgPrimary", "bgSecondary", "bgElevated"] as const) {
-        const chip = over({ ...parseColor(tag), a: 0x20 / 255 }, parseColor(colors[surface]));
-        const r = contrastRatio(text, chip);
-        if (r < 4.5) short.push(`${tag} on ${surface}: ${r.toFixed(2)}`);
+      for (const ground of pair.on) {
+        const bg = groundColor(ground, colors);
+        const r = contrastRatio(over(parseColor(colors[pair.fg]), bg), bg);
+        if (r < pair.min) short.push(`${pair.fg} on ${String(ground)}: ${r.toFixed(2)}`);
       }
     }
     expect(short).toEqual([]);
@@ -63,14 +45,6 @@ describe("the backup reminder", () => {
     const r = contrastRatio(title, card);
     expect(r).toBeGreaterThanOrEqual(4.5);
     if (theme.group === "light") expect(r).toBeLessThan(4.8);
-  });
-});
-
-describe("the style sheet's chip mix", () => {
-  it("uses the shares the contrast check measured", () => {
-    const css = readFileSync(resolve("src/theme/styles/tokens.css"), "utf8");
-    const shares = [...css.matchAll(/--qm-chip-tag-share:\s*(\d+)%;/g)].map((m) => Number(m[1]) / 100);
-    expect(shares).toEqual([CHIP_TEXT_TAG_SHARE.light, CHIP_TEXT_TAG_SHARE.dark]);
   });
 });
 

@@ -58,6 +58,21 @@ export function FloatingTimer(): JSX.Element {
 
   const onMain = () => (timer.isRunning() ? timer.pause() : timer.start());
 
+  // The keyboard follows the user's own opening and closing: into the card, back to the pill.
+  // A card that opens by itself (a task's timer started) leaves the focus where it is.
+  let pill: HTMLButtonElement | undefined;
+  let card: HTMLDivElement | undefined;
+  let mainButton: HTMLButtonElement | undefined;
+  const openCard = () => {
+    setExpanded(true);
+    mainButton?.focus();
+  };
+  const closeCard = () => {
+    const hadFocus = card?.contains(document.activeElement) === true;
+    setExpanded(false);
+    if (hadFocus) pill?.focus();
+  };
+
   return (
     <div class="floating-timer pointer-events-none fixed right-5 bottom-[76px] z-50 flex flex-col items-end gap-2 md:bottom-5">
       <style>{PULSE_KEYFRAMES}</style>
@@ -65,10 +80,13 @@ export function FloatingTimer(): JSX.Element {
         when={expanded()}
         fallback={
           <button
+            ref={pill}
             type="button"
             title="Open timer"
+            aria-expanded="false"
+            aria-label={status() === "idle" ? "Timer" : `Timer ${timer.display()}${status() === "paused" ? " Paused" : ""}`}
             class="pointer-events-auto flex items-center gap-2 rounded-full border border-qm-border-subtle bg-qm-bg-elevated px-3 py-1.5 text-[13px] text-qm-fg-primary shadow-md hover:border-qm-border"
-            onClick={() => setExpanded(true)}
+            onClick={openCard}
           >
             <Show
               when={status() !== "idle"}
@@ -92,7 +110,17 @@ export function FloatingTimer(): JSX.Element {
           </button>
         }
       >
-        <div class="pointer-events-auto w-[280px] rounded-lg border border-qm-border-subtle bg-qm-bg-elevated p-4 text-qm-fg-primary shadow-lg">
+        <div
+          ref={card}
+          role="group"
+          aria-label="Focus timer"
+          class="pointer-events-auto w-[280px] rounded-lg border border-qm-border-subtle bg-qm-bg-elevated p-4 text-qm-fg-primary shadow-lg"
+          onKeyDown={(e) => {
+            if (e.key !== "Escape" || e.defaultPrevented) return;
+            e.preventDefault();
+            closeCard();
+          }}
+        >
           <div class="flex items-center gap-2">
             <span class="text-xs font-semibold uppercase tracking-wide" style={{ color: color() }}>
               {MODE_LABELS[mode()]}
@@ -112,7 +140,7 @@ export function FloatingTimer(): JSX.Element {
             >
               <Settings size={14} aria-hidden="true" />
             </button>
-            <button type="button" title="Minimize" class={iconButton} onClick={() => setExpanded(false)}>
+            <button type="button" title="Minimize" class={iconButton} onClick={closeCard}>
               <Minimize2 size={14} aria-hidden="true" />
             </button>
           </div>
@@ -132,6 +160,8 @@ export function FloatingTimer(): JSX.Element {
           <div
             class="mt-3 h-1 overflow-hidden rounded-full bg-qm-border-subtle"
             role="progressbar"
+            aria-label={`${MODE_LABELS[mode()]} progress`}
+            aria-valuetext={status() === "idle" ? "Not started" : `${timer.display()} left`}
             aria-valuemin={0}
             aria-valuemax={100}
             aria-valuenow={Math.round(barPercent())}
@@ -162,6 +192,7 @@ export function FloatingTimer(): JSX.Element {
               </button>
             </Show>
             <button
+              ref={mainButton}
               type="button"
               class="min-w-[96px] rounded-md px-4 py-1.5 text-sm font-medium shadow-sm hover:opacity-90"
               style={{ background: color(), color: MODE_TEXT_COLORS[mode()] }}

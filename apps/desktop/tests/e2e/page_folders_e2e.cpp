@@ -86,7 +86,7 @@ TEST(PageFolders, AFolderWithSubfoldersGoesOnlyAfterYesAndItsNotesStay) {
   // The tree opened afresh, folded: open it down to "Old drafts".
   for (const auto& id : {*projects, *drafts}) {
     ASSERT_TRUE(wait_for(host, "document.querySelector(" + js_string(row_of(id)) + ") !== null"));
-    ASSERT_TRUE(click(host, row_of(id) + " button[aria-label=Expand]"));
+    ASSERT_TRUE(click(host, row_of(id) + " [data-testid=folder-chevron]"));
   }
   ASSERT_EQ(shown_folders(host), (std::set<std::string>{"Projects", "Drafts", "Old drafts"}));
 

@@ -10,8 +10,8 @@ import { shortcutsBlocked } from "../shortcut-gate";
 import { fromEditor, matchGlobalShortcut } from "../shortcuts";
 import {
   clampSelection,
-  headingBefore,
   paletteCommands,
+  paletteGroups,
   recentNoteItems,
   searchItems,
   visibleItems,
@@ -19,9 +19,14 @@ import {
 } from "./palette-items";
 import { createPaletteSearch } from "./palette-search";
 import { createFocusLayer } from "../../components/focus-layer/focus-layer";
+import { stripMarkdown } from "../../components/text/excerpt";
 
 /** How many recently changed notes the palette offers. */
 const RECENT_LIMIT = 10;
+/** The list's id, which its options' ids start with. */
+const LISTBOX_ID = "command-palette-list";
+const optionId = (index: number) => `${LISTBOX_ID}-option-${index}`;
+
 /** The search box takes the focus this long after opening, once the overlay is drawn. */
 const FOCUS_DELAY_MS = 10;
 
@@ -36,6 +41,7 @@ export function CommandPalette(): JSX.Element {
   const [results, setResults] = createSignal<SearchResult[]>([]);
   const [searching, setSearching] = createSignal(false);
   let input: HTMLInputElement | undefined;
+  let list: HTMLDivElement | undefined;
   const [layer, setLayer] = createSignal<HTMLDivElement>();
   let focusTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -93,7 +99,13 @@ export function CommandPalette(): JSX.Element {
   onCleanup(search.dispose);
   createEffect(on([query, store.ready], ([q, ready]) => search.update(q, ready)));
 
-  createEffect(on(items, (list) => setSelected((s) => clampSelection(s, list.length))));
+  createEffect(on(items, (shown) => setSelected((s) => clampSelection(s, shown.length))));
+  // The highlighted option stays in view as the arrows move it through a list that scrolls.
+  createEffect(() => {
+    const id = open() && items().length > 0 ? optionId(selected()) : null;
+    if (id) // A DOM without layout (the unit tests') has no scrolling to do.
+    list?.querySelector(`#${id}`)?.scrollIntoView?.({ block: "nearest" });
+  });
 
   const run = (item: PaletteItem | undefined) => {
     if (!item) return;
@@ -131,12 +143,19 @@ export function CommandPalette(): JSX.Element {
       >
         <div
           role="dialog"
+          aria-modal="true"
           aria-label="Command palette"
           class="animate-scale-in mx-auto mt-[18vh] w-[calc(100%-2rem)] max-w-[512px] overflow-hidden rounded-lg border border-qm-border bg-qm-bg-elevated shadow-lg"
         >
           <input
             ref={input}
             type="text"
+            role="combobox"
+            aria-label="Type a command or search notes"
+            aria-autocomplete="list"
+            aria-expanded={items().length > 0}
+            aria-controls={LISTBOX_ID}
+            aria-activedescendant={items().length > 0 ? optionId(selected()) : undefined}
             placeholder="Type a command or search notes..."
             class="w-full border-b border-qm-border-subtle bg-transparent px-4 py-3 text-[14px] text-qm-fg-primary outline-none placeholder:text-qm-fg-muted"
             value={query()}
@@ -146,42 +165,62 @@ export function CommandPalette(): JSX.Element {
             }}
             onKeyDown={onInputKey}
           />
-          <div class="max-h-[320px] overflow-y-auto py-1" role="listbox" aria-label="Commands and notes">
+          <div ref={list} id={LISTBOX_ID} class="max-h-[320px] overflow-y-auto py-1" role="listbox" aria-label="Commands and notes">
             <Show when={items().length > 0} fallback={<p class="px-4 py-6 text-center text-sm text-qm-fg-muted">No results</p>}>
-              <For each={items()}>
-                {(item, index) => (
-                  <>
-                    <Show when={headingBefore(items(), index())}>
-                      {(heading) => <p class="px-4 pt-2 pb-1 text-[11px] font-semibold text-qm-fg-muted">{heading()}</p>}
+              <For each={paletteGroups(items())}>
+                {(group) => (
+                  <div role="group" aria-label={group.heading ? undefined : "Commands"} aria-labelledby={group.heading ? `${LISTBOX_ID}-heading-${group.first}` : undefined}>
+                    <Show when={group.heading}>
+                      {(heading) => (
+                        <p id={`${LISTBOX_ID}-heading-${group.first}`} role="presentation" class="px-4 pt-2 pb-1 text-[11px] font-semibold text-qm-fg-muted">
+                          <span aria-hidden="true">{heading().glyph} </span>
+                          {heading().text}
+                        </p>
+                      )}
                     </Show>
-                    <div
-                      role="option"
-                      aria-selected={selected() === index()}
-                      data-palette-item={item.id}
-                      class="flex cursor-pointer items-center gap-2 px-4 py-2 text-sm"
-                      classList={{
-                        "bg-qm-bg-tertiary text-qm-fg-primary": selected() === index(),
-                        "text-qm-fg-secondary": selected() !== index(),
+                    <For each={group.items}>
+                      {(item, offset) => {
+                        const index = () => group.first + offset();
+                        return (
+                          <div
+                            id={optionId(index())}
+                            role="option"
+                            aria-selected={selected() === index()}
+                            aria-labelledby={`${optionId(index())}-label`}
+                            aria-describedby={item.snippet || item.shortcut ? `${optionId(index())}-more` : undefined}
+                            data-palette-item={item.id}
+                            class="flex cursor-pointer items-center gap-2 px-4 py-2 text-sm"
+                            classList={{
+                              "bg-qm-bg-tertiary text-qm-fg-primary": selected() === index(),
+                              "text-qm-fg-secondary": selected() !== index(),
+                            }}
+                            onMouseEnter={() => setSelected(index())}
+                            onClick={() => run(item)}
+                          >
+                            <span class="w-5 shrink-0 text-center" aria-hidden="true">
+                              {item.icon}
+                            </span>
+                            <span class="min-w-0 flex-1">
+                              <span id={`${optionId(index())}-label`} class="block truncate" data-testid="palette-label">
+                                {item.label}
+                              </span>
+                              <Show when={item.snippet}>
+                                <span class="block truncate text-xs text-qm-fg-muted">{item.snippet}</span>
+                              </Show>
+                            </span>
+                            <Show when={item.shortcut}>
+                              <span class="shrink-0 font-mono text-xs text-qm-fg-muted">{item.shortcut}</span>
+                            </Show>
+                            <Show when={item.snippet || item.shortcut}>
+                              <span id={`${optionId(index())}-more`} class="sr-only">
+                                {[item.snippet && stripMarkdown(item.snippet), item.shortcut].filter(Boolean).join(", ")}
+                              </span>
+                            </Show>
+                          </div>
+                        );
                       }}
-                      onMouseEnter={() => setSelected(index())}
-                      onClick={() => run(item)}
-                    >
-                      <span class="w-5 shrink-0 text-center" aria-hidden="true">
-                        {item.icon}
-                      </span>
-                      <span class="min-w-0 flex-1">
-                        <span class="block truncate" data-testid="palette-label">
-                          {item.label}
-                        </span>
-                        <Show when={item.snippet}>
-                          <span class="block truncate text-xs text-qm-fg-muted">{item.snippet}</span>
-                        </Show>
-                      </span>
-                      <Show when={item.shortcut}>
-                        <span class="shrink-0 font-mono text-xs text-qm-fg-muted">{item.shortcut}</span>
-                      </Show>
-                    </div>
-                  </>
+                    </For>
+                  </div>
                 )}
               </For>
             </Show>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { Note, SearchResult } from "../../core/records";
-import { clampSelection, headingBefore, paletteCommands, recentNoteItems, searchItems, visibleItems } from "./palette-items";
+import { clampSelection, headingBefore, paletteCommands, paletteGroups, recentNoteItems, searchItems, visibleItems } from "./palette-items";
 
 const commands = paletteCommands("Linux x86_64");
 const note = (id: string, title: string) => ({ id, title }) as Note;
@@ -45,13 +45,28 @@ describe("visibleItems", () => {
   });
 });
 
-describe("headingBefore", () => {
+describe("headingBefore and paletteGroups", () => {
+  const words = (h: { glyph: string; text: string } | undefined) => (h ? `${h.glyph} ${h.text}` : undefined);
   it("heads the first note and the first result only", () => {
     const withRecent = visibleItems("", commands, recent, found);
-    expect(withRecent.map((_, i) => headingBefore(withRecent, i)).filter(Boolean)).toEqual(["📝 Recent Notes"]);
-    expect(headingBefore(withRecent, 6)).toBe("📝 Recent Notes");
+    expect(withRecent.map((_, i) => words(headingBefore(withRecent, i))).filter(Boolean)).toEqual(["📝 Recent Notes"]);
+    expect(words(headingBefore(withRecent, 6))).toBe("📝 Recent Notes");
     const onlyResults = visibleItems("sen", commands, recent, found);
-    expect(onlyResults.map((_, i) => headingBefore(onlyResults, i))).toEqual(["🔍 Search Results", undefined]);
+    expect(onlyResults.map((_, i) => words(headingBefore(onlyResults, i)))).toEqual(["🔍 Search Results", undefined]);
+  });
+
+  it("cuts the list at each heading, every item in one run, indexes kept", () => {
+    const cases: [string, string[]][] = [
+      ["", ["-:0:6", "Recent Notes:6:" + recent.length]],
+      ["sen", ["Search Results:0:2"]],
+      ["zzz", []],
+    ];
+    for (const [query, expected] of cases) {
+      const list = visibleItems(query, commands, recent, found);
+      const groups = paletteGroups(list);
+      expect(groups.map((g) => `${g.heading?.text ?? "-"}:${g.first}:${g.items.length}`)).toEqual(expected);
+      expect(groups.flatMap((g) => g.items)).toEqual(list);
+    }
   });
 });
 

@@ -85,16 +85,40 @@ export function visibleItems(
   return candidates.filter((item) => item.label.toLowerCase().includes(needle));
 }
 
-const HEADINGS: Partial<Record<PaletteSection, string>> = {
-  search: "🔍 Search Results",
-  note: "📝 Recent Notes",
+/** A section's heading: its glyph, which is decoration, and its words. */
+export interface PaletteHeading {
+  glyph: string;
+  text: string;
+}
+
+const HEADINGS: Partial<Record<PaletteSection, PaletteHeading>> = {
+  search: { glyph: "🔍", text: "Search Results" },
+  note: { glyph: "📝", text: "Recent Notes" },
 };
 
 /** The heading shown above the item at `index`, or undefined for none. */
-export function headingBefore(items: readonly PaletteItem[], index: number): string | undefined {
+export function headingBefore(items: readonly PaletteItem[], index: number): PaletteHeading | undefined {
   const section = items[index].section;
   const startsSection = index === 0 ? section !== "navigation" && section !== "action" : items[index - 1].section !== section;
   return startsSection ? HEADINGS[section] : undefined;
+}
+
+/** A run of the visible list under one heading (or none, for the commands); `first` is its first item's index in the list. */
+export interface PaletteGroup {
+  heading: PaletteHeading | undefined;
+  first: number;
+  items: PaletteItem[];
+}
+
+/** The visible list cut into runs, a new one at every heading, so each heading names the options below it. */
+export function paletteGroups(items: readonly PaletteItem[]): PaletteGroup[] {
+  const groups: PaletteGroup[] = [];
+  items.forEach((item, index) => {
+    const heading = headingBefore(items, index);
+    if (heading || groups.length === 0) groups.push({ heading, first: index, items: [] });
+    groups[groups.length - 1].items.push(item);
+  });
+  return groups;
 }
 
 /** The selection after the list changed length: kept when it still points at an item, else the last item (0 for none). */

@@ -30,6 +30,7 @@ function renderField(initial: Date | null, quickPicks?: boolean) {
   render(() => (
     <div data-testid="row" onClick={rowClicks}>
       <DatePicker
+        label="Due date"
         value={value()}
         quickPicks={quickPicks}
         onChange={(d) => {
@@ -143,7 +144,7 @@ describe("DatePicker", () => {
     const [shown, setShown] = createSignal(true);
     render(() => (
       <Show when={shown()}>
-        <DatePicker value={null} onChange={() => {}} />
+        <DatePicker label="Due date" value={null} onChange={() => {}} />
       </Show>
     ));
     openPopup();

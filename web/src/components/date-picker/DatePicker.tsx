@@ -28,6 +28,8 @@ export interface DatePickerProps {
   quickPicks?: boolean;
   /** "xs", "sm" or anything else for the default size. */
   size?: string;
+  /** What a screen reader calls the date box ("Due date"). */
+  label: string;
 }
 
 /** Text box width, text size, icon size and button padding by `size`. */
@@ -133,6 +135,7 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
     >
       <input
         type="date"
+        aria-label={props.label}
         class={DATE_BOX_CLASS}
         style={{ "--date-box-width": `${sizes().box}px`, "font-size": `${sizes().text}px` }}
         value={toDateKey(props.value)}
@@ -150,6 +153,10 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
           } else if (e.key === " ") {
             e.preventDefault();
             if (!open()) openPopup();
+          } else if (e.key === "Escape" && open()) {
+            // Closes the popup only; with it closed, Escape is the page's (a dialog closes).
+            e.preventDefault();
+            close();
           }
         }}
         onKeyUp={(e) => {
@@ -172,6 +179,12 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
             role="dialog"
             aria-label="Pick date"
             data-date-popup
+            onKeyDown={(e) => {
+              if (e.key !== "Escape") return;
+              e.preventDefault();
+              close();
+              field.querySelector("input")?.focus();
+            }}
             class="rounded-lg border border-qm-border bg-qm-bg-elevated p-2 text-qm-fg-primary shadow-lg"
             style={{
               position: "fixed",

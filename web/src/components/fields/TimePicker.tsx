@@ -16,6 +16,8 @@ export interface TimePickerProps {
   /** "xs", "sm", or anything else for the default size. */
   size?: string;
   class?: string;
+  /** What a screen reader calls the box ("Start time"). */
+  label: string;
 }
 
 interface TimePickerSize {
@@ -135,6 +137,7 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
       <input
         ref={input}
         type="text"
+        aria-label={props.label}
         class="min-w-0 flex-1 bg-transparent py-0.5 pl-1 text-qm-fg-primary outline-none"
         style={{ "font-size": `${size().text}px` }}
         value={text()}
@@ -151,10 +154,13 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
             setOpen(false);
             input.blur();
           } else if (e.key === "Escape") {
-            e.preventDefault();
+            // The first Escape puts the value back and closes the list; with the list closed,
+            // Escape is the page's (a dialog closes).
             setText(valueText());
-            setOpen(false);
-            input.blur();
+            if (open()) {
+              e.preventDefault();
+              setOpen(false);
+            }
           }
         }}
       />
@@ -176,6 +182,7 @@ export const TimePicker: Component<TimePickerProps> = (props) => {
           <div
             ref={list}
             role="listbox"
+            aria-label={props.label}
             data-testid="time-picker-list"
             class="fixed overflow-y-auto rounded-md border border-qm-border bg-qm-bg-elevated py-1 shadow-lg"
             style={{

@@ -14,6 +14,7 @@ function renderTime(initial: { hour: number; minute: number }, format = "12h") {
   const calls: string[] = [];
   render(() => (
     <TimePicker
+      label="Start time"
       hour={hour()}
       minute={minute()}
       format={format}
@@ -69,7 +70,7 @@ describe("TimePicker", () => {
     const seen: string[] = [];
     render(() => {
       createEffect(() => seen.push(`${hour()}:${minute()}`));
-      return <TimePicker hour={hour()} minute={minute()} onChangeHour={setHour} onChangeMinute={setMinute} format="24h" />;
+      return <TimePicker label="Start time" hour={hour()} minute={minute()} onChangeHour={setHour} onChangeMinute={setMinute} format="24h" />;
     });
     typeAndLeave(screen.getByRole<HTMLInputElement>("textbox"), "9:30");
     // An observer never sees 9:00, the half-applied value.

@@ -19,6 +19,7 @@ import {
 } from "./template-choice";
 import { reportFailure } from "../../core/report-failure";
 import { createFocusLayer } from "../focus-layer/focus-layer";
+import { onTabListKey } from "../tabs/tab-keys";
 
 /** Properties of `NewFromTemplateModal`. */
 export interface NewFromTemplateModalProps {
@@ -32,6 +33,9 @@ export interface NewFromTemplateModalProps {
 
 /** A workflow that counts back from a date (a trip) proposes a date this many days ahead. */
 export const COUNT_BACK_DEFAULT_DAYS = 14;
+
+/** The card area, the one panel the tabs switch between. */
+const TEMPLATE_PANEL_ID = "template-panel";
 
 /** The search box takes the focus this long after the lists arrive, once the dialog has drawn. */
 const FOCUS_DELAY_MS = 50;
@@ -102,6 +106,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
   createFocusLayer(() => (props.open ? layer() : undefined));
 
   const tabs = createMemo(() => visibleTabs(notes(), workflows()));
+  const shownTabs = createMemo(() => TEMPLATE_TABS.filter((t) => tabs().includes(t.id)));
   const cards = createMemo(() => visibleCards(notes(), workflows(), tab(), search()));
   const searching = () => search().trim() !== "";
 
@@ -151,13 +156,22 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
             </button>
           </header>
 
-          <div class="flex flex-wrap gap-1 px-5 pb-2" role="tablist">
-            <For each={TEMPLATE_TABS.filter((t) => tabs().includes(t.id))}>
+          <div
+            class="flex flex-wrap gap-1 px-5 pb-2"
+            role="tablist"
+            aria-label="Template kinds"
+            onKeyDown={(e) => onTabListKey(e, shownTabs().map((t) => t.id), tab(), setTab)}
+          >
+            <For each={shownTabs()}>
               {(t) => (
                 <button
                   type="button"
                   role="tab"
+                  id={`template-tab-${t.id}`}
                   aria-selected={tab() === t.id}
+                  aria-controls={TEMPLATE_PANEL_ID}
+                  tabIndex={tab() === t.id ? 0 : -1}
+                  data-tab-id={t.id}
                   class="rounded-md px-2.5 py-1 text-xs"
                   classList={{
                     "bg-qm-accent-subtle text-qm-accent": tab() === t.id,
@@ -185,7 +199,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
             </label>
           </div>
 
-          <div class="min-h-0 flex-1 overflow-y-auto px-5 pb-4">
+          <div class="min-h-0 flex-1 overflow-y-auto px-5 pb-4" role="tabpanel" id={TEMPLATE_PANEL_ID} aria-labelledby={`template-tab-${tab()}`}>
             <Show when={dated()}>
               {(pending) => (
                 <div class="mb-4 flex flex-col gap-2 rounded-md border border-qm-accent bg-qm-accent-subtle p-3" data-testid="workflow-date">
@@ -193,7 +207,7 @@ export const NewFromTemplateModal: Component<NewFromTemplateModalProps> = (props
                   <span class="text-xs text-qm-fg-secondary">Its tasks are due in the days before this date.</span>
                   <div class="flex flex-wrap items-center gap-2">
                     <span class="text-xs text-qm-fg-secondary">Date</span>
-                    <DatePicker value={pending().date} size="sm" quickPicks={false} onChange={(date) => setDated({ template: pending().template, date })} />
+                    <DatePicker value={pending().date} size="sm" quickPicks={false} label="Date" onChange={(date) => setDated({ template: pending().template, date })} />
                     <span class="flex-1" />
                     <button
                       type="button"

@@ -93,8 +93,10 @@ describe("TagBar", () => {
     const [personal, plain] = screen.getAllByTestId("tag-chip");
     const dot = (chip: HTMLElement) => (chip.querySelector("span.rounded-full") as HTMLElement).style.backgroundColor;
     expect([dot(personal), dot(plain)]).toEqual(["rgb(34, 139, 230)", "rgb(134, 142, 150)"]);
-    expect(personal.style.color).toBe("color-mix(in srgb, #228be6 var(--qm-chip-tag-share), var(--qm-chip-ink))");
-    expect(plain.style.backgroundColor).toBe("rgba(134, 142, 150, 0.125)");
+    // Outside a theme context the chips are drawn for Paper: the blue darkened until it reads.
+    expect(personal.style.color).toBe("rgb(24, 100, 166)");
+    // Not pressed: the fainter tint.
+    expect(plain.style.backgroundColor).toBe("rgba(134, 142, 150, 0.063)");
   });
 });
 

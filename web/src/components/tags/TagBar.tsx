@@ -4,6 +4,7 @@ import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
 import { sendEvent } from "../../core/events";
 import { nextTagColor, tagChipColors } from "./tag-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { reportFailure } from "../../core/report-failure";
 import { InlineTextField } from "../InlineTextField";
 import { pressAsButton } from "../press-keys";
@@ -22,6 +23,7 @@ export interface TagBarProps {
  * one in the next palette colour.
  */
 export const TagBar: Component<TagBarProps> = (props) => {
+  const theme = useActiveTheme();
   const store = useStore();
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [adding, setAdding] = createSignal(false);
@@ -67,16 +69,15 @@ export const TagBar: Component<TagBarProps> = (props) => {
     <div class="flex flex-wrap items-center gap-1.5" data-testid="tag-bar">
       <For each={tags()}>
         {(tag) => {
-          const colors = () => tagChipColors(tag.color);
+          const colors = () => tagChipColors(tag.color, theme());
           const selected = () => props.selectedTagIds().includes(tag.id);
           return (
             <span
-              class="group inline-flex items-center rounded-full text-xs font-medium transition-opacity"
+              class="group inline-flex items-center rounded-full text-xs font-medium"
               classList={{
                 "ring-2 ring-qm-accent ring-offset-1 ring-offset-qm-bg-secondary": selected(),
-                "opacity-75 hover:opacity-100": !selected(),
               }}
-              style={{ color: colors().text, "background-color": colors().background }}
+              style={{ color: colors().text, "background-color": selected() ? colors().background : colors().faint }}
               data-testid="tag-chip"
               data-selected={selected() ? "true" : "false"}
             >

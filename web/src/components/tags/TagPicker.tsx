@@ -3,6 +3,7 @@ import { createEffect, createSignal, For, on, type Component } from "solid-js";
 import { useStore } from "../../core/store-context";
 import type { Tag } from "../../core/records";
 import { tagChipColors } from "./tag-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { reportFailure } from "../../core/report-failure";
 
 /** Properties of `TagPicker`. */
@@ -15,6 +16,7 @@ export interface TagPickerProps {
 
 /** Every tag as a chip; a click adds or removes it. It creates and deletes nothing. */
 export const TagPicker: Component<TagPickerProps> = (props) => {
+  const theme = useActiveTheme();
   const store = useStore();
   const [tags, setTags] = createSignal<Tag[]>([]);
   createEffect(
@@ -38,15 +40,15 @@ export const TagPicker: Component<TagPickerProps> = (props) => {
     <div class="flex flex-wrap gap-1.5" data-testid="tag-picker">
       <For each={tags()}>
         {(tag) => {
-          const colors = () => tagChipColors(tag.color);
+          const colors = () => tagChipColors(tag.color, theme());
           const selected = () => props.selectedIds.includes(tag.id);
           return (
             <button
               type="button"
               aria-pressed={selected()}
-              class="inline-flex items-center gap-1.5 rounded-full px-2 py-0.5 text-xs transition-opacity"
-              classList={{ "ring-1 ring-qm-accent": selected(), "opacity-60 hover:opacity-100": !selected() }}
-              style={{ color: colors().text, "background-color": colors().background }}
+              class="inline-flex items-center gap-1.5 rounded-full px-2 py-0.5 text-xs"
+              classList={{ "ring-1 ring-qm-accent": selected() }}
+              style={{ color: colors().text, "background-color": selected() ? colors().background : colors().faint }}
               onClick={() => toggle(tag.id)}
             >
               <span class="inline-block size-1.5 rounded-full" style={{ "background-color": colors().color }} />

@@ -1,5 +1,6 @@
 // Tag colours shared by the notes list, the task list, Today and the sidebar.
-import { mixSrgb, type Rgba } from "../../theme/contrast";
+import { readableTint } from "../../theme/readable-tint";
+import type { Theme } from "../../theme/themes";
 
 /** The colours new tags take in turn, "#228be6" first. */
 export const TAG_PALETTE: readonly string[] = Object.freeze([
@@ -30,36 +31,36 @@ export function nextTagColor(existingCount: number, paletteSize: number = TAG_PA
 
 /** Alpha digits appended to a tag colour for its chip background (about 12.5 %). */
 const CHIP_BACKGROUND_ALPHA = "20";
-
 /**
- * A chip's text is the tag colour mixed with `--qm-chip-ink` (black in light
- * themes, white in dark ones), so a pale tag colour (yellow) still reads on
- * its pale chip. The tag colour's share, by theme group; the style sheet's
- * `--qm-chip-tag-share` holds the same numbers.
+ * The fainter background of a toggle chip that is not pressed (about 6 %). Its words read there
+ * too: they are measured on the stronger one, and a fainter tint lies nearer the page.
  */
-export const CHIP_TEXT_TAG_SHARE = Object.freeze({ light: 0.5, dark: 0.3 });
+const CHIP_FAINT_ALPHA = "10";
 
-/** The chip text colour for a tag colour, as the style sheet mixes it in a theme group. */
-export function tagChipTextMix(tag: Rgba, group: "light" | "dark"): Rgba {
-  return mixSrgb(tag, { r: group === "dark" ? 1 : 0, g: group === "dark" ? 1 : 0, b: group === "dark" ? 1 : 0, a: 1 }, CHIP_TEXT_TAG_SHARE[group]);
-}
+/** Where chips are drawn: every surface of the page, rows under the pointer included. */
+const CHIP_SURFACES = ["bgPrimary", "bgSecondary", "bgTertiary", "bgElevated"] as const;
 
 /** The colours of a tag chip: the dot in the tag's colour, the text a readable shade of it, a faint background of it. */
 export interface TagChipColors {
   color: string;
   text: string;
   background: string;
+  /** The background of a toggle chip that is not pressed. */
+  faint: string;
 }
 
-/** Chip colours for a tag colour (null draws `DEFAULT_TAG_COLOR`). */
-export function tagChipColors(tagColor: string | null | undefined): TagChipColors {
+/**
+ * Chip colours for a tag colour (null draws `DEFAULT_TAG_COLOR`) in `theme`: the text is the tag's
+ * colour moved the least towards black (light themes) or white (dark ones) that reads on its
+ * chip, so a pale yellow still reads on its pale chip, whatever colour the user chose.
+ */
+export function tagChipColors(tagColor: string | null | undefined, theme: Theme): TagChipColors {
   const color = tagColor && tagColor.trim() ? tagColor.trim() : DEFAULT_TAG_COLOR;
   const hex = sevenDigitHex(color);
-  const background = hex
-    ? hex + CHIP_BACKGROUND_ALPHA
-    : `color-mix(in srgb, ${color} 12.5%, transparent)`;
-  const text = `color-mix(in srgb, ${color} var(--qm-chip-tag-share), var(--qm-chip-ink))`;
-  return { color, text, background };
+  const background = hex ? hex + CHIP_BACKGROUND_ALPHA : `color-mix(in srgb, ${color} 12.5%, transparent)`;
+  const faint = hex ? hex + CHIP_FAINT_ALPHA : `color-mix(in srgb, ${color} 6.3%, transparent)`;
+  const text = readableTint(hex ?? color, theme, { tint: parseInt(CHIP_BACKGROUND_ALPHA, 16) / 255, on: CHIP_SURFACES });
+  return { color, text, background, faint };
 }
 
 /** "#rrggbb" for the hex forms "#rgb", "#rrggbb" and "#rrggbbaa"; null for anything else. */

@@ -551,11 +551,11 @@ describe("reading the shown months", () => {
     await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(2));
     await readBefore;
     const summary = () => within(screen.getByTestId("day-summary"));
-    fireEvent.click(summary().getByRole("button", { name: "Mark done" }));
-    await vi.waitFor(() => expect(summary().getByRole("button", { name: "Mark open" })).toBeTruthy());
+    fireEvent.click(summary().getByRole("button", { name: /^Mark .+ as done$/ }));
+    await vi.waitFor(() => expect(summary().getByRole("button", { name: /^Mark .+ as not done$/ })).toBeTruthy());
     await vi.waitFor(() => expect(read).toHaveBeenCalledTimes(3));
     releaseStale();
     await settle();
-    expect(summary().getByRole("button", { name: "Mark open" })).toBeTruthy();
+    expect(summary().getByRole("button", { name: /^Mark .+ as not done$/ })).toBeTruthy();
   });
 });

@@ -10,8 +10,10 @@ import { blockGeometry, COMPACT_HOUR_HEIGHT, COMPACT_MIN_BLOCK_HEIGHT, drawsOnDa
 import { addDays, compactMonthDays, formatEventTime, stepMonth, weekDays, type CalendarViewMode } from "./calendar-dates";
 import type { DayIndex } from "./day-index";
 import type { DayLookup } from "./event-days";
-import { DEFAULT_EVENT_COLOR, eventColor, eventTint } from "./event-colors";
+import { DEFAULT_EVENT_COLOR, eventColor, eventText, eventTint } from "./event-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { swipeDirection, type TouchPoint } from "./gestures";
+import { dayCellLabel } from "./day-label";
 
 /** Dot colour of a day with notes. */
 export const NOTES_DOT = "var(--qm-accent-primary)";
@@ -177,19 +179,20 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
               const key = toDateKey(day);
               const selected = () => props.agendaDay === key;
               const today = () => props.todayKey === key;
-              const dots = () =>
-                dayDots(
-                  props.eventsByDate().get(key) ?? [],
-                  props.noteCounts().get(key) ?? 0,
-                  (props.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length,
-                );
+              const events = () => props.eventsByDate().get(key) ?? [];
+              const notes = () => props.noteCounts().get(key) ?? 0;
+              const openTasks = () => (props.tasksByDate().get(key) ?? []).filter((t) => !t.completed).length;
+              const dots = () => dayDots(events(), notes(), openTasks());
               return (
                 <button
                   type="button"
+                  aria-label={dayCellLabel(day, { events: events().length, notes: notes(), tasks: openTasks() })}
+                  aria-current={today() ? "date" : undefined}
+                  aria-pressed={selected()}
                   data-testid="compact-day"
                   data-date={key}
                   class="flex flex-col items-center justify-start gap-0.5 pt-1"
-                  classList={{ "opacity-35": day.getMonth() !== month() && !selected() }}
+
                   onClick={() => (selected() ? props.onOpenDay(day) : props.setAgendaDay(key))}
                 >
                   <span
@@ -198,7 +201,9 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
                       "bg-qm-accent text-qm-on-accent": selected() || today(),
                       "font-bold": today() && !selected(),
                       "ring-2 ring-qm-accent ring-offset-1": selected() && today(),
-                      "text-qm-fg-primary": !selected() && !today(),
+                      "text-qm-fg-primary": !selected() && !today() && day.getMonth() === month(),
+                      // Days of the months beside it: a lighter shade that still reads.
+                      "text-qm-fg-muted": !selected() && !today() && day.getMonth() !== month(),
                     }}
                   >
                     {day.getDate()}
@@ -208,6 +213,7 @@ const MonthMode: Component<ModeProps & { agendaDay: DateKey | null; setAgendaDay
                       {(color) => (
                         <span
                           class="inline-block size-1 rounded-full"
+                          classList={{ "opacity-35": day.getMonth() !== month() && !selected() }}
                           data-testid="compact-dot"
                           style={{ "background-color": selected() ? "rgb(255 255 255 / 0.7)" : color }}
                         />
@@ -286,6 +292,7 @@ const Agenda: Component<ModeProps & { dayKey: DateKey }> = (props) => {
 };
 
 const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HTMLDivElement) => void }> = (props) => {
+  const theme = useActiveTheme();
   const days = createMemo(() => weekDays(props.selectedDate()));
   const key = () => toDateKey(props.selectedDate());
   const blocks = () => (props.eventsByDate().get(key()) ?? []).filter((e) => !e.allDay && drawsOnDay(e.startTime, e.endTime, key()));
@@ -298,7 +305,16 @@ const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HT
             const selected = () => k === key();
             const today = () => k === props.todayKey;
             return (
-              <button type="button" class="flex flex-col items-center gap-0.5" data-testid="strip-day" data-date={k} onClick={() => props.setSelectedDate(day)}>
+              <button
+                type="button"
+                class="flex flex-col items-center gap-0.5"
+                aria-label={dayCellLabel(day, { events: props.eventsByDate().get(k)?.length ?? 0, notes: 0, tasks: 0 })}
+                aria-current={today() ? "date" : undefined}
+                aria-pressed={selected()}
+                data-testid="strip-day"
+                data-date={k}
+                onClick={() => props.setSelectedDate(day)}
+              >
                 <span class="text-[10px]" classList={{ "text-qm-fg-muted": !selected() }} style={selected() ? { color: "var(--qm-accent-primary)" } : {}}>
                   {day.toLocaleDateString("en-US", { weekday: "short" })}
                 </span>
@@ -351,14 +367,13 @@ const TimelineMode: Component<ModeProps & { minute: number; setTimeline: (el: HT
                     right: "8px",
                     "background-color": eventTint(entry.color, "20"),
                     "border-left": `3px solid ${eventColor(entry.color)}`,
+                    color: eventText(entry.color, theme(), "20"),
                   }}
                   onClick={() => props.onEditEvent(entry)}
                 >
-                  <span class="block truncate text-xs font-medium" style={{ color: eventColor(entry.color) }}>
-                    {entry.title}
-                  </span>
+                  <span class="block truncate text-xs font-medium">{entry.title}</span>
                   <Show when={g().height > 30}>
-                    <span class="block text-[10px] opacity-70">
+                    <span class="block text-[10px]">
                       {formatEventTime(entry.startTime)} – {formatEventTime(entry.endTime)}
                     </span>
                   </Show>

@@ -12,6 +12,7 @@ import { markdownExcerpt } from "../../components/text/excerpt";
 import { useCalendar } from "./calendar-core";
 import { defaultCreateHour } from "./calendar-dates";
 import { createEventCards } from "./event-cards";
+import { completionLabel } from "../../components/text/row-labels";
 
 /** Flag colours of the task priorities above Low. */
 export const PRIORITY_FLAG_COLORS: Readonly<Record<number, string>> = {
@@ -71,10 +72,10 @@ export const DaySummary: Component<{ dayKey: string; isToday: boolean }> = (prop
       <Section title="Tasks">
         <For each={tasks()} fallback={<p class="text-xs text-qm-fg-muted">No tasks for this day.</p>}>
           {(task) => (
-            <div class="flex items-start gap-2 rounded-md border border-qm-border bg-qm-bg-primary p-2" classList={{ "opacity-50": task.completed }}>
+            <div class="flex items-start gap-2 rounded-md border border-qm-border bg-qm-bg-primary p-2">
               <button
                 type="button"
-                aria-label={task.completed ? "Mark open" : "Mark done"}
+                aria-label={completionLabel(task.title, task.completed)}
                 class={task.completed ? "text-qm-accent" : "text-qm-fg-muted"}
                 onClick={() => void core.toggleTaskCompleted(task)}
               >

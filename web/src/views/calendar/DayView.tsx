@@ -8,7 +8,8 @@ import { placeBlocks, rankSeries } from "./block-layout";
 import { useCalendar } from "./calendar-core";
 import { DaySummary } from "./DaySummary";
 import { EditPanel } from "./EditPanel";
-import { eventColor, eventTint } from "./event-colors";
+import { eventColor, eventText, eventTint } from "./event-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TimezoneField, TitleField, SaveAndCancel } from "./form-fields";
 import type { BlockDesign } from "./block-layer";
 import { BlockLayer, FIRST_SCROLL_DELAY_MS, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow } from "./TimeGrid";
@@ -22,9 +23,9 @@ const BLOCK_DESIGN: BlockDesign = {
   titleClass: "text-[11px]",
   place: { left: `${BLOCK_LEFT}px`, right: "8px" },
   details: [
-    { class: "block text-[10px] text-qm-fg-muted", shows: (look) => look.rawHeight > 28, text: (look) => `${look.start} – ${look.end}` },
+    { class: "block text-[10px]", shows: (look) => look.rawHeight > 28, text: (look) => `${look.start} – ${look.end}` },
     {
-      class: "flex items-center gap-1 truncate text-[9px] text-qm-fg-muted",
+      class: "flex items-center gap-1 truncate text-[9px]",
       shows: (look) => look.rawHeight > 48 && !!look.location,
       text: (look) => look.location ?? "",
       icon: pinIcon,
@@ -70,6 +71,7 @@ const InlineForm: Component = () => {
  */
 export const DayView: Component = () => {
   const core = useCalendar();
+  const theme = useActiveTheme();
   const key = () => core.selectedKey();
   // The moment the view was made for this day: the now-line's reference.
   const reference = createMemo(on(key, () => new Date()));
@@ -99,7 +101,7 @@ export const DayView: Component = () => {
                   <button
                     type="button"
                     class="max-w-[200px] truncate rounded px-1.5 py-0.5 text-left text-[11px] font-medium"
-                    style={{ color: eventColor(entry.color), "background-color": eventTint(entry.color, "20"), "border-left": `3px solid ${eventColor(entry.color)}` }}
+                    style={{ color: eventText(entry.color, theme(), "20"), "background-color": eventTint(entry.color, "20"), "border-left": `3px solid ${eventColor(entry.color)}` }}
                     onClick={() => core.openEditForm(entry)}
                   >
                     {toDateKey(entry.startTime) === key() ? entry.title : `↳ ${entry.title}`}

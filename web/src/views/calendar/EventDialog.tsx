@@ -47,6 +47,13 @@ export const EventDialog: Component = () => {
             aria-label={editing() ? "Edit Event" : "New Event"}
             class="w-full max-w-[400px] rounded-lg border border-qm-border bg-qm-bg-primary text-qm-fg-primary shadow-lg"
             onClick={(e) => e.stopPropagation()}
+            onKeyDown={(e) => {
+              // A field that uses Escape itself (an open list, the title) has taken it.
+              if (e.key === "Escape" && !e.defaultPrevented) {
+                e.preventDefault();
+                core.closeEventForm();
+              }
+            }}
           >
             <div class="flex items-center justify-between border-b border-qm-border px-4 py-3">
               <h2 class="text-[13px] font-semibold">{editing() ? "Edit Event" : "New Event"}</h2>

@@ -7,8 +7,10 @@ import { toDateKey } from "../../core/ids";
 import type { EventOccurrence } from "../../core/recurrence";
 import { useCalendar } from "./calendar-core";
 import { defaultCreateHour, isoWeekNumber, monthGridDays } from "./calendar-dates";
-import { eventColor, eventColorTransition, eventTint, followsTheme } from "./event-colors";
+import { eventColor, eventColorTransition, eventText, eventTint, followsTheme } from "./event-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { EventDialog } from "./EventDialog";
+import { dayCellLabel } from "./day-label";
 
 /** Weekday headings of the month grid. */
 export const MONTH_WEEKDAYS = ["Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"] as const;
@@ -21,12 +23,18 @@ function sameEntries(a: readonly EventOccurrence[], b: readonly EventOccurrence[
   return a.length === b.length && a.every((entry, i) => entry === b[i]);
 }
 
-const EventChip: Component<{ entry: EventOccurrence; onOpen: () => void }> = (props) => (
+const EventChip: Component<{ entry: EventOccurrence; onOpen: () => void }> = (props) => {
+  const theme = useActiveTheme();
+  return (
   <button
     type="button"
     data-testid="month-chip"
     class="flex w-full min-w-0 items-center gap-1 rounded px-1 text-left leading-4"
-    style={{ "background-color": eventTint(props.entry.color, "15"), color: eventColor(props.entry.color), transition: eventColorTransition(props.entry.color) }}
+    style={{
+      "background-color": eventTint(props.entry.color, "15"),
+      color: eventText(props.entry.color, theme(), "15"),
+      transition: eventColorTransition(props.entry.color),
+    }}
     onClick={(e) => {
       e.stopPropagation();
       props.onOpen();
@@ -38,12 +46,13 @@ const EventChip: Component<{ entry: EventOccurrence; onOpen: () => void }> = (pr
     />
     <span class="min-w-0 flex-1 truncate text-[10px]">{props.entry.title}</span>
     <Show when={props.entry.recurrence}>
-      <span class="shrink-0 text-[8px] opacity-60" aria-label="Repeats">
+      <span class="shrink-0 text-[8px]" aria-label="Repeats">
         ↻
       </span>
     </Show>
   </button>
-);
+  );
+};
 
 /** The month view of the wide layout. */
 export const MonthView: Component = () => {
@@ -94,9 +103,8 @@ export const MonthView: Component = () => {
                     {isoWeekNumber(day())}
                   </div>
                 </Show>
+                {/* The cell opens its day on a click anywhere; the keyboard and the reader use its day button. */}
                 <div
-                  role="button"
-                  tabIndex={0}
                   data-testid="month-day"
                   data-date={key()}
                   class="group flex min-h-0 cursor-pointer flex-col gap-0.5 overflow-hidden border-b border-r border-qm-border p-1.5 text-left"
@@ -106,22 +114,32 @@ export const MonthView: Component = () => {
                     "hover:bg-qm-bg-tertiary": !isToday(),
                   }}
                   onClick={() => core.openDay(day())}
-                  onKeyDown={(e) => {
-                    if (e.key === "Enter" && e.target === e.currentTarget) core.openDay(day());
-                  }}
                 >
-                  <div class="flex min-w-0 flex-col gap-0.5" classList={{ "opacity-35": !inMonth() }}>
+                  <div class="flex min-w-0 flex-col gap-0.5">
                     <div class="flex items-center justify-between">
-                      <span
+                      <button
+                        type="button"
                         class="inline-flex size-6 items-center justify-center rounded-full text-xs"
-                        classList={{ "bg-qm-accent text-qm-on-accent": isToday(), "text-qm-fg-primary": !isToday() }}
+                        classList={{
+                          "bg-qm-accent text-qm-on-accent": isToday(),
+                          "text-qm-fg-primary": !isToday() && inMonth(),
+                          // Days of the months beside it: set back by a lighter shade, not by fading what they hold.
+                          "text-qm-fg-muted": !isToday() && !inMonth(),
+                        }}
+                        aria-label={dayCellLabel(day(), { events: entries().length, notes: noteCount(), tasks: openTasks() })}
+                        aria-current={isToday() ? "date" : undefined}
+                        data-testid="month-day-button"
+                        onClick={(e) => {
+                          e.stopPropagation();
+                          core.openDay(day());
+                        }}
                       >
                         {day().getDate()}
-                      </span>
+                      </button>
                       <button
                         type="button"
                         aria-label="New event"
-                        class="invisible inline-flex size-5 items-center justify-center rounded-full text-sm text-qm-fg-muted hover:bg-qm-bg-primary hover:text-qm-accent group-hover:visible"
+                        class="invisible inline-flex size-5 items-center justify-center rounded-full text-sm text-qm-fg-muted hover:bg-qm-bg-primary hover:text-qm-accent group-focus-within:visible group-hover:visible"
                         onClick={(e) => {
                           e.stopPropagation();
                           core.openCreateForm(key(), defaultCreateHour(day()));
@@ -154,7 +172,7 @@ export const MonthView: Component = () => {
                     <Show when={noteCount() > 0 || openTasks() > 0}>
                       <div class="flex items-center gap-2 text-[10px]">
                         <Show when={noteCount() > 0}>
-                          <span class="inline-flex items-center gap-0.5" style={{ color: "rgb(59 130 246)" }} data-testid="note-count">
+                          <span class="inline-flex items-center gap-0.5 text-qm-info" data-testid="note-count">
                             <FileText size={10} />
                             {noteCount()}
                           </span>

@@ -1,8 +1,10 @@
 // What the week and day grids share: the hour lines and labels, the now-line
 // and the first scroll.
-import { createRenderEffect, For, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
+import { createEffect, createRenderEffect, For, on, onCleanup, onMount, untrack, type Component, type JSX } from "solid-js";
+import { useActiveTheme } from "../../theme/ThemeProvider";
 import { HOUR_HEIGHT } from "./block-geometry";
 import { createBlockLayer, type BlockDesign } from "./block-layer";
+import { eventText } from "./event-colors";
 import type { PlacedBlock } from "./block-layout";
 
 /** Width of the hour-label gutter. */
@@ -101,7 +103,9 @@ export const BlockLayer: Component<BlockLayerProps> = (props) => {
       }}
     />
   );
-  const drawn = createBlockLayer(layer, untrack(() => props.design));
+  const theme = useActiveTheme();
+  const drawn = createBlockLayer(layer, untrack(() => props.design), (color) => eventText(color, theme(), "20"));
   createRenderEffect(() => drawn.update(props.blocks, props.editingId));
+  createEffect(on(theme, () => drawn.recolor(), { defer: true }));
   return el;
 };

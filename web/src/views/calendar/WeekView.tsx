@@ -13,10 +13,13 @@ import { HOUR_HEIGHT, hourAtOffset, WEEK_MIN_BLOCK_HEIGHT } from "./block-geomet
 import { placeBlocks, rankSeries } from "./block-layout";
 import { useCalendar } from "./calendar-core";
 import { weekDays } from "./calendar-dates";
-import { eventColor, eventTint } from "./event-colors";
+import { eventColor, eventText, eventTint } from "./event-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
+import { readableTint } from "../../theme/readable-tint";
 import { AllDayToggle, DescriptionField, FormMessages, LocationField, RepeatDetails, RepeatSelect, TagChips, TimeFields, TitleField, SaveAndCancel } from "./form-fields";
 import type { BlockDesign } from "./block-layer";
 import { BlockLayer, firstGridScroll, GUTTER, HourLines, NowLine, revealAfterShow, scrollOnceAfterMount } from "./TimeGrid";
+import { completionLabel } from "../../components/text/row-labels";
 
 const BLOCK_DESIGN: BlockDesign = {
   testId: "week-block",
@@ -24,10 +27,13 @@ const BLOCK_DESIGN: BlockDesign = {
   titleClass: "",
   // A block sits 2 px inside its column's sides, past the column's 1 px left line.
   place: { columns: 7, inset: 3, endInset: 2 },
-  details: [{ class: "block text-[9px] text-qm-fg-muted", shows: (look) => look.rawHeight > 24, text: (look) => look.start }],
+  details: [{ class: "block text-[9px]", shows: (look) => look.rawHeight > 24, text: (look) => look.start }],
 };
 
 const COLUMNS = `${GUTTER}px repeat(7, minmax(0, 1fr))`;
+/** A note's chip in the all-day row: blue words on a tenth of the blue, in today's column too. */
+const NOTE_CHIP_BLUE = "#3b82f6";
+const NOTE_CHIP_PLACE = { tint: 0x1a / 255, on: ["bgPrimary", "accentSubtle"] } as const;
 const POPOVER_WIDTH = 300;
 // Opening the edit form waits for the day view that the click switched to.
 const EDIT_AFTER_SWITCH_MS = 50;
@@ -41,6 +47,7 @@ function isSpanDay(entry: EventOccurrence, key: string) {
 
 const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
   const core = useCalendar();
+  const theme = useActiveTheme();
   const navigate = useNavigate();
   // The cell stays while the week changes: its day is read anew.
   const key = createMemo(() => toDateKey(props.day));
@@ -62,7 +69,7 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
               data-testid="week-allday-chip"
               class="truncate text-left text-[9px] font-medium leading-4"
               style={{
-                color: eventColor(entry.color),
+                color: eventText(entry.color, theme(), "25"),
                 "background-color": eventTint(entry.color, "25"),
                 "border-left": start() ? `2px solid ${eventColor(entry.color)}` : undefined,
                 "margin-left": start() ? "4px" : "-4px",
@@ -87,7 +94,7 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
             type="button"
             title={note.title || markdownExcerpt(note.content, 80)}
             class="mx-1 flex items-center gap-1 truncate rounded px-1 text-left text-[9px]"
-            style={{ color: "rgb(96 165 250)", "background-color": "#3b82f61a" }}
+            style={{ color: readableTint(NOTE_CHIP_BLUE, theme(), NOTE_CHIP_PLACE), "background-color": `${NOTE_CHIP_BLUE}1a` }}
             onClick={() => navigate(`/notes/${note.id}`)}
           >
             <FileText size={9} />
@@ -100,7 +107,7 @@ const AllDayCell: Component<{ day: Date; today: boolean }> = (props) => {
           <div class="mx-1 flex items-center gap-1 rounded bg-qm-accent-subtle px-1 text-[9px]">
             <button
               type="button"
-              aria-label={task.completed ? "Mark open" : "Mark done"}
+              aria-label={completionLabel(task.title, task.completed)}
               class={task.completed ? "text-qm-accent" : "text-qm-fg-muted"}
               onClick={() => void core.toggleTaskCompleted(task)}
             >

@@ -47,8 +47,12 @@ function horizontal(place: BlockPlace, column: number): { left: string; right?: 
   return { left: `calc(${column} * ${share} + ${place.inset}px)`, width: `calc(${share} - ${place.inset + place.endInset}px)` };
 }
 
-/** The blocks of one grid inside `layer`, drawn by `update`; `blockOf` names the block an event target lies in. */
-export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
+/**
+ * The blocks of one grid inside `layer`, drawn by `update`; `blockOf` names the block an event
+ * target lies in. `ink` gives the colour of a block's words for its event colour; `recolor`
+ * draws every block's colours again (the theme changed).
+ */
+export function createBlockLayer(layer: HTMLElement, design: BlockDesign, ink: (color: string | null) => string = eventColor) {
   const icons = design.details.map((detail) => detail.icon?.() ?? null);
 
   const setDetail = (d: DrawnBlock, i: number, look: BlockLook) => {
@@ -93,7 +97,8 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
     const style = d.el.style;
     style.setProperty("background-color", eventTint(color, "20"));
     style.setProperty("border-left", `3px solid ${eventColor(color)}`);
-    d.titleBox.style.setProperty("color", eventColor(color));
+    // The block's words, its time and place included, in one readable shade of its colour.
+    style.setProperty("color", ink(color));
     // As the month's chips: a fixed colour has nothing to fade, and a block without a transition
     // restyles at less cost when a page moves it.
     const transition = eventColorTransition(color);
@@ -124,6 +129,7 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
       `z-index: ${editing ? 20 : 5};`;
     if (editing) for (const name of RING_CLASSES) el.classList.add(name);
     const d: DrawnBlock = { el, title, titleBox, lines: design.details.map(() => null), item: block, editing };
+    drawnOf.set(el, d);
     setColor(d, look.color);
     design.details.forEach((_, i) => setDetail(d, i, look));
     el.setAttribute("data-event-id", block.entry.id);
@@ -149,6 +155,7 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
     if (block.dayKey !== was.dayKey) d.el.setAttribute("data-date", block.dayKey);
   };
 
+  const drawnOf = new WeakMap<Element, DrawnBlock>();
   let editingId: string | undefined;
   const isEditing = (block: PlacedBlock) => editingId !== undefined && block.entry.id === editingId;
   // Later blocks lie above earlier ones: the elements follow the blocks' order.
@@ -163,6 +170,12 @@ export function createBlockLayer(layer: HTMLElement, design: BlockDesign) {
     update(blocks: readonly PlacedBlock[], editing: string | undefined): void {
       editingId = editing;
       children.update(blocks, (block) => block.key);
+    },
+    recolor(): void {
+      for (const el of layer.children) {
+        const d = drawnOf.get(el);
+        if (d) setColor(d, d.item.look.color);
+      }
     },
     /** The block as last drawn that holds `target`, if any. */
     blockOf(target: EventTarget | null): PlacedBlock | undefined {

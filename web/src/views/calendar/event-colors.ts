@@ -1,5 +1,8 @@
 // Event colours: taken from the tags at save, drawn as the colour and its tints.
 import type { Tag } from "../../core/records";
+import type { PublishedToken } from "../../theme/readable-colors";
+import { readableTint } from "../../theme/readable-tint";
+import type { Theme } from "../../theme/themes";
 
 /** The colour of an event without one. */
 export const DEFAULT_EVENT_COLOR = "#228be6";
@@ -51,4 +54,15 @@ export function eventColorTransition(color: string | null | undefined): "none" |
 /** Whether an event's colour is the theme's (a token reference), so that a theme switch changes it. */
 export function followsTheme(color: string | null | undefined): boolean {
   return eventColor(color).includes("var(");
+}
+
+/** The grounds an event's tint lies on: the grid's cells, other months' and hovered ones, and today's. */
+const EVENT_GROUNDS = ["bgPrimary", "bgSecondary", "bgTertiary", "accentSubtle"] as const satisfies readonly PublishedToken[];
+
+/**
+ * The colour of an event's words drawn on its tint of strength `alpha` (none: on the cell itself)
+ * in `theme`: the event's colour, darkened or lightened as little as reads there.
+ */
+export function eventText(color: string | null | undefined, theme: Theme, alpha: TintAlpha | null): string {
+  return readableTint(eventColor(color), theme, { tint: alpha === null ? 0 : parseInt(alpha, 16) / 255, on: EVENT_GROUNDS });
 }

@@ -56,6 +56,7 @@ export const DateField: Component<{ size?: string; quickPicks?: boolean }> = (pr
     <DatePicker
       value={parseDateKey(core.form.date)}
       onChange={(d) => core.setForm("date", d ? toDateKey(d) : "")}
+      label="Date"
       size={props.size}
       quickPicks={props.quickPicks}
     />
@@ -96,6 +97,7 @@ export const TimeFields: Component<{ size: string; icon: number }> = (props) => 
           onChangeMinute={(m) => core.setForm("startMinute", m)}
           format={core.settings().timeFormat}
           size={props.size}
+          label="Start time"
         />
         <span aria-hidden="true">→</span>
         <TimePicker
@@ -105,6 +107,7 @@ export const TimeFields: Component<{ size: string; icon: number }> = (props) => 
           onChangeMinute={(m) => core.setForm("endMinute", m)}
           format={core.settings().timeFormat}
           size={props.size}
+          label="End time"
         />
       </span>
     </Show>
@@ -125,6 +128,7 @@ export const TimeRow: Component<{ label: string; which: "start" | "end" }> = (pr
         onChangeMinute={(m) => core.setForm(start() ? "startMinute" : "endMinute", m)}
         format={core.settings().timeFormat}
         size="sm"
+        label={`${props.label} time`}
       />
     </div>
   );
@@ -342,6 +346,7 @@ export const RepeatDetails: Component<{ variant: FormVariant }> = (props) => {
             <DatePicker
               value={parseDateKey(core.form.repeatUntil)}
               onChange={(d) => core.setForm("repeatUntil", d ? toDateKey(d) : "")}
+              label="Repeat until"
               size={sizes().datePicker}
               quickPicks={sizes().quickPicks}
             />

@@ -224,7 +224,7 @@ const Export: Component = () => {
         </button>
         <Show when={failed().length > 0}>
           <section role="alert" class="mt-3 rounded-lg border border-red-500 p-3 text-sm" data-testid="export-failed">
-            <p class="font-medium text-red-600 dark:text-red-400">
+            <p class="font-medium text-qm-danger">
               {failed().length === 1 ? "A file was" : `${failed().length} files were`} not saved:
             </p>
             <ul class="mt-1 text-xs text-qm-fg-secondary">

@@ -187,7 +187,7 @@ const Import: Component = () => {
               <Show when={refusedPick()}>
                 {(reason) => (
                   <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-refused">
-                    <h2 class="font-semibold text-red-600 dark:text-red-400">Folder not imported</h2>
+                    <h2 class="font-semibold text-qm-danger">Folder not imported</h2>
                     <p class="mt-1 text-qm-fg-secondary">{reason()}</p>
                   </section>
                 )}
@@ -210,7 +210,7 @@ const Import: Component = () => {
                 </p>
               </Show>
               <Show when={done().errors.length > 0}>
-                <p class="mt-1 text-sm text-red-600 dark:text-red-400">⚠ {done().errors.length} errors</p>
+                <p class="mt-1 text-sm text-qm-danger">⚠ {done().errors.length} errors</p>
                 <ul class="mt-1 text-xs text-qm-fg-secondary">
                   <For each={done().errors}>{(e) => <li>· {e.file}: {e.error}</li>}</For>
                 </ul>
@@ -258,7 +258,7 @@ function StoppedPanel(props: { stopped: StoppedRun }) {
   const c = () => props.stopped.created;
   return (
     <section role="alert" class="mt-6 rounded-lg border border-red-500 p-4 text-sm" data-testid="import-failed">
-      <h2 class="font-semibold text-red-600 dark:text-red-400">Import failed</h2>
+      <h2 class="font-semibold text-qm-danger">Import failed</h2>
       <p class="mt-1 text-qm-fg-secondary">{props.stopped.message}</p>
       <p class="mt-2">
         Created before the failure: {c().tags} tags, {c().folders} folders, {c().notes} notes.

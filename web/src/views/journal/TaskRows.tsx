@@ -7,6 +7,7 @@ import Flag from "lucide-solid/icons/flag";
 import { Show, type Component } from "solid-js";
 import { PRIORITY_LEVELS, type Task } from "../../core/records";
 import { isOverdue } from "./today-date";
+import { completionLabel, timerLabel } from "../../components/text/row-labels";
 
 /** A row's height (`h-9`): the lists draw only the rows in view and reserve this for the rest. */
 export const TASK_ROW_PX = 36;
@@ -45,11 +46,11 @@ export interface TaskRowProps {
 
 /** A row of Today's task lists: completion, title, priority, and in the due list the timer button and the overdue mark. */
 export const TaskRow: Component<TaskRowProps> = (props) => (
-  <div class={rowClass} classList={{ "opacity-50": props.task.completed }} data-testid={props.testId} data-task-id={props.task.id}>
+  <div class={rowClass} data-testid={props.testId} data-task-id={props.task.id}>
     <button
       type="button"
       class={checkClass}
-      aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
+      aria-label={completionLabel(props.task.title, props.task.completed)}
       aria-pressed={props.task.completed}
       onClick={(e) => {
         if (!isRepeatClick(e)) props.onToggle();
@@ -79,7 +80,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
             "text-qm-fg-muted opacity-0 group-hover:opacity-100 focus:opacity-100 hover:text-qm-fg-primary": !timer().active,
           }}
           title={timer().active ? "Timer running" : "Start timer"}
-          aria-label={timer().active ? "Timer running" : "Start timer"}
+          aria-label={timerLabel(props.task.title, timer().active)}
           onClick={() => timer().onStart()}
         >
           <Clock size={14} />
@@ -87,7 +88,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => (
       )}
     </Show>
     <Show when={props.showOverdue && isOverdue(props.task)}>
-      <span class="shrink-0 text-xs font-medium text-red-500">Overdue</span>
+      <span class="shrink-0 text-xs font-medium text-qm-danger">Overdue</span>
     </Show>
   </div>
 );

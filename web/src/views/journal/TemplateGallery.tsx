@@ -10,7 +10,7 @@ import { tableEditing } from "../../editor/tables";
 import { GALLERY_CATEGORIES, galleryEntries, gallerySections, type GalleryEntry, type GalleryFilter } from "./gallery-entries";
 
 /** A card's read-only preview; its editor lives exactly as long as the card. */
-const TemplatePreview: Component<{ text: string }> = (props) => {
+const TemplatePreview: Component<{ text: string; name: string }> = (props) => {
   let area!: HTMLDivElement;
   let view: EditorView | undefined;
   onMount(() => {
@@ -19,6 +19,7 @@ const TemplatePreview: Component<{ text: string }> = (props) => {
       content: props.text,
       readOnly: true,
       openLink: openExternalUrl,
+      label: `${props.name} preview`,
       extensions: [markdownStyling(), tableEditing(), livePreview()],
     });
   });
@@ -37,7 +38,7 @@ const TemplateCard: Component<{ entry: GalleryEntry }> = (props) => (
         </For>
       </div>
     </div>
-    <TemplatePreview text={props.entry.preview} />
+    <TemplatePreview text={props.entry.preview} name={props.entry.name} />
   </article>
 );
 

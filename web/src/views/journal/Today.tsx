@@ -269,7 +269,7 @@ const Today: Component = () => {
             data-testid="editor-container"
           />
           <Show when={journal.note() && journal.wordCount() === 0 && !journal.hasFocus()}>
-            <p class="pointer-events-none absolute left-0 top-0 italic text-qm-fg-muted opacity-60">Start writing...</p>
+            <p class="pointer-events-none absolute left-0 top-0 italic text-qm-fg-muted">Start writing...</p>
           </Show>
           <Show when={!day().isToday && journalLoaded() && !journal.note()}>
             <div class="flex flex-1 flex-col items-center justify-center gap-3 text-qm-fg-muted">

@@ -26,6 +26,9 @@ import { onConflictCopy } from "../../core/conflict-copies";
 import { reportFailure } from "../../core/report-failure";
 import type { ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 
+/** The journal editor's name for a screen reader. */
+export const JOURNAL_EDITOR_LABEL = "Journal entry";
+
 /** The journal editor's extensions in their order. */
 export function journalExtensions(proseMode = true): Extension[] {
   return [
@@ -161,6 +164,7 @@ export function createJournal(options: JournalOptions): Journal {
           }),
         ],
         openLink: openExternalUrl,
+        label: JOURNAL_EDITOR_LABEL,
       });
       view.contentDOM.addEventListener("focus", () => setHasFocus(true));
       view.contentDOM.addEventListener("blur", () => setHasFocus(false));

@@ -78,7 +78,7 @@ describe("FolderTree: selecting and renaming", () => {
       await p.createFolder("Inner", a.id);
     });
     await waitFor(() => expect(rowNames()).toEqual(["A"]));
-    fireEvent.click(screen.getByLabelText("Expand"));
+    fireEvent.click(screen.getByTestId("folder-chevron"));
     expect(rowNames()).toEqual(["A", "Inner"]);
     expect(onSelect).not.toHaveBeenCalled();
     fireEvent.click(row("Inner"));

@@ -10,6 +10,7 @@ import { buildFolderTree, descendantIds, hasSubfolders, type FolderNode } from "
 import { deleteFolderTree, moveFolder } from "./folder-ops";
 import { reportFailure } from "../../core/report-failure";
 import { InlineTextField } from "../../components/InlineTextField";
+import { treeKeyAction } from "../../components/tree/tree-keys";
 
 /** Properties of `FolderTree`. */
 export interface FolderTreeProps {
@@ -28,6 +29,9 @@ const indent = (depth: number) => `${depth * INDENT_PX + BASE_INDENT_PX}px`;
 
 const DELETE_WITH_SUBFOLDERS_QUESTION = "Delete folder and all subfolders?";
 
+/** The key of the "All Notes" row among the folder ids. */
+const ALL_NOTES = "";
+
 const carriesFolder = (e: DragEvent) => Array.from(e.dataTransfer?.types ?? []).includes(FOLDER_DRAG_TYPE);
 
 /**
@@ -45,10 +49,45 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
   const [dragOver, setDragOver] = createSignal<string | null>(null);
 
   const tree = createMemo(() => buildFolderTree(folders()));
+  // The row the keyboard was last on; the tree's one Tab stop while it is shown.
+  const [active, setActive] = createSignal<string | undefined>(undefined);
+  let treeElement: HTMLDivElement | undefined;
+
+  /** The keys of the rows drawn now, "All Notes" first. */
+  const shownKeys = createMemo(() => {
+    const keys = new Set<string>([ALL_NOTES]);
+    const walk = (nodes: FolderNode[]) => {
+      for (const node of nodes) {
+        keys.add(node.folder.id);
+        if (expanded().has(node.folder.id)) walk(node.children);
+      }
+    };
+    walk(tree());
+    return keys;
+  });
+  /** The row Tab stops at: the last one the keyboard was on, else the selected one, else "All Notes". */
+  const tabStop = () => {
+    const last = active();
+    if (last !== undefined && shownKeys().has(last)) return last;
+    const selected = props.selectedFolderId() ?? ALL_NOTES;
+    return shownKeys().has(selected) ? selected : ALL_NOTES;
+  };
+  const rowOf = (key: string) =>
+    [...(treeElement?.querySelectorAll<HTMLElement>('[role="treeitem"]') ?? [])].find((row) => row.dataset.treeKey === key);
+  const focusRow = (key: string) => {
+    setActive(key);
+    // After the row is drawn again (a rename closes its field).
+    queueMicrotask(() => rowOf(key)?.focus());
+  };
 
   const load = async () => {
     try {
-      setFolders(await store.provider().getFolders());
+      const loaded = await store.provider().getFolders();
+      const hadFocus = treeElement?.contains(document.activeElement) === true;
+      setFolders(loaded);
+      // The rows are drawn anew: the keyboard stays on its row.
+      const key = active();
+      if (hadFocus && key !== undefined && !treeElement?.contains(document.activeElement)) focusRow(key);
     } catch (error) {
       // The tree stays as it was; a later load shows the stored state.
       reportFailure("Loading the folders", error, { notice: false });
@@ -69,6 +108,12 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
   };
 
   const expand = (id: string) => setExpanded((s) => new Set(s).add(id));
+  const collapse = (id: string) =>
+    setExpanded((s) => {
+      const next = new Set(s);
+      next.delete(id);
+      return next;
+    });
   const toggleExpanded = (id: string) =>
     setExpanded((s) => {
       const next = new Set(s);
@@ -99,6 +144,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     const name = current.text.trim();
     if (!name) return;
     setEditing(null);
+    if (treeElement?.contains(document.activeElement) || document.activeElement === document.body) focusRow(current.id);
     void write("Renaming the folder", () => store.provider().updateFolder(current.id, { name }));
   };
 
@@ -135,10 +181,31 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
     },
   });
 
+  const onTreeKey = (e: KeyboardEvent) => {
+    const item = e.target instanceof HTMLElement && e.target.getAttribute("role") === "treeitem" ? e.target : null;
+    if (!item || !treeElement || e.altKey || e.ctrlKey || e.metaKey) return;
+    const key = item.dataset.treeKey ?? ALL_NOTES;
+    if (e.key === "F2" && key !== ALL_NOTES) {
+      e.preventDefault();
+      const folder = folders().find((f) => f.id === key);
+      if (folder) setEditing({ id: folder.id, text: folder.name });
+      return;
+    }
+    const action = treeKeyAction(treeElement, item, e.key);
+    if (!action) return;
+    e.preventDefault();
+    const target = action.item.dataset.treeKey ?? ALL_NOTES;
+    if (action.kind === "focus") focusRow(target);
+    else if (action.kind === "expand") expand(target);
+    else if (action.kind === "collapse") collapse(target);
+    else props.onSelect(target === ALL_NOTES ? null : target);
+  };
+
   const NewFolderField = (p: { depth: number; placeholder: string }) => (
     <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
       <InlineTextField
         autofocus
+        aria-label={p.placeholder}
         placeholder={p.placeholder}
         class="w-full rounded-sm border border-qm-border bg-qm-bg-primary px-1.5 py-0.5 text-sm outline-none focus:border-qm-accent"
         value={newName()}
@@ -158,6 +225,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
         const f = node.folder;
         const isOpen = () => expanded().has(f.id);
         const isSelected = () => props.selectedFolderId() === f.id;
+        const isStop = () => tabStop() === f.id;
         return (
           <>
             <Show
@@ -165,10 +233,14 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
               fallback={
                 <div
                   role="treeitem"
+                  aria-level={p.depth + 1}
                   aria-selected={isSelected()}
                   aria-expanded={node.children.length > 0 ? isOpen() : undefined}
+                  aria-labelledby={`folder-name-${f.id}`}
+                  tabIndex={isStop() ? 0 : -1}
                   draggable="true"
                   data-folder-id={f.id}
+                  data-tree-key={f.id}
                   class="group flex cursor-pointer items-center gap-1 py-1 pr-2 text-sm"
                   classList={{
                     "bg-qm-bg-tertiary text-qm-accent font-medium": isSelected(),
@@ -179,6 +251,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                     "background-color": dragOver() === f.id ? "color-mix(in srgb, var(--qm-accent-primary) 10%, transparent)" : undefined,
                   }}
                   onClick={() => props.onSelect(f.id)}
+                  onFocus={() => setActive(f.id)}
                   onDblClick={() => setEditing({ id: f.id, text: f.name })}
                   onDragStart={(e) => {
                     e.dataTransfer?.setData(FOLDER_DRAG_TYPE, f.id);
@@ -187,9 +260,10 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                   {...dragTargetHandlers(f.id)}
                 >
                   <Show when={node.children.length > 0} fallback={<span class="inline-block w-4 shrink-0" />}>
-                    <button
-                      type="button"
-                      aria-label={isOpen() ? "Collapse" : "Expand"}
+                    {/* For the pointer: the row's own state and the arrow keys tell the rest. */}
+                    <span
+                      aria-hidden="true"
+                      data-testid="folder-chevron"
                       class="inline-flex w-4 shrink-0 items-center justify-center transition-transform"
                       classList={{ "rotate-90": isOpen() }}
                       onClick={(e) => {
@@ -198,14 +272,18 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                       }}
                     >
                       <ChevronRight size={12} />
-                    </button>
+                    </span>
                   </Show>
-                  <FolderIcon size={14} class="shrink-0" />
-                  <span class="min-w-0 flex-1 truncate">{f.name}</span>
+                  <FolderIcon size={14} class="shrink-0" aria-hidden="true" />
+                  <span id={`folder-name-${f.id}`} class="min-w-0 flex-1 truncate">
+                    {f.name}
+                  </span>
                   <span class="flex shrink-0 items-center gap-0.5 pointer-fine:hidden pointer-fine:group-hover:flex pointer-fine:group-focus-within:flex">
                     <button
                       type="button"
                       title="New subfolder"
+                      aria-label={`New subfolder in ${f.name}`}
+                      tabIndex={isStop() ? 0 : -1}
                       class="rounded-sm px-1 text-qm-fg-muted hover:text-qm-fg-primary pointer-coarse:-my-3 pointer-coarse:size-10"
                       onClick={(e) => {
                         e.stopPropagation();
@@ -217,7 +295,9 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                     <button
                       type="button"
                       title="Delete folder"
-                      class="rounded-sm px-1 text-qm-fg-muted hover:text-red-500 pointer-coarse:-my-3 pointer-coarse:size-10"
+                      aria-label={`Delete folder ${f.name}`}
+                      tabIndex={isStop() ? 0 : -1}
+                      class="rounded-sm px-1 text-qm-fg-muted hover:text-qm-danger pointer-coarse:-my-3 pointer-coarse:size-10"
                       onClick={(e) => {
                         e.stopPropagation();
                         void remove(f);
@@ -229,7 +309,7 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                 </div>
               }
             >
-              <div class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
+              <div role="treeitem" aria-level={p.depth + 1} aria-label={f.name} class="py-0.5 pr-2" style={{ "padding-left": indent(p.depth) }}>
                 <InlineTextField
                   autofocus="select"
                   aria-label="Folder name"
@@ -237,7 +317,10 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
                   value={editing()?.text ?? ""}
                   onInput={(text) => setEditing({ id: f.id, text })}
                   onSave={saveRename}
-                  onCancel={() => setEditing(null)}
+                  onCancel={() => {
+                    setEditing(null);
+                    focusRow(f.id);
+                  }}
                   onBlur={saveRename}
                 />
               </div>
@@ -245,7 +328,9 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
             <Show when={isOpen()}>
               <Rows nodes={node.children} depth={p.depth + 1} />
               <Show when={newParent() === f.id}>
-                <NewFolderField depth={p.depth + 1} placeholder="Subfolder name" />
+                <div role="treeitem" aria-level={p.depth + 2} aria-label="New subfolder">
+                  <NewFolderField depth={p.depth + 1} placeholder="Subfolder name" />
+                </div>
               </Show>
             </Show>
           </>
@@ -255,23 +340,29 @@ export const FolderTree: Component<FolderTreeProps> = (props) => {
   );
 
   return (
-    <div role="tree" aria-label="Folders" data-testid="folder-tree" class="flex flex-col">
-      <div
-        role="treeitem"
-        aria-selected={props.selectedFolderId() === null}
-        class="flex cursor-pointer items-center gap-1.5 py-1 pr-2 text-sm"
-        classList={{
-          "bg-qm-bg-tertiary text-qm-accent font-medium": props.selectedFolderId() === null,
-          "text-qm-fg-secondary hover:bg-qm-bg-tertiary": props.selectedFolderId() !== null,
-        }}
-        style={{ "padding-left": indent(0) }}
-        onClick={() => props.onSelect(null)}
-        {...dragTargetHandlers(null)}
-      >
-        <Menu size={14} class="shrink-0" />
-        <span>All Notes</span>
+    <div data-testid="folder-tree" class="flex flex-col">
+      <div ref={treeElement} role="tree" aria-label="Folders" class="flex flex-col" onKeyDown={onTreeKey}>
+        <div
+          role="treeitem"
+          aria-level={1}
+          aria-selected={props.selectedFolderId() === null}
+          tabIndex={tabStop() === ALL_NOTES ? 0 : -1}
+          data-tree-key={ALL_NOTES}
+          class="flex cursor-pointer items-center gap-1.5 py-1 pr-2 text-sm"
+          classList={{
+            "bg-qm-bg-tertiary text-qm-accent font-medium": props.selectedFolderId() === null,
+            "text-qm-fg-secondary hover:bg-qm-bg-tertiary": props.selectedFolderId() !== null,
+          }}
+          style={{ "padding-left": indent(0) }}
+          onClick={() => props.onSelect(null)}
+          onFocus={() => setActive(ALL_NOTES)}
+          {...dragTargetHandlers(null)}
+        >
+          <Menu size={14} class="shrink-0" aria-hidden="true" />
+          <span>All Notes</span>
+        </div>
+        <Rows nodes={tree()} depth={0} />
       </div>
-      <Rows nodes={tree()} depth={0} />
       <Show
         when={newParent() === undefined}
         fallback={

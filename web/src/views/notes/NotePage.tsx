@@ -32,6 +32,7 @@ import { followText } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
 import { ConflictNotice, type ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 import { reportFailure } from "../../core/report-failure";
+import { announce } from "../../components/announce/announce";
 
 /** How many recently updated notes are read for the backlinks. */
 const BACKLINK_SCAN_LIMIT = 500;
@@ -211,6 +212,7 @@ const NotePage: Component = () => {
     await saver.flush();
     try {
       await store.provider().updateNote(current.id, { archived: true });
+      announce(`${current.title || "Untitled"} moved to the Trash`);
       navigate("/notes");
     } catch (error) {
       // Stays open; the user can try again.
@@ -367,7 +369,7 @@ const NotePage: Component = () => {
       <FormatBar view={view} inTable={inTable} />
 
       <footer class="editor-status-bar flex h-8 shrink-0 items-center justify-between border-t border-qm-border-subtle px-4 text-xs text-qm-fg-muted">
-        <span data-testid="last-saved">{note() ? `Last saved: ${lastSaved()}` : ""}</span>
+        <span role="status" data-testid="last-saved">{note() ? `Last saved: ${lastSaved()}` : ""}</span>
         <button
           type="button"
           class="flex items-center gap-1 hover:text-qm-fg-primary"

@@ -115,7 +115,7 @@ export const DataSection: Component = () => {
             role="status"
             data-testid="restore-note"
             class="py-2 text-xs"
-            classList={{ "text-qm-fg-secondary": note().ok, "text-red-600 dark:text-red-400": !note().ok }}
+            classList={{ "text-qm-fg-secondary": note().ok, "text-qm-danger": !note().ok }}
           >
             {note().text}
           </p>

@@ -11,6 +11,7 @@ import { markdownExcerpt } from "../../components/text/excerpt";
 import { formatDate } from "../../components/text/date-format";
 import { relativeTime } from "../../components/text/relative-time";
 import type { TagSelection } from "./tag-selection";
+import { completionLabel } from "../../components/text/row-labels";
 
 /** Length of a note's excerpt in its row. */
 const EXCERPT_CHARS = 120;
@@ -115,8 +116,8 @@ export function TagItems(props: TagItemsProps): JSX.Element {
               <button
                 type="button"
                 class="block w-full rounded-md px-2 py-2 text-left hover:bg-qm-bg-secondary"
-                classList={{ "opacity-50": new Date(event.endTime).getTime() < props.now }}
                 data-testid="tag-event"
+                data-past={new Date(event.endTime).getTime() < props.now ? "" : undefined}
                 onClick={() => props.onOpenCalendar()}
               >
                 <span class="flex items-center gap-2">
@@ -125,7 +126,10 @@ export function TagItems(props: TagItemsProps): JSX.Element {
                     classList={{ "bg-qm-accent": eventColor(event, props.tags) === null }}
                     style={eventColor(event, props.tags) ? { background: eventColor(event, props.tags)! } : undefined}
                   />
-                  <span class="min-w-0 flex-1 truncate text-sm">{event.title}</span>
+                  {/* A past event is set back by a lighter shade that still reads, not by fading. */}
+                  <span class="min-w-0 flex-1 truncate text-sm" classList={{ "text-qm-fg-muted": new Date(event.endTime).getTime() < props.now }}>
+                    {event.title}
+                  </span>
                   <span class="shrink-0 text-xs text-qm-fg-muted">
                     {`${shortDate(event.startTime)} · ${event.allDay ? "All day" : shortTime(event.startTime)}`}
                   </span>
@@ -145,10 +149,10 @@ export function TagItems(props: TagItemsProps): JSX.Element {
         <Section title="Tasks" count={`${openTasks()} open`}>
           <VirtualList items={props.selection.tasks} key={(task) => task.id} estimate={TASK_ROW_ESTIMATE_PX} scrollParent={props.scrollParent} data-testid="tag-tasks">
             {(task) => (
-              <div class="flex items-center gap-2 rounded-md px-2 py-1.5" classList={{ "opacity-50": task.completed }} data-testid="tag-task">
+              <div class="flex items-center gap-2 rounded-md px-2 py-1.5" data-testid="tag-task">
                 <button
                   type="button"
-                  aria-label={task.completed ? "Mark as open" : "Complete task"}
+                  aria-label={completionLabel(task.title, task.completed)}
                   aria-pressed={task.completed}
                   class="flex h-4 w-4 shrink-0 items-center justify-center rounded-full border"
                   classList={{ "border-qm-accent bg-qm-accent text-qm-on-accent": task.completed, "border-qm-fg-muted": !task.completed }}

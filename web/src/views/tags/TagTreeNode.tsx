@@ -51,7 +51,7 @@ export function TagTreeNode(props: TagTreeNodeProps): JSX.Element {
             {expanded() ? <ChevronDown size={14} /> : <ChevronRight size={14} />}
           </button>
         </Show>
-        <Show when={color()} fallback={<span class="w-2.5 shrink-0 text-center text-xs text-qm-fg-muted opacity-60">#</span>}>
+        <Show when={color()} fallback={<span class="w-2.5 shrink-0 text-center text-xs text-qm-fg-muted" aria-hidden="true">#</span>}>
           {(c) => <span class="h-2.5 w-2.5 shrink-0 rounded-full" style={{ background: c() }} data-testid="tag-dot" />}
         </Show>
         <span class="min-w-0 flex-1 truncate">{props.node.name}</span>

@@ -238,10 +238,10 @@ describe("TagView: tasks and new records", () => {
     const taskTitles = () => screen.queryAllByTestId("tag-task-title").map((e) => e.textContent);
     await waitFor(() => expect(taskTitles()).toEqual(["first", "second"]));
     screen.getByText("2 open");
-    fireEvent.click(within(screen.getAllByTestId("tag-task")[0]).getByRole("button", { name: "Complete task" }));
+    fireEvent.click(within(screen.getAllByTestId("tag-task")[0]).getByRole("button", { name: /^Mark .+ as done$/ }));
     await waitFor(() => expect(taskTitles()).toEqual(["second", "first"]));
     screen.getByText("1 open");
-    fireEvent.click(within(screen.getAllByTestId("tag-task")[1]).getByRole("button", { name: "Mark as open" }));
+    fireEvent.click(within(screen.getAllByTestId("tag-task")[1]).getByRole("button", { name: "Mark first as not done" }));
     await waitFor(() => expect(taskTitles()).toEqual(["first", "second"]));
     await waitFor(async () => expect((await provider.getActivityEvents()).filter((e) => e.type === "task_complete")).toHaveLength(1));
     stop();
@@ -297,7 +297,7 @@ describe("TagView: a tag on many items", () => {
     expect(taskTitles().length).toBeLessThan(100);
     expect(taskTitles()).toContain(title(310));
     const target = screen.getAllByTestId("tag-task").find((r) => r.textContent?.includes(title(310)))!;
-    fireEvent.click(within(target).getByRole("button", { name: "Complete task" }));
+    fireEvent.click(within(target).getByRole("button", { name: /^Mark .+ as done$/ }));
     await waitFor(async () => expect((await provider.getTasks({ completed: true })).map((t) => t.title)).toEqual([title(310)]));
     stop();
   });

@@ -61,7 +61,7 @@ export const TaskEditor: Component<TaskEditorProps> = (props) => {
       </div>
       <div class="flex items-center gap-2">
         <span class={labelClass}>Due</span>
-        <DatePicker value={props.task.dueDate} size="sm" onChange={(date) => props.onSave(date ? { dueDay: toDateKey(date) } : { dueDate: null })} />
+        <DatePicker value={props.task.dueDate} size="sm" label="Due date" onChange={(date) => props.onSave(date ? { dueDay: toDateKey(date) } : { dueDate: null })} />
         <Show when={props.task.dueDate}>
           <button
             type="button"

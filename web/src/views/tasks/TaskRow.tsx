@@ -7,14 +7,16 @@ import Flag from "lucide-solid/icons/flag";
 import Pause from "lucide-solid/icons/pause";
 import { For, Show, type Component, type JSX } from "solid-js";
 import { tagChipColors } from "../../components/tags/tag-colors";
+import { useActiveTheme } from "../../theme/ThemeProvider";
+import { actionLabel, completionLabel, timerLabel } from "../../components/text/row-labels";
 import { PRIORITY_LEVELS, type Tag, type Task } from "../../core/records";
 import { dueLabel, type DueTone } from "./due-label";
 import type { DayBounds } from "./task-tabs";
 
 /** Text colour of each due-label tone: red, amber, muted. */
 const DUE_TONE_COLOR: Record<DueTone, string> = {
-  overdue: "#ef4444",
-  today: "#f59e0b",
+  overdue: "var(--qm-danger)",
+  today: "var(--qm-warning)",
   muted: "var(--qm-fg-muted)",
 };
 
@@ -42,6 +44,7 @@ export interface TaskRowProps {
 
 /** A task row and, while open, its inline editor. */
 export const TaskRow: Component<TaskRowProps> = (props) => {
+  const theme = useActiveTheme();
   const level = () => PRIORITY_LEVELS[props.task.priority];
   const checkBorder = () => {
     if (props.task.completed) return undefined;
@@ -63,7 +66,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           style={checkBorder() ? { "border-color": checkBorder() } : undefined}
           role="checkbox"
           aria-checked={props.task.completed}
-          aria-label={props.task.completed ? "Mark as not done" : "Mark as done"}
+          aria-label={completionLabel(props.task.title, props.task.completed)}
           onClick={(e) => {
             if (!isRepeatClick(e)) props.onToggle();
           }}
@@ -93,11 +96,11 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
           </Show>
           <For each={props.task.tagIds.map((id) => props.tagsById.get(id)).filter((t): t is Tag => !!t)}>
             {(tag) => {
-              const colors = tagChipColors(tag.color);
+              const colors = () => tagChipColors(tag.color, theme());
               return (
                 <span
                   class="rounded-full px-1.5 py-px text-[10px] leading-4"
-                  style={{ color: colors.color, "background-color": colors.background }}
+                  style={{ color: colors().text, "background-color": colors().background }}
                   data-testid="task-tag"
                 >
                   {tag.name}
@@ -135,6 +138,7 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
                 !props.timerLinked,
             }}
             title={props.timerLinked ? "Timer running" : "Start timer"}
+            aria-label={timerLabel(props.task.title, props.timerLinked)}
             onClick={() => props.onStartTimer()}
           >
             <Show when={props.timerRunning} fallback={<Clock size={14} />}>
@@ -144,11 +148,12 @@ export const TaskRow: Component<TaskRowProps> = (props) => {
         </Show>
         <button
           type="button"
-          class="flex size-7 shrink-0 items-center justify-center rounded-md text-qm-fg-muted opacity-0 hover:bg-qm-bg-tertiary hover:text-red-500 group-hover:opacity-100 focus-visible:opacity-100 [@media(hover:none)]:opacity-100"
+          class="flex size-7 shrink-0 items-center justify-center rounded-md text-qm-fg-muted opacity-0 hover:bg-qm-bg-tertiary hover:text-qm-danger group-hover:opacity-100 focus-visible:opacity-100 [@media(hover:none)]:opacity-100"
           title="Delete task"
+          aria-label={actionLabel("Delete", props.task.title)}
           onClick={() => props.onDelete()}
         >
-          ✕
+          <span aria-hidden="true">✕</span>
         </button>
       </div>
       <Show when={props.editorOpen}>{props.editor()}</Show>

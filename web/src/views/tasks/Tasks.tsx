@@ -21,6 +21,10 @@ import { TaskEditor } from "./TaskEditor";
 import { createTaskList } from "./task-list";
 import { TaskRow } from "./TaskRow";
 import { dayBounds, firstRowsQuery, tabCounts, TASK_TABS, tasksForTab, type TaskTabId } from "./task-tabs";
+import { onTabListKey } from "../../components/tabs/tab-keys";
+
+/** The one panel the tabs switch between. */
+const TASKS_PANEL_ID = "tasks-panel";
 
 /** The empty-state icon of each tab. */
 const EMPTY_ICONS: Record<TaskTabId, (props: { size: number }) => JSX.Element> = {
@@ -117,7 +121,19 @@ const Tasks: Component = () => {
       {/* Tabs share the bar in equal cells, so a count that appears moves no other tab. In a
           narrow window the count sits on a line of its own under the label, kept free
           while the counts load, so even a long count is never cut at the edge. */}
-      <nav class="flex h-10 shrink-0 items-stretch border-b border-qm-border-subtle px-2" role="tablist">
+      <nav
+        class="flex h-10 shrink-0 items-stretch border-b border-qm-border-subtle px-2"
+        role="tablist"
+        aria-label="Task lists"
+        onKeyDown={(e) =>
+          onTabListKey(
+            e,
+            TASK_TABS.map((t) => t.id),
+            activeTab(),
+            (id) => setTasksPage({ activeTab: id }),
+          )
+        }
+      >
         <For each={TASK_TABS}>
           {(tab) => {
             const active = () => activeTab() === tab.id;
@@ -125,7 +141,11 @@ const Tasks: Component = () => {
               <button
                 type="button"
                 role="tab"
+                id={`tasks-tab-${tab.id}`}
                 aria-selected={active()}
+                aria-controls={TASKS_PANEL_ID}
+                tabIndex={active() ? 0 : -1}
+                data-tab-id={tab.id}
                 class="-mb-px flex min-w-0 flex-1 basis-0 flex-col items-center justify-center border-b-2 px-1 text-[13px] leading-4 sm:max-w-40 sm:flex-row sm:gap-1.5 sm:text-sm"
                 classList={{
                   "border-qm-accent font-medium text-qm-fg-primary": active(),
@@ -151,59 +171,61 @@ const Tasks: Component = () => {
           }}
         </For>
       </nav>
-      <Show when={activeTab() !== "completed"}>
-        <QuickAddBar
-          text={text()}
-          priority={priority()}
-          dueDate={dueDate()}
-          onText={setText}
-          onPriority={setPriority}
-          onDueDate={setDueDate}
-          onSubmit={() => void add()}
-        />
-      </Show>
-      <Show
-        when={shown().length > 0}
-        fallback={
-          <div class="min-h-0 flex-1 overflow-y-auto">
-            <Show when={known()}>
-              <div class="flex flex-col items-center justify-center gap-3 py-16 text-sm text-qm-fg-muted" data-testid="tasks-empty">
-                <span class="opacity-40">{EMPTY_ICONS[activeTab()]({ size: 32 })}</span>
-                {TASK_TABS.find((t) => t.id === activeTab())!.emptyText}
-              </div>
-            </Show>
-          </div>
-        }
-      >
-        <VirtualList
-          class="min-h-0 flex-1 overflow-y-auto pb-clear-timer"
-          role="list"
-          data-testid="task-list"
-          items={shown()}
-          key={(task) => task.id}
-          estimate={TASK_ROW_ESTIMATE_PX}
+      <div class="flex min-h-0 flex-1 flex-col" role="tabpanel" id={TASKS_PANEL_ID} aria-labelledby={`tasks-tab-${activeTab()}`}>
+        <Show when={activeTab() !== "completed"}>
+          <QuickAddBar
+            text={text()}
+            priority={priority()}
+            dueDate={dueDate()}
+            onText={setText}
+            onPriority={setPriority}
+            onDueDate={setDueDate}
+            onSubmit={() => void add()}
+          />
+        </Show>
+        <Show
+          when={shown().length > 0}
+          fallback={
+            <div class="min-h-0 flex-1 overflow-y-auto">
+              <Show when={known()}>
+                <div class="flex flex-col items-center justify-center gap-3 py-16 text-sm text-qm-fg-muted" data-testid="tasks-empty">
+                  <span class="opacity-40">{EMPTY_ICONS[activeTab()]({ size: 32 })}</span>
+                  {TASK_TABS.find((t) => t.id === activeTab())!.emptyText}
+                </div>
+              </Show>
+            </div>
+          }
         >
-          {(record) => (
-            <Show when={list.latest(record.id)}>
-              {(task) => (
-                <TaskRow
-                  task={task()}
-                  tagsById={tagsById()}
-                  bounds={bounds()}
-                  timerLinked={timer.state().taskId === record.id}
-                  timerRunning={timer.isRunning() && timer.state().taskId === record.id}
-                  editorOpen={editingId() === record.id}
-                  onToggle={() => void list.toggle(task()).catch((error) => reportFailure(task().completed ? "Reopening the task" : "Completing the task", error))}
-                  onToggleEditor={() => setEditingId((id) => (id === record.id ? null : record.id))}
-                  onStartTimer={() => void timer.startForTask(record.id, task().title)}
-                  onDelete={() => remove(record.id)}
-                  editor={() => <TaskEditor task={task()} onSave={(patch) => void save(record.id, patch)} onClose={() => setEditingId(null)} />}
-                />
-              )}
-            </Show>
-          )}
-        </VirtualList>
-      </Show>
+          <VirtualList
+            class="min-h-0 flex-1 overflow-y-auto pb-clear-timer"
+            role="list"
+            data-testid="task-list"
+            items={shown()}
+            key={(task) => task.id}
+            estimate={TASK_ROW_ESTIMATE_PX}
+          >
+            {(record) => (
+              <Show when={list.latest(record.id)}>
+                {(task) => (
+                  <TaskRow
+                    task={task()}
+                    tagsById={tagsById()}
+                    bounds={bounds()}
+                    timerLinked={timer.state().taskId === record.id}
+                    timerRunning={timer.isRunning() && timer.state().taskId === record.id}
+                    editorOpen={editingId() === record.id}
+                    onToggle={() => void list.toggle(task()).catch((error) => reportFailure(task().completed ? "Reopening the task" : "Completing the task", error))}
+                    onToggleEditor={() => setEditingId((id) => (id === record.id ? null : record.id))}
+                    onStartTimer={() => void timer.startForTask(record.id, task().title)}
+                    onDelete={() => remove(record.id)}
+                    editor={() => <TaskEditor task={task()} onSave={(patch) => void save(record.id, patch)} onClose={() => setEditingId(null)} />}
+                  />
+                )}
+              </Show>
+            )}
+          </VirtualList>
+        </Show>
+      </div>
     </div>
   );
 };

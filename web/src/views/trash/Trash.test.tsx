@@ -6,6 +6,7 @@ import type { Note } from "../../core/records";
 import { renderOverMemoryStore } from "../../test-kit/memory-store-render";
 import Trash from "./Trash";
 import { trashFirstRows } from "./trash-actions";
+import { ANNOUNCER_ID } from "../../components/announce/announce";
 
 afterEach(() => {
   cleanup();
@@ -130,6 +131,30 @@ describe("Trash: restore and delete", () => {
     await waitFor(() => expect(rows()).toEqual([]));
     expect(await provider.getNote(ids[0])).toBeNull();
     expect(screen.getByText("Trash is empty")).toBeTruthy();
+  });
+
+  it("tells a screen reader what each action did and keeps the keyboard in the list", async () => {
+    vi.stubGlobal("confirm", () => true);
+    await renderTrash((p) => archive(p, ["Draft", "Agenda", "Recipe"]));
+    await waitFor(() => expect(rows()).toEqual(["Recipe", "Agenda", "Draft"]));
+    const said = () => document.getElementById(ANNOUNCER_ID)?.textContent;
+    const restoreRecipe = screen.getByRole("button", { name: "Restore Recipe" });
+    restoreRecipe.focus();
+    fireEvent.click(restoreRecipe);
+    await waitFor(() => expect(said()).toBe("Recipe restored"));
+    expect(document.getElementById(ANNOUNCER_ID)?.getAttribute("role")).toBe("status");
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Restore Agenda" }));
+
+    const deleteDraft = screen.getByRole("button", { name: "Delete Draft" });
+    deleteDraft.focus();
+    fireEvent.click(deleteDraft);
+    await waitFor(() => expect(said()).toBe("Draft deleted for good"));
+    // The last row went: the keyboard moves up to the row before it.
+    expect(document.activeElement).toBe(screen.getByRole("button", { name: "Restore Agenda" }));
+
+    fireEvent.click(screen.getByText("Empty Trash"));
+    await waitFor(() => expect(said()).toBe("Trash emptied"));
+    expect(document.activeElement).toBe(screen.getByTestId("trash-list"));
   });
 
   it("a failed restore keeps the row and says so", async () => {

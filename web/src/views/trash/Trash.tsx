@@ -8,6 +8,8 @@ import { useStore } from "../../core/store-context";
 import { relativeTime } from "../../components/text/relative-time";
 import { FailureNotice } from "../../components/FailureNotice";
 import { deleteAllInOrder, DELETE_QUESTION, emptyTrashQuestion, loadTrash } from "./trash-actions";
+import { actionLabel } from "../../components/text/row-labels";
+import { announce } from "../../components/announce/announce";
 
 /** How much of a note's stored text its row shows. */
 const PREVIEW_CHARS = 100;
@@ -53,15 +55,24 @@ const Trash: Component = () => {
       setFailure(message);
     }
   };
+  let list: HTMLDivElement | undefined;
   const without = (ids: readonly string[]) => {
+    const rows = [...(list?.querySelectorAll<HTMLElement>('[data-testid="trash-row"]') ?? [])];
+    const focusedRow = rows.findIndex((row) => row.contains(document.activeElement));
     for (const id of ids) gone.add(id);
-    setNotes((list) => list.filter((n) => !ids.includes(n.id)));
+    setNotes((shown) => shown.filter((n) => !ids.includes(n.id)));
+    // The keyboard stays in the list: on the row that took the place of the one it was in.
+    if (focusedRow < 0) return;
+    const left = [...(list?.querySelectorAll<HTMLElement>('[data-testid="trash-row"] button') ?? [])];
+    (left[focusedRow * 2] ?? left[left.length - 2] ?? list)?.focus();
   };
+  const title = (note: Note) => note.title || "Untitled";
 
   const restore = (note: Note) =>
     act("The note could not be restored.", async () => {
       await store.provider().updateNote(note.id, { archived: false });
       without([note.id]);
+      announce(`${title(note)} restored`);
     });
 
   const remove = async (note: Note) => {
@@ -69,6 +80,7 @@ const Trash: Component = () => {
     await act("The note could not be deleted.", async () => {
       await store.provider().deleteNote(note.id);
       without([note.id]);
+      announce(`${title(note)} deleted for good`);
     });
   };
 
@@ -78,6 +90,9 @@ const Trash: Component = () => {
     await act("The Trash could not be emptied.", async () => {
       await deleteAllInOrder(store.provider(), listed);
       without(listed.map((n) => n.id));
+      // Its button went with the notes.
+      list?.focus();
+      announce("Trash emptied");
     });
   };
 
@@ -95,7 +110,7 @@ const Trash: Component = () => {
         <Show when={whole() && notes().length > 0}>
           <button
             type="button"
-            class="rounded-md px-3 py-1 text-xs font-medium text-red-500 hover:bg-red-500/10"
+            class="rounded-md px-3 py-1 text-xs font-medium text-qm-danger hover:bg-qm-danger-card"
             onClick={() => void emptyTrash()}
           >
             Empty Trash
@@ -103,7 +118,7 @@ const Trash: Component = () => {
         </Show>
       </header>
       <FailureNotice message={failure()} />
-      <div class="min-h-0 flex-1 overflow-y-auto pb-clear-timer" data-testid="trash-list">
+      <div ref={list} tabIndex={-1} class="min-h-0 flex-1 overflow-y-auto pb-clear-timer outline-none" data-testid="trash-list">
         <Show
           when={notes().length > 0 || !whole()}
           fallback={
@@ -130,11 +145,17 @@ const Trash: Component = () => {
                   <button
                     type="button"
                     class="rounded-md px-2 py-1 text-xs text-qm-fg-secondary hover:bg-qm-bg-tertiary"
+                    aria-label={actionLabel("Restore", note.title)}
                     onClick={() => void restore(note)}
                   >
                     Restore
                   </button>
-                  <button type="button" class="rounded-md px-2 py-1 text-xs text-red-500 hover:bg-red-500/10" onClick={() => void remove(note)}>
+                  <button
+                    type="button"
+                    class="rounded-md px-2 py-1 text-xs text-qm-danger hover:bg-qm-danger-card"
+                    aria-label={actionLabel("Delete", note.title)}
+                    onClick={() => void remove(note)}
+                  >
                     Delete
                   </button>
                 </div>

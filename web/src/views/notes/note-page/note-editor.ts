@@ -27,12 +27,16 @@ export interface NoteEditorOptions {
   proseMode?: boolean;
 }
 
+/** The note editor's name for a screen reader. */
+export const NOTE_EDITOR_LABEL = "Note text";
+
 /** The full editor of the note page. */
 export function createNoteEditor(options: NoteEditorOptions): EditorView {
   return createEditor({
     parent: options.parent,
     content: options.content,
     openLink: openExternalUrl,
+    label: NOTE_EDITOR_LABEL,
     extensions: [
       wikiLinks({ onLinkClick: options.onLinkClick }),
       markdownStyling(),
