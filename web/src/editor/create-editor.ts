@@ -8,6 +8,7 @@ import { codeLanguagesInView } from "./code-languages";
 import { markdownFormatKeymap } from "./format-commands";
 import { linkOpener, type LinkOpener } from "./links";
 import { listMarkHighlighting } from "./markdown-tags";
+import { longParagraphs } from "./long-paragraphs";
 
 /** Options of `createEditor`. */
 export interface EditorOptions {
@@ -70,7 +71,7 @@ export function createEditor(options: EditorOptions): EditorView {
     markdown({
       base: markdownLanguage,
       codeLanguages: fenceLanguages,
-      extensions: [listMarkHighlighting],
+      extensions: [listMarkHighlighting, longParagraphs],
     }),
     highlightSelectionMatches(),
     EditorView.updateListener.of((update) => {
