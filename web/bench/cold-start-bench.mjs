@@ -2,7 +2,8 @@
 // library of N notes (about 2 KB each) and as many tasks, against the built page.
 //   cd web && npx vite build && node bench/cold-start-bench.mjs [counts...]   (default 100 10000)
 // Each milestone is measured in a fresh page of a profile holding the library,
-// from the start of the navigation (or the click) to the first frame showing it.
+// from the start of the navigation (or the click) to the first frame showing it;
+// the sizes take turns within each run.
 // A click comes as soon as Today's journal shows, as a person's would: whatever
 // Today still does then is paid for by the view clicked. The clicks and opens,
 // and the page-side code that times them, are the desktop twin's too.
@@ -17,7 +18,9 @@ const RUNS = 3;
 const preview = await startPreview();
 const browser = await launchChromium();
 try {
-  const rows = [];
+  // Every size gets its own profile first; the runs then take the sizes in turns, so that a
+  // change in the machine's load falls on all of them alike.
+  const contexts = new Map();
   for (const n of sizes) {
     const ctx = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
@@ -29,15 +32,18 @@ try {
     await setup.goto(`${preview.baseURL}/today`);
     await setup.waitForSelector('[data-testid="today"] [data-testid="due-count"]');
     await setup.close();
-    /** A fresh page started at `path`, noting the first frame of each watched element. */
-    const start = async (path, watched) => {
-      const page = await ctx.newPage();
-      await page.addInitScript(recorder, watched);
-      await page.goto(`${preview.baseURL}${path}`, { waitUntil: "commit" });
-      return page;
-    };
-    const figures = emptyFigures();
-    for (let run = 0; run < RUNS; run++) {
+    contexts.set(n, { ctx, figures: emptyFigures() });
+  }
+  for (let run = 0; run < RUNS; run++) {
+    for (const n of sizes) {
+      const { ctx, figures } = contexts.get(n);
+      /** A fresh page started at `path`, noting the first frame of each watched element. */
+      const start = async (path, watched) => {
+        const page = await ctx.newPage();
+        await page.addInitScript(recorder, watched);
+        await page.goto(`${preview.baseURL}${path}`, { waitUntil: "commit" });
+        return page;
+      };
       for (const click of CLICKS) {
         const page = await start("/today", { header: MILESTONES.header, journal: MILESTONES.journal });
         figures[click.label].push(await page.evaluate(timeClick, click));
@@ -52,10 +58,10 @@ try {
         await page.close();
       }
     }
-    rows.push(row(n, figures));
-    console.error(`done: ${n}`);
-    await ctx.close();
+    console.error(`done: run ${run + 1} of ${RUNS}`);
   }
+  const rows = sizes.map((n) => row(n, contexts.get(n).figures));
+  for (const { ctx } of contexts.values()) await ctx.close();
   console.table(rows);
   if (process.env.QM_BENCH_JSON) writeFileSync(process.env.QM_BENCH_JSON, JSON.stringify(rows)); // for scripts/bench
 } finally {

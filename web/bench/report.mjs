@@ -171,6 +171,24 @@ if (imported) {
   );
 }
 
+// Opening a big imported note from the Notes list beside opening it by its address.
+const opened = read("open-path-bench.json");
+if (opened) {
+  const rows = [...opened].sort((a, b) => a.MB - b.MB);
+  const first = rows[0];
+  section(
+    "Opening a big imported note: from the Notes list and by its address",
+    `Median of 3 runs each, the two ways taking turns, in Chromium: from the click on the note's row (or from the address's load event, and from the start of its navigation) until a key typed at the note's end, pressed as soon as its text shows, is drawn. The note (plain lines, each with a tag and a wiki link) and the notes it links to were imported through the Import view. Goals at 5 MB: the two ways within 1.2× of each other, under 1.5 s, at most 5× the time at ${first.MB} MB.`,
+    ["note", "ratio list / address (from its load)", "ratio list / address (from its navigation)", `ratio list to ${first.MB} MB`, "list ms", "address ms from its load", "address ms from its navigation", "list: text drawn ms", "address: text drawn ms", "load average before / after"],
+    rows.map((r) => [`${r.MB} MB`, num(r["ratio list / address from its load"], 2), num(r["ratio list / address from its navigation"], 2), num(r["list: key accepted ms"] / first["list: key accepted ms"], 2),
+      num(r["list: key accepted ms"], 0), num(r["address: key accepted ms from its load"], 0), num(r["address: key accepted ms from its navigation"], 0), num(r["list: text drawn ms"], 0), num(r["address: text drawn ms"], 0), r["load before / after"]]),
+    [{ title: "a key accepted at the end", x: "MB", unit: "ms", series: {
+      "from the list": rows.map((r) => [r.MB, r["list: key accepted ms"]]),
+      "by address, from its load": rows.map((r) => [r.MB, r["address: key accepted ms from its load"]]),
+      "by address, from its navigation": rows.map((r) => [r.MB, r["address: key accepted ms from its navigation"]]) } }],
+  );
+}
+
 // Calendar: each number of repeating series beside the same views with the single events alone.
 const calendar = read("calendar-bench.json");
 if (calendar) {
@@ -211,7 +229,7 @@ if (Object.keys(cold).length) {
 }
 
 // Benchmarks added later write a list of rows: shown as they are, numbers charted against the first numeric column.
-for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && !["import-bench.json", "calendar-bench.json", ...Object.values(coldFiles)].includes(f))) {
+for (const f of readdirSync(rawDir).filter((f) => f.endsWith("-bench.json") && !["import-bench.json", "calendar-bench.json", "open-path-bench.json", ...Object.values(coldFiles)].includes(f))) {
   const rows = JSON.parse(readFileSync(path.join(rawDir, f), "utf8"));
   if (!Array.isArray(rows) || rows.length === 0) continue;
   const head = Object.keys(rows[0]);

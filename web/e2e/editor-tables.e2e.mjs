@@ -101,6 +101,29 @@ test("table keys: Tab to the next cell, Enter adds a row, Escape twice leaves th
   assertEqual(text, "| a | B |\n| --- | :-: |\n| 1 | 2 |\n| x |  |\nafter", "stored text");
 });
 
+test("a table typed line by line by keys, then Enter twice and a sentence, is stored as typed", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const { page, id } = await openNote(ctx, "Typed table", "Groceries for the week:");
+  await page.locator(".cm-line").first().click();
+  await page.keyboard.press("Control+End");
+  const lines = ["| Name | Qty |", "| --- | --- |", "| Apples | 3 |", "| Pears | 12 |"];
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Enter");
+  for (const line of lines) {
+    await page.keyboard.type(line);
+    await page.keyboard.press("Enter");
+  }
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("End of note.");
+  const typed = ["Groceries for the week:", "", ...lines, "", "End of note."].join("\n");
+  const stored = await waitForStored(page, id, (t) => t.endsWith("note."));
+  assertEqual(stored, typed, "stored text");
+  // What was typed is a table: a header over its separator and two rows, the sentence outside it.
+  await page.waitForSelector(".cm-table-header");
+  assertEqual(await page.locator(".cm-table-row").count(), 3, "drawn rows");
+  assertEqual(await page.locator(".cm-line", { hasText: "End of note." }).getAttribute("class"), "cm-line", "the sentence is a plain line");
+});
+
 // Hovers the cell `col` of the row on line `line` and presses its actions button.
 async function openPopup(page, line, col) {
   const btn = page.locator(`.cm-table-action-btn[data-line="${line}"][data-col="${col}"]`);

@@ -80,7 +80,7 @@ test("the selection bar floats above the selection, inside the window", async ({
   const bar = page.locator(".selection-format-bar");
   assertEqual(await bar.evaluate((e) => getComputedStyle(e).opacity), "0", "hidden without a selection");
   // Tab from the title walks the page's controls to the end of the page and never into the hidden bar.
-  await page.locator('input[aria-label="Note title"]').focus();
+  await page.locator('[aria-label="Note title"]').focus();
   for (let i = 1; ; i++) {
     await page.keyboard.press("Tab");
     const at = await page.evaluate(() => (document.activeElement?.closest(".selection-format-bar") ? "bar" : document.activeElement === document.body ? "end" : "page"));
@@ -149,4 +149,76 @@ test("text typed just before the page is closed is there when the note opens aga
   await again.waitForFunction(() => document.querySelector(".cm-content").innerText.includes("after"));
   await again.waitForTimeout(300);
   assertEqual(await storedContent(again, id), "before after", "stored text");
+});
+
+/** Waits until the stored note's `field` satisfies `check`; resolves with it. */
+async function waitForField(page, id, field, check) {
+  for (let tries = 0; ; tries++) {
+    const value = await inStore(page, (store, a) => store.getNote(a.id).then((n) => n[a.field]), { id, field });
+    if (check(value)) return value;
+    if (tries > 100) throw new Error(`stored ${field} never matched ${check}: ${JSON.stringify(value)}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+test("a long title shows whole at every width, stops at 200 characters and moves on with Enter", async ({ newContext }) => {
+  const typed =
+    "Minutes of the allotment society's spring meeting about the north field hedgerow restoration, the new water butts, the shed roof " +
+    "and the rota for the summer months — with one more clause that runs well past the limit";
+  for (const width of [390, 800, 1280]) {
+    const ctx = await newContext({ viewport: { width, height: 800 } });
+    const { page, id } = await openNote(ctx, "", "body text");
+    const title = page.getByRole("textbox", { name: "Note title" });
+    await title.click();
+    await page.keyboard.type(typed);
+    const saved = await waitForField(page, id, "title", (t) => t.length === 200);
+    assertEqual(saved, typed.slice(0, 200), `at ${width} px: at most 200 characters, as typed`);
+    // Every line shows: nothing scrolls inside the field, nothing runs past its right edge.
+    const box = await title.evaluate((el) => ({
+      sh: el.scrollHeight, ch: el.clientHeight, sw: el.scrollWidth, cw: el.clientWidth,
+      lines: Math.round((el.clientHeight - parseFloat(getComputedStyle(el).paddingTop) * 2) / parseFloat(getComputedStyle(el).lineHeight)),
+    }));
+    assert(box.sh <= box.ch + 1 && box.sw <= box.cw + 1, `at ${width} px the whole title shows: ${JSON.stringify(box)}`);
+    assert(box.lines >= 2, `at ${width} px the long title wraps: ${JSON.stringify(box)}`);
+    // The header keeps its one-line title, cut with an ellipsis.
+    const header = await page.locator(".editor-header span.truncate").evaluate((el) => ({ cut: el.scrollWidth > el.clientWidth, ellipsis: getComputedStyle(el).textOverflow, text: el.textContent }));
+    assert(header.cut && header.ellipsis === "ellipsis" && header.text === saved, `at ${width} px the header's title is cut: ${JSON.stringify(header)}`);
+    // Enter puts no line break in the title and moves the focus into the text.
+    await page.keyboard.press("Enter");
+    assert(await page.evaluate(() => document.activeElement?.classList.contains("cm-content")), `at ${width} px Enter moves to the editor`);
+    await page.keyboard.type("X");
+    await waitForField(page, id, "content", (t) => t.includes("X"));
+    assertEqual(await waitForField(page, id, "title", () => true), saved, `at ${width} px the title after Enter`);
+    await ctx.close();
+  }
+});
+
+test("a title pasted over several lines is kept on one line", async ({ newContext }) => {
+  const ctx = await freshContext(newContext);
+  const { page, id } = await openNote(ctx, "", "");
+  const title = page.getByRole("textbox", { name: "Note title" });
+  await title.click();
+  // As a paste puts it in: the text in one input, its line breaks and all.
+  await page.keyboard.insertText("Trip plan\nday one\r\nday two");
+  await page.keyboard.type("!");
+  assertEqual(await waitForField(page, id, "title", (t) => t.endsWith("!")), "Trip plan day one day two!", "stored title");
+});
+
+test("the format bar stays clear of the caret's line at the end of a long note", async ({ newContext }) => {
+  const body = Array.from({ length: 120 }, (_, i) => `Line ${i} of a long note about the garden.`).join("\n");
+  for (const [width, height] of [[390, 700], [800, 600], [1280, 800]]) {
+    const ctx = await newContext({ viewport: { width, height } });
+    const { page } = await openNote(ctx, "Long", body);
+    await page.locator(".cm-line").first().click();
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type(" More.");
+    await page.keyboard.press("Enter");
+    await page.keyboard.type("A new last line.");
+    // Two frames: the scroll the typing asked for is done.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const bar = await page.locator(".format-bar").boundingBox();
+    const line = await page.locator(".cm-line", { hasText: "A new last line." }).boundingBox();
+    assert(line && line.y + line.height <= bar.y, `at ${width}×${height} the caret's line ${JSON.stringify(line)} ends above the bar ${JSON.stringify(bar)}`);
+    await ctx.close();
+  }
 });

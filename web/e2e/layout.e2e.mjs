@@ -201,6 +201,38 @@ test("with many tags the sidebar keeps its row height and scrolls", async ({ new
   await last.click();
 });
 
+test("at 800×600 with the backup reminder, the sidebar scrolls its last tag clear of the fixed block", async ({ newContext }) => {
+  const ctx = await newContext({ viewport: { width: 800, height: 600 } });
+  await ctx.addInitScript(() => localStorage.setItem("qm_has_onboarded", "true"));
+  const page = await ctx.newPage();
+  await page.goto("/notes?devapi");
+  await page.waitForFunction(() => window.__qm_store !== undefined);
+  await inStore(page, async (store) => {
+    await store.createNote({ title: "Unsaved anywhere else", content: "so the reminder shows" });
+    for (let i = 0; i < 24; i++) await store.createTag(`garden/bed-${String(i).padStart(2, "0")}`, null);
+  });
+  await page.reload();
+  await page.getByText("Back up your notes").waitFor();
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="sidebar-tag"]').length === 25);
+  // By the wheel, as a person scrolls it.
+  const nav = page.locator('[data-testid="sidebar"] nav');
+  const box = await nav.boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await page.mouse.wheel(0, 5000);
+  await page.waitForFunction(() => {
+    const n = document.querySelector('[data-testid="sidebar"] nav');
+    return n.scrollTop + n.clientHeight >= n.scrollHeight - 1;
+  });
+  const placed = await page.evaluate(() => {
+    const tag = [...document.querySelectorAll('[data-testid="sidebar-tag"]')].at(-1);
+    const last = tag.getBoundingClientRect();
+    const block = document.querySelector('[data-testid="sidebar"] nav').nextElementSibling.getBoundingClientRect();
+    const hit = document.elementFromPoint(last.left + last.width / 2, last.top + last.height / 2);
+    return { lastBottom: last.bottom, blockTop: block.top, shown: hit !== null && tag.contains(hit), tags: document.querySelectorAll('[data-testid="sidebar-tag"]').length };
+  });
+  assert(placed.lastBottom <= placed.blockTop && placed.shown && placed.tags === 25, `last tag whole above Trash and Settings: ${JSON.stringify(placed)}`);
+});
+
 test("in a narrow window Toggle folders & tags opens the panel over the list", async ({ newContext }) => {
   const page = await openPage(newContext, { width: 390 }, "/notes");
   await page.getByTitle("Toggle folders & tags").click();
@@ -232,7 +264,7 @@ for (const theme of THEMES) {
       });
       assertEqual([found.link, found.marker], [found.accent, found.accent], `address and list marker colours at ${width} px`);
       const starts = await page.evaluate(() => {
-        const title = document.querySelector('input[aria-label="Note title"]');
+        const title = document.querySelector('[aria-label="Note title"]');
         const pad = parseFloat(getComputedStyle(title).paddingLeft);
         const range = document.createRange();
         const line = document.querySelector(".cm-line");
@@ -300,7 +332,7 @@ test("a new blank note puts the caret in its title with Untitled selected, once:
   });
   assertEqual(selection, ["Untitled", 0, 8], "title value and selection");
   await page.keyboard.type("Fresh");
-  assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after typing");
+  assertEqual(await page.locator('[aria-label="Note title"]').inputValue(), "Fresh", "title after typing");
 
   // Back to the named note later (from a wiki link's note, say): its title is not taken again,
   // so keys pressed then cannot overwrite it.
@@ -315,12 +347,12 @@ test("a new blank note puts the caret in its title with Untitled selected, once:
   // The title would be taken once the note has loaded, which the drawn text shows.
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 100))));
   const after = await page.evaluate(() => {
-    const t = document.querySelector('input[aria-label="Note title"]');
+    const t = document.querySelector('[aria-label="Note title"]');
     return { focused: document.activeElement === t, selected: t.selectionEnd - t.selectionStart };
   });
   assertEqual(after.focused && after.selected > 0, false, `title taken again after Back (${JSON.stringify(after)})`);
   await page.keyboard.type("x");
-  assertEqual(await page.locator('input[aria-label="Note title"]').inputValue(), "Fresh", "title after Back and a key");
+  assertEqual(await page.locator('[aria-label="Note title"]').inputValue(), "Fresh", "title after Back and a key");
 });
 
 /** Each tab's box, and its count's, relative to the window. */

@@ -8,6 +8,7 @@ import { codeLanguagesInView } from "./code-languages";
 import { markdownFormatKeymap } from "./format-commands";
 import { linkOpener, type LinkOpener } from "./links";
 import { listMarkHighlighting } from "./markdown-tags";
+import { longParagraphs } from "./long-paragraphs";
 import { plainTypedSpaces } from "./typed-spaces";
 
 /** Options of `createEditor`. */
@@ -73,7 +74,7 @@ export function createEditor(options: EditorOptions): EditorView {
     markdown({
       base: markdownLanguage,
       codeLanguages: fenceLanguages,
-      extensions: [listMarkHighlighting],
+      extensions: [listMarkHighlighting, longParagraphs],
     }),
     highlightSelectionMatches(),
     EditorView.updateListener.of((update) => {

@@ -173,8 +173,12 @@ const escape: Command = (view) => {
 
 const enter: Command = (view) => {
   const { state } = view;
-  const line = state.doc.lineAt(state.selection.main.head);
+  const head = state.selection.main.head;
+  const line = state.doc.lineAt(head);
   if (!isTableLine(line.text)) return false;
+  // Past the last pipe the caret is outside every cell: Enter is the editor's own line
+  // break, so a table typed line by line, each ending with its pipe, stays as typed.
+  if (head - line.from > line.text.lastIndexOf("|")) return false;
   // From the header row the new row goes under the separator, where a body row belongs.
   const after = isHeaderRow(state.doc, line.number) ? state.doc.line(line.number + 1) : line;
   const row = emptyRow(Math.max(1, parseCells(line.text).length));

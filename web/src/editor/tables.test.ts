@@ -1,6 +1,7 @@
 import { EditorSelection } from "@codemirror/state";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { afterEach, describe, expect, it } from "vitest";
+import { insertTable } from "./format-commands";
 import { tableColumnWidths } from "./table-layout";
 import { tableEditing } from "./tables";
 import { mountEditor, printMarked } from "./test-support";
@@ -42,6 +43,15 @@ describe("table keys", () => {
     // Enter and Escape.
     ["Enter adds a row below, caret in its first cell", T("| h | i |", "| --- | --- |", "| 1‸ | 2 |"), "Enter", false, T("| h | i |", "| --- | --- |", "| 1 | 2 |", "| ‸ |  |")],
     ["Enter on the header adds the row under the separator", T("| h‸ | i |", "| --- | --- |", "| 1 | 2 |"), "Enter", false, T("| h | i |", "| --- | --- |", "| ‸ |  |", "| 1 | 2 |")],
+    ["Enter inside a separator cell adds a row below it", T("| h | i |", "| -‸-- | --- |"), "Enter", false, T("| h | i |", "| --- | --- |", "| ‸ |  |")],
+    ["Enter in a new empty row adds another", T("| h | i |", "| --- | --- |", "| ‸ |  |"), "Enter", false, T("| h | i |", "| --- | --- |", "|  |  |", "| ‸ |  |")],
+    // After the last pipe the caret is outside the cells: Enter is a plain line break.
+    ["Enter at the end of the header breaks the line", T("| h | i |‸", "| --- | --- |", "| 1 | 2 |"), "Enter", false, T("| h | i |", "‸", "| --- | --- |", "| 1 | 2 |")],
+    ["Enter at the end of the separator breaks the line", T("| h | i |", "| --- | :-: |‸", "| 1 | 2 |"), "Enter", false, T("| h | i |", "| --- | :-: |", "‸", "| 1 | 2 |")],
+    ["Enter at the end of a middle row breaks the line", T("| h | i |", "| --- | --- |", "| 1 | 2 |‸", "| 3 | 4 |"), "Enter", false, T("| h | i |", "| --- | --- |", "| 1 | 2 |", "‸", "| 3 | 4 |")],
+    ["Enter at the end of the last row breaks the line", T("| h | i |", "| --- | --- |", "| 1 | 2 |‸"), "Enter", false, T("| h | i |", "| --- | --- |", "| 1 | 2 |", "‸")],
+    ["Enter after a lone line's pipe and spaces breaks the line", T("| Name | Qty |  ‸"), "Enter", false, T("| Name | Qty |  ", "‸")],
+    ["Enter after a line's only pipe breaks the line", T("| Name‸"), "Enter", false, T("| Name", "‸")],
     ["Escape selects the whole table", T("x", "| a‸ |", "| b |"), "Escape", false, T("x", "⟨| a |", "| b |⟩")],
     ["Escape on a selected table at the end adds a line", T("⟨| a |", "| b |⟩"), "Escape", false, T("| a |", "| b |", "‸")],
     ["Escape on a selected table goes to the next line", T("⟨| a |⟩", "next"), "Escape", false, T("| a |", "‸next")],
@@ -55,6 +65,40 @@ describe("table keys", () => {
     ["in the last cell of the last row", T("| a | b‸ |")],
   ])("leaves Tab %s to the page", (_name, before) => {
     expect(press(before, "Tab")).toEqual({ handled: false, after: before });
+  });
+});
+
+describe("a table typed line by line", () => {
+  // Each character goes in as typed text, so the caret guard acts after every one, as in a browser.
+  function type(v: EditorView, keys: string): void {
+    for (const key of keys) {
+      if (key === "\n") {
+        if (!runScopeHandlers(v, new KeyboardEvent("keydown", { key: "Enter" }), "editor")) throw new Error("Enter was not handled");
+        continue;
+      }
+      const { from, to } = v.state.selection.main;
+      v.dispatch({ changes: { from, to, insert: key }, selection: { anchor: from + 1 }, userEvent: "input.type" });
+    }
+  }
+
+  it.each([
+    ["a header, its separator and two rows, then a sentence", T("| Name | Qty |", "| --- | --- |", "| Apples | 3 |", "| Pears | 12 |", "", "End of note.")],
+    ["aligned columns after a paragraph", T("Shopping:", "", "| Item | Price |", "|:---|---:|", "| Tea | 4 |", "", "Done.")],
+    ["a line of one cell", T("| Only |", "", "after")],
+  ])("stores %s exactly as typed", (_name, text) => {
+    view = mountEditor("‸", tableEditing());
+    type(view, text);
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("Enter after insertTable", () => {
+  it("keeps the blank body row, with the caret in it, and Enter there adds a row", () => {
+    view = mountEditor("Groceries‸", tableEditing());
+    insertTable(view);
+    expect(printMarked(view)).toBe(T("Groceries", "", "| Column 1 | Column 2 |", "| --- | --- |", "| ‸ |  |", ""));
+    runScopeHandlers(view, new KeyboardEvent("keydown", { key: "Enter" }), "editor");
+    expect(printMarked(view)).toBe(T("Groceries", "", "| Column 1 | Column 2 |", "| --- | --- |", "|  |  |", "| ‸ |  |", ""));
   });
 });
 

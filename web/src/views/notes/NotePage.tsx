@@ -26,6 +26,7 @@ import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { backlinkLabel, backlinksTo, countsLabel, findByTitle, wordCountDelta, type Backlink } from "./note-page/note-text";
 import { countWords } from "../../core/text-measures";
 import { TemplatePopover } from "./note-page/TemplatePopover";
+import { TitleField } from "./note-page/TitleField";
 import { settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
 import { followText } from "../../editor/follow-text";
@@ -38,6 +39,8 @@ import { announce } from "../../components/announce/announce";
 const BACKLINK_SCAN_LIMIT = 500;
 /** How many search results a clicked wiki link looks through. */
 const WIKI_SEARCH_LIMIT = 10;
+/** Room kept between the caret's line and the format bar floating over the editor. */
+const CARET_CLEARANCE_PX = 12;
 
 /** The note page of the route `/notes/:id`: one note in the full editor, saving itself. */
 const NotePage: Component = () => {
@@ -57,7 +60,8 @@ const NotePage: Component = () => {
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
   const [inTable, setInTable] = createSignal(false);
   let container!: HTMLDivElement;
-  let titleField: HTMLInputElement | undefined;
+  let formatBar: HTMLDivElement | undefined;
+  let titleField: HTMLTextAreaElement | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
@@ -247,6 +251,14 @@ const NotePage: Component = () => {
     if (v) setProseMode(v, next.proseMode);
   });
 
+  // The format bar floats over the editor's bottom edge; a caret scrolled into view keeps a
+  // little room above it as well.
+  const formatBarOverlap = (editor: EditorView): number => {
+    if (!formatBar) return 0;
+    const covered = editor.scrollDOM.getBoundingClientRect().bottom - formatBar.getBoundingClientRect().top;
+    return covered > 0 ? covered + CARET_CLEARANCE_PX : 0;
+  };
+
   onMount(() => {
     applyEditorSettings(container, settings());
     window.addEventListener("keydown", onKeyDown);
@@ -262,6 +274,7 @@ const NotePage: Component = () => {
       onLinkClick: (t) => void openWikiLink(t),
       onInTableChange: setInTable,
       proseMode: settings().proseMode,
+      coveredBelow: formatBarOverlap,
     });
     setView(editor);
   });
@@ -338,23 +351,14 @@ const NotePage: Component = () => {
       <div class="editor-title-area px-6 pt-6">
         {/* The text column's own box: the same width and inner padding as the editor's lines. */}
         <div class="editor-title-wrapper mx-auto" style={{ width: columnWidth() }}>
-          <input
-            ref={titleField}
-            class="editor-title-input w-full border-none bg-transparent p-0 font-serif text-qm-fg-primary outline-none"
-            placeholder="Untitled"
-            maxLength={200}
-            aria-label="Note title"
+          <TitleField
+            ref={(el) => (titleField = el)}
             value={title()}
-            onInput={(e) => {
-              setTitle(e.currentTarget.value);
+            onInput={(value) => {
+              setTitle(value);
               saver.changed();
             }}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") {
-                e.preventDefault();
-                view()?.focus();
-              }
-            }}
+            onEnter={() => view()?.focus()}
           />
         </div>
       </div>
@@ -366,7 +370,7 @@ const NotePage: Component = () => {
         </Show>
       </div>
 
-      <FormatBar view={view} inTable={inTable} />
+      <FormatBar view={view} inTable={inTable} ref={(el) => (formatBar = el)} />
 
       <footer class="editor-status-bar flex h-8 shrink-0 items-center justify-between border-t border-qm-border-subtle px-4 text-xs text-qm-fg-muted">
         <span role="status" data-testid="last-saved">{note() ? `Last saved: ${lastSaved()}` : ""}</span>

@@ -3,10 +3,10 @@ import { For, Show, type Accessor } from "solid-js";
 import { TOOLBAR_ACTIONS, runFromToolbar, toolbarTooltip } from "../../../editor/toolbar";
 
 /** The note page's format bar, drawn from `TOOLBAR_ACTIONS`. */
-export function FormatBar(props: { view: Accessor<EditorView | undefined>; inTable: Accessor<boolean> }) {
+export function FormatBar(props: { view: Accessor<EditorView | undefined>; inTable: Accessor<boolean>; ref?: (bar: HTMLDivElement) => void }) {
   return (
     <div class="format-bar-container">
-      <div class="format-bar" role="toolbar" aria-label="Formatting">
+      <div ref={(el) => props.ref?.(el)} class="format-bar" role="toolbar" aria-label="Formatting">
         <For each={TOOLBAR_ACTIONS}>
           {(entry) => {
             const disabled = () => entry.disabledInTable && props.inTable();

@@ -25,6 +25,8 @@ export interface NoteEditorOptions {
   onInTableChange: (inTable: boolean) => void;
   /** Markdown marks hidden away from the caret (true) or shown as plain source. */
   proseMode?: boolean;
+  /** How many pixels at the bottom of the editor's scrolling box the page covers (its format bar). */
+  coveredBelow?: (view: EditorView) => number;
 }
 
 /** The note editor's name for a screen reader. */
@@ -48,6 +50,8 @@ export function createNoteEditor(options: NoteEditorOptions): EditorView {
       tableEditing(),
       livePreview(options.proseMode ?? true),
       typewriterCompartment.of([]),
+      // The caret is scrolled clear of what floats over the editor's bottom edge, not under it.
+      EditorView.scrollMargins.of((view) => ({ bottom: options.coveredBelow?.(view) ?? 0 })),
       EditorView.updateListener.of((u) => {
         if (u.docChanged) options.onDocChange(u);
         if (u.selectionSet || u.docChanged) options.onInTableChange(isInTable(u.view));
