@@ -20,6 +20,19 @@ export const FONT_FAMILIES: readonly FamilyFiles[] = [
   { pkg: "@fontsource/jetbrains-mono", upright: [400, 500], italic: [] },
 ];
 
+/**
+ * The faces the first screen draws (the frame with the welcome over it): the host page preloads
+ * their Latin files, so the first layout finds them loaded. Otherwise the text is laid out while
+ * they load, in the local families of each stack, which WebKitGTK looks up in fontconfig one by
+ * one, for every size and weight, at a cost of a hundred milliseconds or more.
+ */
+export const FIRST_SCREEN_FACES: readonly { pkg: string; weight: number }[] = [
+  { pkg: "@fontsource/inter", weight: 400 },
+  { pkg: "@fontsource/inter", weight: 500 },
+  { pkg: "@fontsource/inter", weight: 600 },
+  { pkg: "@fontsource/source-serif-4", weight: 400 },
+];
+
 /** Scripts shipped; text in others falls back, character by character, to the local faces of each stack. */
 export const FONT_SUBSETS: readonly string[] = ["latin", "latin-ext"];
 
@@ -45,6 +58,32 @@ export function fontFaceRules(modulesDir: string, families: readonly FamilyFiles
     }
   }
   return rules.join("\n");
+}
+
+/** The package's file name of a face's upright Latin subset (as the built page's assets are named from). */
+export function latinFaceFile(face: { pkg: string; weight: number }): string {
+  return `${path.basename(face.pkg)}-latin-${face.weight}-normal.woff2`;
+}
+
+/** Adds preload links for the first screen's faces to the host page; fails the build when one is not emitted. */
+export function preloadFirstScreenFaces(faces: readonly { pkg: string; weight: number }[] = FIRST_SCREEN_FACES): Plugin {
+  return {
+    name: "quillmoor-preload-first-screen-faces",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(_html, ctx) {
+        const assets = Object.values(ctx.bundle ?? {}).filter((a) => a.type === "asset");
+        return faces.map((face) => {
+          const file = latinFaceFile(face);
+          const asset = assets.find((a) => a.names.includes(file));
+          if (!asset) throw new Error(`The first screen's face ${file} is not among the built files`);
+          // Fonts are fetched in CORS mode: a preload without crossorigin would be fetched twice.
+          return { tag: "link", attrs: { rel: "preload", as: "font", type: "font/woff2", crossorigin: true, href: `/${asset.fileName}` }, injectTo: "head" as const };
+        });
+      },
+    },
+  };
 }
 
 /** Serves `virtual:font-faces.css`. */
