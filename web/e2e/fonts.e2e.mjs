@@ -25,7 +25,5 @@ test("Inter, Source Serif 4 and JetBrains Mono load from the page itself, and no
     assert(loaded.includes(face), `${face} not loaded; loaded: ${loaded.join(", ")}`);
   }
   assert(fonts.length > 0 && fonts.every((p) => p.startsWith("/assets/") && p.endsWith(".woff2")), `font requests: ${fonts.join(", ")}`);
-  // The host page preloads the first screen's faces: a preload the style sheet's request does not match is fetched twice.
-  assertEqual(fonts.filter((p, i) => fonts.indexOf(p) !== i), [], "font files fetched twice");
   assertEqual(foreign, [], "requests to other origins");
 });

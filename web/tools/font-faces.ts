@@ -21,10 +21,10 @@ export const FONT_FAMILIES: readonly FamilyFiles[] = [
 ];
 
 /**
- * The faces the first screen draws (the frame with the welcome over it): the host page preloads
- * their Latin files, so the first layout finds them loaded. Otherwise the text is laid out while
- * they load, in the local families of each stack, which WebKitGTK looks up in fontconfig one by
- * one, for every size and weight, at a cost of a hundred milliseconds or more.
+ * The faces the first screen draws (the frame with the welcome over it): the desktop window
+ * preloads their Latin files, so its first layout finds them loaded. Otherwise the text is laid
+ * out while they load, in the local families of each stack, which WebKitGTK looks up in
+ * fontconfig one by one, for every size and weight, at a cost of a hundred milliseconds or more.
  */
 export const FIRST_SCREEN_FACES: readonly { pkg: string; weight: number }[] = [
   { pkg: "@fontsource/inter", weight: 400 },
@@ -65,22 +65,30 @@ export function latinFaceFile(face: { pkg: string; weight: number }): string {
   return `${path.basename(face.pkg)}-latin-${face.weight}-normal.woff2`;
 }
 
-/** Adds preload links for the first screen's faces to the host page; fails the build when one is not emitted. */
-export function preloadFirstScreenFaces(faces: readonly { pkg: string; weight: number }[] = FIRST_SCREEN_FACES): Plugin {
+/** The file of the page build that lists the first screen's fonts (`{"fonts": ["/assets/…"]}`). */
+export const FIRST_SCREEN_FILE = "first-screen.json";
+
+/**
+ * Lists the built files of the first screen's faces in `first-screen.json`, for the desktop host,
+ * which answers the host page with preloads of them; fails the build when one is not emitted.
+ * The host page itself names no preload: in Chromium a preloaded face is decoded before the
+ * first paint, which then comes later.
+ */
+export function listFirstScreenFaces(faces: readonly { pkg: string; weight: number }[] = FIRST_SCREEN_FACES): Plugin {
   return {
-    name: "quillmoor-preload-first-screen-faces",
+    name: "quillmoor-list-first-screen-faces",
     apply: "build",
-    transformIndexHtml: {
+    generateBundle: {
       order: "post",
-      handler(_html, ctx) {
-        const assets = Object.values(ctx.bundle ?? {}).filter((a) => a.type === "asset");
-        return faces.map((face) => {
+      handler(_options, bundle) {
+        const assets = Object.values(bundle).filter((a) => a.type === "asset");
+        const fonts = faces.map((face) => {
           const file = latinFaceFile(face);
           const asset = assets.find((a) => a.names.includes(file));
           if (!asset) throw new Error(`The first screen's face ${file} is not among the built files`);
-          // Fonts are fetched in CORS mode: a preload without crossorigin would be fetched twice.
-          return { tag: "link", attrs: { rel: "preload", as: "font", type: "font/woff2", crossorigin: true, href: `/${asset.fileName}` }, injectTo: "head" as const };
+          return `/${asset.fileName}`;
         });
+        this.emitFile({ type: "asset", fileName: FIRST_SCREEN_FILE, source: JSON.stringify({ fonts }) + "\n" });
       },
     },
   };

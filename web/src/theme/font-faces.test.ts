@@ -1,6 +1,6 @@
 import path from "node:path";
 import { describe, expect, it } from "vitest";
-import { FIRST_SCREEN_FACES, FONT_FAMILIES, fontFaceRules, latinFaceFile, preloadFirstScreenFaces } from "../../tools/font-faces";
+import { FIRST_SCREEN_FACES, FIRST_SCREEN_FILE, FONT_FAMILIES, fontFaceRules, latinFaceFile, listFirstScreenFaces } from "../../tools/font-faces";
 
 const rules = fontFaceRules(path.resolve("node_modules"));
 const faces = [...rules.matchAll(/@font-face \{([^}]*)\}/g)].map(([, body]) => ({
@@ -30,13 +30,15 @@ describe("the page's font faces", () => {
 });
 
 describe("the first screen's faces", () => {
-  /** The host page's tags from the plugin, for a build that emitted `files` (package name to built name). */
-  function preloads(files: Record<string, string>) {
+  /** What the plugin emits for a build that emitted `files` (package name to built name). */
+  function listed(files: Record<string, string>) {
     const bundle = Object.fromEntries(
       Object.entries(files).map(([name, fileName]) => [fileName, { type: "asset", names: [name], fileName }]),
     );
-    const hook = preloadFirstScreenFaces().transformIndexHtml as { handler: (html: string, ctx: unknown) => unknown };
-    return hook.handler("", { bundle }) as { attrs: Record<string, unknown> }[];
+    const emitted: { fileName: string; source: string }[] = [];
+    const hook = listFirstScreenFaces().generateBundle as { handler: (this: unknown, options: unknown, bundle: unknown) => void };
+    hook.handler.call({ emitFile: (file: { fileName: string; source: string }) => emitted.push(file) }, {}, bundle);
+    return emitted;
   }
 
   it("are shipped faces whose Latin file the rules load", () => {
@@ -47,16 +49,16 @@ describe("the first screen's faces", () => {
     }
   });
 
-  it("are preloaded under their built names as fonts fetched the way the style sheet fetches them", () => {
+  it("are listed under their built names for the desktop host, and only they", () => {
     const built = Object.fromEntries(
       [...FIRST_SCREEN_FACES.map(latinFaceFile), "inter-latin-700-normal.woff2"].map((n) => [n, `assets/${n.replace(".woff2", "-Hx1.woff2")}`]),
     );
-    const tags = preloads(built);
-    expect(tags.map((t) => t.attrs.href)).toEqual(FIRST_SCREEN_FACES.map((f) => `/${built[latinFaceFile(f)]}`));
-    for (const tag of tags) expect(tag.attrs).toMatchObject({ rel: "preload", as: "font", type: "font/woff2", crossorigin: true });
+    const files = listed(built);
+    expect(files.map((f) => f.fileName)).toEqual([FIRST_SCREEN_FILE]);
+    expect(JSON.parse(files[0].source)).toEqual({ fonts: FIRST_SCREEN_FACES.map((f) => `/${built[latinFaceFile(f)]}`) });
   });
 
   it("fail the build when one of them was not emitted", () => {
-    expect(() => preloads({ "inter-latin-400-normal.woff2": "assets/inter-latin-400-normal-Hx1.woff2" })).toThrow(/inter-latin-500-normal\.woff2/);
+    expect(() => listed({ "inter-latin-400-normal.woff2": "assets/inter-latin-400-normal-Hx1.woff2" })).toThrow(/inter-latin-500-normal\.woff2/);
   });
 });
