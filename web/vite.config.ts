@@ -4,7 +4,7 @@ import { defineConfig, type Plugin } from "vite";
 import solid from "vite-plugin-solid";
 import tailwindcss from "@tailwindcss/vite";
 import { appVersionDefine } from "./app-version.ts";
-import { fontFaces } from "./tools/font-faces";
+import { fontFaces, listFirstScreenFaces } from "./tools/font-faces";
 import { stampWorker } from "./tools/precache.mjs";
 
 // Library chunks the host page fetches early (without running them): the views
@@ -92,7 +92,7 @@ function precacheEveryFile(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [solid(), tailwindcss(), fontFaces(path.resolve(import.meta.dirname, "node_modules")), preloadEarlyChunks(), recordChunkGraph(), precacheEveryFile()],
+  plugins: [solid(), tailwindcss(), fontFaces(path.resolve(import.meta.dirname, "node_modules")), listFirstScreenFaces(), preloadEarlyChunks(), recordChunkGraph(), precacheEveryFile()],
   define: appVersionDefine(),
   build: {
     outDir: "dist",

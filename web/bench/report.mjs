@@ -29,10 +29,10 @@ function section(title, note, head, rows, charts = []) {
 const desktop = read("desktop.json");
 if (desktop) {
   const { host, chromium } = desktop.median;
-  const measures = [["spawn to content on the screen", "start_ms", "ms"], ["idle memory (PSS)", "pss_mb", "MB"], ["idle memory (RSS)", "rss_mb", "MB"]];
+  const measures = [["spawn to a drawn window", "start_ms", "ms"], ["idle memory (PSS)", "pss_mb", "MB"], ["idle memory (RSS)", "rss_mb", "MB"]];
   section(
     "Desktop start-up and memory",
-    `Median of ${desktop.runs} runs, each on a fresh profile with nothing attached to either side, timed from spawn until the X screen shows the content it settles on; the comparison is Chromium's app window on the same page.${desktop.load ? ` Load average ${num(desktop.load[0], 1)} before, ${num(desktop.load[1], 1)} after.` : ""}`,
+    `Median of ${desktop.runs} runs, each on a fresh profile with nothing attached to either side, timed from spawn until a screenshot of the window first has a grey-level standard deviation above 0.03 (a drawn page); the comparison is Chromium's app window at 1200 × 800 on the same built page.${desktop.load ? ` Load average ${num(desktop.load[0], 1)} before, ${num(desktop.load[1], 1)} after.` : ""}`,
     ["measure", "ratio host / Chromium", "quillmoor host", "Chromium"],
     [
       ...measures.map(([label, key, unit]) => [label, num(host[key] / chromium[key], 2), `${num(host[key], 0)} ${unit}`, `${num(chromium[key], 0)} ${unit}`]),
@@ -43,7 +43,7 @@ if (desktop) {
           return [`idle memory: ${engine}, ${name}`, "", engine === "Chromium" ? "" : cell, engine === "Chromium" ? cell : ""];
         })),
     ],
-    [{ title: "each run", x: "run", unit: "ms to content", kind: "bar", series: {
+    [{ title: "each run", x: "run", unit: "ms to a drawn window", kind: "bar", series: {
       host: desktop.all.host.map((r, i) => [i + 1, r[0]]), chromium: desktop.all.chromium.map((r, i) => [i + 1, r[0]]) } }],
   );
 }

@@ -20,6 +20,19 @@ export const FONT_FAMILIES: readonly FamilyFiles[] = [
   { pkg: "@fontsource/jetbrains-mono", upright: [400, 500], italic: [] },
 ];
 
+/**
+ * The faces the first screen draws (the frame with the welcome over it): the desktop window
+ * preloads their Latin files, so its first layout finds them loaded. Otherwise the text is laid
+ * out while they load, in the local families of each stack, which WebKitGTK looks up in
+ * fontconfig one by one, for every size and weight, at a cost of a hundred milliseconds or more.
+ */
+export const FIRST_SCREEN_FACES: readonly { pkg: string; weight: number }[] = [
+  { pkg: "@fontsource/inter", weight: 400 },
+  { pkg: "@fontsource/inter", weight: 500 },
+  { pkg: "@fontsource/inter", weight: 600 },
+  { pkg: "@fontsource/source-serif-4", weight: 400 },
+];
+
 /** Scripts shipped; text in others falls back, character by character, to the local faces of each stack. */
 export const FONT_SUBSETS: readonly string[] = ["latin", "latin-ext"];
 
@@ -45,6 +58,40 @@ export function fontFaceRules(modulesDir: string, families: readonly FamilyFiles
     }
   }
   return rules.join("\n");
+}
+
+/** The package's file name of a face's upright Latin subset (as the built page's assets are named from). */
+export function latinFaceFile(face: { pkg: string; weight: number }): string {
+  return `${path.basename(face.pkg)}-latin-${face.weight}-normal.woff2`;
+}
+
+/** The file of the page build that lists the first screen's fonts (`{"fonts": ["/assets/…"]}`). */
+export const FIRST_SCREEN_FILE = "first-screen.json";
+
+/**
+ * Lists the built files of the first screen's faces in `first-screen.json`, for the desktop host,
+ * which answers the host page with preloads of them; fails the build when one is not emitted.
+ * The host page itself names no preload: in Chromium a preloaded face is decoded before the
+ * first paint, which then comes later.
+ */
+export function listFirstScreenFaces(faces: readonly { pkg: string; weight: number }[] = FIRST_SCREEN_FACES): Plugin {
+  return {
+    name: "quillmoor-list-first-screen-faces",
+    apply: "build",
+    generateBundle: {
+      order: "post",
+      handler(_options, bundle) {
+        const assets = Object.values(bundle).filter((a) => a.type === "asset");
+        const fonts = faces.map((face) => {
+          const file = latinFaceFile(face);
+          const asset = assets.find((a) => a.names.includes(file));
+          if (!asset) throw new Error(`The first screen's face ${file} is not among the built files`);
+          return `/${asset.fileName}`;
+        });
+        this.emitFile({ type: "asset", fileName: FIRST_SCREEN_FILE, source: JSON.stringify({ fonts }) + "\n" });
+      },
+    },
+  };
 }
 
 /** Serves `virtual:font-faces.css`. */

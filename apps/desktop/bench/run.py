@@ -1,32 +1,53 @@
 #!/usr/bin/env python3
 """Start-up and idle memory of the shipping program beside Chromium's app window, on the same built page.
 
-Run from the repository top after building: python3 apps/desktop/bench/run.py [--runs N]
+Run from the repository top after building: python3 apps/desktop/bench/run.py [--runs N] [--shots DIR]
 Needs DISPLAY (an Xvfb is started when it is unset). Both sides are timed alike: from spawn until
-the X screen shows the content it settles on, read from the screen as a person would see it, with
-nothing attached to either process; then the idle memory of the whole process tree. Every run
-starts on a fresh profile. Prints both figures and their ratios.
+their window first shows a drawn page, that is until a screenshot of the window (its rectangle read
+from the X screen) has a grey-level standard deviation above 0.03, an empty or one-colour window
+having none. Each run starts on a fresh home and profile (so the page shows its welcome), with
+nothing attached to either process; Chromium's `--app` window is 1200 x 800, the program's own
+size, and gets the built page from a loopback server in a process of its own. The runs of the two
+sides alternate; the figures are medians. After the start each side idles, then the memory of its
+whole process tree is read. `--shots DIR` keeps, per run, the frame that counted and one taken when
+idle, to see what was drawn.
 """
-import argparse, ctypes, ctypes.util, functools, http.server, json, os, shutil, signal, socketserver, subprocess, sys, tempfile, threading, time
+import argparse, collections, ctypes, ctypes.util, json, os, shutil, signal, subprocess, sys, tempfile, time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 BUILD = os.path.join(TOP, 'build', 'desktop')
 DIST = os.path.join(TOP, 'web', 'dist')
-# The screen has settled once it stayed the same this long after it first changed; the content
-# is the picture it settled on. A start that has not settled by WATCH_LIMIT_SECONDS fails.
-SETTLED_SECONDS = 3
+# A window shows a drawn page once the grey levels (0 to 1) of its screenshot spread this much.
+DRAWN_GREY_STDDEV = 0.03
+# Every SAMPLE_STEP-th pixel of every SAMPLE_STEP-th row counts toward the spread (within 0.002 of
+# all pixels on these pages, and fast enough to read the window every few milliseconds).
+SAMPLE_STEP = 3
+# The application window, not the 10 x 10 leader windows both toolkits map.
+MIN_WINDOW_SIDE = 300
+# A start that has drawn nothing by then fails.
 WATCH_LIMIT_SECONDS = 40
 # Then idle for memory.
-IDLE_SECONDS = 4
-# A frame shows the content once it differs from the settled one in at most this share of the
-# sampled pixels (a caret that blinks, a clock that turns).
-CONTENT_TOLERANCE = 0.005
-# Every SAMPLE_STEP-th pixel of every SAMPLE_STEP-th row is compared.
-SAMPLE_STEP = 4
-# --test-type keeps away the bar that warns of --no-sandbox (needed as root): it comes seconds after
-# the page and would count as the content the window settles on.
+IDLE_SECONDS = 7
+# --test-type keeps away the bar that warns of --no-sandbox (needed as root).
 CHROMIUM_FLAGS = ['--test-type', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--no-first-run', '--no-default-browser-check', '--window-size=1200,800']
+# The page for Chromium: a threaded HTTP/1.1 server, in a process of its own so that reading the
+# screen never holds up its answers.
+SERVER = r"""
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def log_message(self, *args):
+        pass
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that is stopped drops its open connections; anything else is printed.
+        if not issubclass(sys.exc_info()[0], ConnectionError):
+            super().handle_error(request, client_address)
+server = Server(('127.0.0.1', 0), functools.partial(Handler, directory=sys.argv[1]))
+print(server.server_address[1], flush=True)
+server.serve_forever()
+"""
 
 
 class XImage(ctypes.Structure):
@@ -38,82 +59,157 @@ class XImage(ctypes.Structure):
                 ('create_image', ctypes.c_void_p), ('destroy_image', ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
 
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int), ('width', ctypes.c_int), ('height', ctypes.c_int),
+                ('border_width', ctypes.c_int), ('depth', ctypes.c_int), ('visual', ctypes.c_void_p),
+                ('root', ctypes.c_ulong), ('class_', ctypes.c_int), ('bit_gravity', ctypes.c_int),
+                ('win_gravity', ctypes.c_int), ('backing_store', ctypes.c_int), ('backing_planes', ctypes.c_ulong),
+                ('backing_pixel', ctypes.c_ulong), ('save_under', ctypes.c_int), ('colormap', ctypes.c_ulong),
+                ('map_installed', ctypes.c_int), ('map_state', ctypes.c_int), ('all_event_masks', ctypes.c_long),
+                ('your_event_mask', ctypes.c_long), ('do_not_propagate_mask', ctypes.c_long),
+                ('override_redirect', ctypes.c_int), ('screen', ctypes.c_void_p)]
+
+
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
 class Screen:
-    """Reads the X screen's root window through Xlib (an ImageMagick or xwd process per frame costs
+    """Reads windows off the X screen through Xlib (an ImageMagick or xwd process per frame costs
     hundreds of milliseconds on a busy machine; one XGetImage a few)."""
     Z_PIXMAP = 2
+    IS_VIEWABLE = 2
 
     def __init__(self):
-        self.x = ctypes.CDLL(ctypes.util.find_library('X11'))
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.x.XGetImage.restype = ctypes.POINTER(XImage)
-        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                     ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x.XDisplayWidth.argtypes = self.x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.x.XOpenDisplay(None)
+        x = self.x = ctypes.CDLL(ctypes.util.find_library('X11'))
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                 ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                 ctypes.POINTER(ctypes.c_uint)]
+        x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        # A window may go between listing and reading it; Xlib's default handler would end this process.
+        self.on_error = X_ERROR_HANDLER(lambda display, event: 0)
+        x.XSetErrorHandler(self.on_error)
+        self.display = x.XOpenDisplay(None)
         if not self.display:
             raise SystemExit(f"cannot open the X display {os.environ.get('DISPLAY')}")
-        self.root = self.x.XDefaultRootWindow(self.display)
-        self.width = self.x.XDisplayWidth(self.display, 0)
-        self.height = self.x.XDisplayHeight(self.display, 0)
+        self.root = x.XDefaultRootWindow(self.display)
+        self.width = x.XDisplayWidth(self.display, 0)
+        self.height = x.XDisplayHeight(self.display, 0)
 
-    def sample(self):
-        """A sparse copy of the screen's pixels, enough to tell one picture from another."""
-        image = self.x.XGetImage(self.display, self.root, 0, 0, self.width, self.height, 0xFFFFFFFF, self.Z_PIXMAP)
+    def top_windows(self):
+        """The ids of the root's children."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not self.x.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                                 ctypes.byref(children), ctypes.byref(count)):
+            return []
+        ids = [children[i] for i in range(count.value)]
+        if children:
+            self.x.XFree(children)
+        return ids
+
+    def app_window(self, known):
+        """The rectangle (x, y, width, height) on the screen of the largest shown top-level window not
+        in `known`, or None while there is none."""
+        best = None
+        for window in self.top_windows():
+            if window in known:
+                continue
+            a = XWindowAttributes()
+            if not self.x.XGetWindowAttributes(self.display, window, ctypes.byref(a)) or a.map_state != self.IS_VIEWABLE:
+                continue
+            if min(a.width, a.height) < MIN_WINDOW_SIDE:
+                continue
+            if best is None or a.width * a.height > best[2] * best[3]:
+                best = (a.x, a.y, a.width, a.height)
+        if best is None:
+            return None
+        # What of the window lies on the screen.
+        x0, y0 = max(best[0], 0), max(best[1], 0)
+        x1, y1 = min(best[0] + best[2], self.width), min(best[1] + best[3], self.height)
+        return (x0, y0, x1 - x0, y1 - y0) if x1 > x0 and y1 > y0 else None
+
+    def grab(self, rect):
+        """The pixels of a rectangle of the screen: (width, height, rows of 32-bit pixels as bytes)."""
+        x, y, w, h = rect
+        image = self.x.XGetImage(self.display, self.root, x, y, w, h, 0xFFFFFFFF, self.Z_PIXMAP)
+        if not image:
+            return None
         try:
             img = image.contents
-            stride, bpp = img.bytes_per_line, img.bits_per_pixel // 8
+            if img.bits_per_pixel != 32:
+                raise SystemExit(f'the screen has {img.bits_per_pixel} bits a pixel; run Xvfb with depth 24')
+            stride = img.bytes_per_line
             data = ctypes.string_at(img.data, stride * img.height)
         finally:
             image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
-        rows = [data[y * stride:y * stride + self.width * bpp:bpp * SAMPLE_STEP] for y in range(0, self.height, SAMPLE_STEP)]
-        # One byte per sampled pixel (its blue channel): enough for text and fills on these pages.
-        return b''.join(rows)
+        return w, h, [data[row * stride:row * stride + w * 4] for row in range(h)]
 
     def close(self):
         self.x.XCloseDisplay(self.display)
 
 
-def differing_share(a, b):
-    if len(a) != len(b):
-        return 1.0
-    return sum(1 for x, y in zip(a, b) if x != y) / len(a)
+def grey_stddev(frame):
+    """The standard deviation of the grey levels (Rec. 601 luma, 0 to 1) of a frame's sampled pixels."""
+    _, _, rows = frame
+    colours = collections.Counter()
+    for row in rows[::SAMPLE_STEP]:
+        colours.update(memoryview(row).cast('I')[::SAMPLE_STEP])
+    n = total = squares = 0
+    for pixel, count in colours.items():
+        grey = (0.299 * ((pixel >> 16) & 255) + 0.587 * ((pixel >> 8) & 255) + 0.114 * (pixel & 255)) / 255
+        n += count
+        total += grey * count
+        squares += grey * grey * count
+    if n == 0:
+        return 0.0
+    mean = total / n
+    return max(squares / n - mean * mean, 0.0) ** 0.5
+
+
+def save_frame(frame, path):
+    """Writes a frame as PNG (through ImageMagick) or, without it, as PPM."""
+    w, h, rows = frame
+    rgb = bytearray(w * h * 3)
+    data = b''.join(rows)
+    rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+    ppm = path + '.ppm'
+    with open(ppm, 'wb') as f:
+        f.write(b'P6 %d %d 255\n' % (w, h) + rgb)
+    if shutil.which('convert') and subprocess.run(['convert', ppm, path + '.png']).returncode == 0:
+        os.remove(ppm)
 
 
 def watch_start(screen, spawn):
-    """Spawns and reads the screen until it has settled; answers the process, the milliseconds from
-    spawn to the first frame from which on the screen shows the settled content, and the frames read."""
-    blank = screen.sample()
-    frames = []
+    """Spawns and reads the new window until it shows a drawn page; answers the process, the
+    milliseconds from spawn to the first drawn frame, that frame, and each read's time and spread."""
+    known = set(screen.top_windows())
     began = time.monotonic()
     proc = spawn()
-    stable_since = None
+    reads, last = [], None
     while True:
+        rect = screen.app_window(known)
         at = time.monotonic()
-        frame = screen.sample()
-        if frames and differing_share(frame, frames[-1][1]) <= CONTENT_TOLERANCE:
-            # Compared with the first frame of the still run, so a slow drift does not count as still.
-            if stable_since is not None and differing_share(frame, frames[stable_since][1]) > CONTENT_TOLERANCE:
-                stable_since = len(frames)
-        else:
-            stable_since = len(frames)
-        frames.append((at, frame))
-        changed = differing_share(frames[stable_since][1], blank) > CONTENT_TOLERANCE
-        if changed and at - frames[stable_since][0] >= SETTLED_SECONDS:
-            break
+        frame = screen.grab(rect) if rect else None
+        if frame:
+            # Most reads before the page show the same empty window: its spread is known.
+            spread = last[1] if last and last[0] == frame else grey_stddev(frame)
+            last = (frame, spread)
+            reads.append(((at - began) * 1000, spread))
+            if spread > DRAWN_GREY_STDDEV:
+                return proc, (at - began) * 1000, frame, reads
         if at - began > WATCH_LIMIT_SECONDS:
             stop(proc)
-            raise SystemExit(f'the screen did not settle within {WATCH_LIMIT_SECONDS} s of the start')
-    settled = frames[stable_since][1]
-    first = stable_since
-    # A frame of the content may come, go (a late repaint) and come back: the earliest run that stays counts.
-    while first > 0 and differing_share(frames[first - 1][1], settled) <= CONTENT_TOLERANCE:
-        first -= 1
-    return proc, (frames[first][0] - began) * 1000, len(frames) / (frames[-1][0] - began)
+            raise SystemExit(f'no drawn page within {WATCH_LIMIT_SECONDS} s of the start')
 
 
 def tree(pid):
@@ -184,67 +280,78 @@ def stop(proc):
         os.killpg(proc.pid, signal.SIGKILL)
 
 
-def fresh_profile_run(screen, command, prefix):
+def fresh_profile_run(screen, command, prefix, shots, name):
     root = tempfile.mkdtemp(prefix=prefix)
     spawn = lambda: subprocess.Popen(command(root), env=fresh_env(root), stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL, start_new_session=True)
     try:
-        proc, start_ms, frames = watch_start(screen, spawn)
+        proc, start_ms, drawn, reads = watch_start(screen, spawn)
         time.sleep(IDLE_SECONDS)
         pss, rss, kinds = memory_mb(proc.pid)
+        if shots:
+            rect = screen.app_window(set())
+            idle = screen.grab(rect) if rect else None
+            save_frame(drawn, f'{shots}/{name}-drawn')
+            if idle:
+                save_frame(idle, f'{shots}/{name}-idle')
+            with open(f'{shots}/{name}-reads.txt', 'w') as f:
+                f.writelines(f'{ms:.0f} ms {spread:.4f}\n' for ms, spread in reads)
         stop(proc)
     finally:
         shutil.rmtree(root, ignore_errors=True)
+    print(f'{name}: {start_ms:.0f} ms to a drawn window, {rss:.0f} MB RSS when idle', file=sys.stderr)
     # The next run starts on an empty screen.
     time.sleep(1)
-    return start_ms, pss, rss, kinds, frames
+    # Reads a second while the window was there to read.
+    rate = len(reads) / max((reads[-1][0] - reads[0][0]) / 1000, 0.001) if len(reads) > 1 else 0
+    return start_ms, pss, rss, kinds, rate
 
 
-def measure_host(screen):
-    return fresh_profile_run(screen, lambda root: [os.path.join(BUILD, 'quillmoor')], 'qm-bench-host-')
+def measure_host(screen, shots, run):
+    return fresh_profile_run(screen, lambda root: [os.path.join(BUILD, 'quillmoor')], 'qm-bench-host-', shots,
+                             f'host-{run}')
 
 
-def measure_chromium(screen, port):
+def measure_chromium(screen, port, shots, run):
     return fresh_profile_run(screen, lambda root: ['/usr/bin/chromium', f'--app=http://127.0.0.1:{port}/',
                                                     f'--user-data-dir={root}/profile', *CHROMIUM_FLAGS],
-                             'qm-bench-chromium-')
+                             'qm-bench-chromium-', shots, f'chromium-{run}')
 
 
 def serve(directory):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        def log_message(self, *args):
-            pass
-    handler = functools.partial(Quiet, directory=directory)
-    server = socketserver.TCPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    """Starts the page's server; answers the process and its port."""
+    server = subprocess.Popen([sys.executable, '-c', SERVER, directory], stdout=subprocess.PIPE, text=True)
+    return server, int(server.stdout.readline())
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--runs', type=int, default=3)
     parser.add_argument('--host-only', action='store_true', help='time the program alone (to compare builds)')
+    parser.add_argument('--shots', help='a folder for each run\'s counted and idle frames')
     args = parser.parse_args()
     subprocess.run(['cmake', '--build', BUILD, '--target', 'quillmoor', '-j3'], check=True, stdout=subprocess.DEVNULL)
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
     xvfb = None
     if not os.environ.get('DISPLAY'):
-        xvfb = subprocess.Popen(['Xvfb', ':97', '-screen', '0', '1400x1000x24'], stderr=subprocess.DEVNULL)
+        xvfb = subprocess.Popen(['Xvfb', ':97', '-screen', '0', '1400x1000x24', '-nolisten', 'tcp'], stderr=subprocess.DEVNULL)
         os.environ['DISPLAY'] = ':97'
         time.sleep(1)
-    server = serve(DIST)
-    port = server.server_address[1]
+    server, port = serve(DIST)
     screen = Screen()
     results = {'host': [], 'chromium': []}
     load_before = os.getloadavg()
     try:
-        for _ in range(args.runs):
-            results['host'].append(measure_host(screen))
+        for run in range(1, args.runs + 1):
+            results['host'].append(measure_host(screen, args.shots, run))
             if not args.host_only:
-                results['chromium'].append(measure_chromium(screen, port))
+                results['chromium'].append(measure_chromium(screen, port, args.shots, run))
     finally:
         load_after = os.getloadavg()
         screen.close()
-        server.shutdown()
+        server.terminate()
+        server.wait()
         if xvfb:
             xvfb.terminate()
     median = lambda xs: sorted(xs)[len(xs) // 2]
@@ -258,16 +365,17 @@ def main():
         kinds = sorted({k for r in rows for k in r[3]})
         summary[name]['processes'] = {k: {m: median([r[3].get(k, {}).get(m, 0) for r in rows]) for m in ('pss_mb', 'rss_mb')}
                                       for k in kinds}
-    frames = [r[4] for rows in results.values() for r in rows]
+    reads = [r[4] for rows in results.values() for r in rows]
     print(f"load average before {load_before[0]:.1f}, after {load_after[0]:.1f} (of {os.cpu_count()} cores); "
-          f"{min(frames):.0f} to {max(frames):.0f} screen reads a second")
+          f"{min(reads):.0f} to {max(reads):.0f} window reads a second")
+    each = lambda name: ', '.join(f'{r[0]:.0f}' for r in results[name])
     h, c = summary['host'], summary.get('chromium')
     if c is None:
-        print(f"start to content on the screen: host {h['start_ms']:.0f} ms (each run: "
-              + ", ".join(f"{r[0]:.0f}" for r in results['host']) + f"); idle memory (RSS) {h['rss_mb']:.0f} MB")
+        print(f"spawn to a drawn window: host {h['start_ms']:.0f} ms (each run: {each('host')}); "
+              f"idle memory (RSS) {h['rss_mb']:.0f} MB")
     else:
-        print(f"start to content on the screen: host {h['start_ms']:.0f} ms, chromium {c['start_ms']:.0f} ms, "
-              f"ratio {h['start_ms'] / c['start_ms']:.2f}")
+        print(f"spawn to a drawn window: host {h['start_ms']:.0f} ms ({each('host')}), chromium {c['start_ms']:.0f} ms "
+              f"({each('chromium')}), ratio {h['start_ms'] / c['start_ms']:.2f}")
         print(f"idle memory (PSS): host {h['pss_mb']:.0f} MB, chromium {c['pss_mb']:.0f} MB, ratio {h['pss_mb'] / c['pss_mb']:.2f}")
         print(f"idle memory (RSS): host {h['rss_mb']:.0f} MB, chromium {c['rss_mb']:.0f} MB, ratio {h['rss_mb'] / c['rss_mb']:.2f}")
     for name in summary:

@@ -237,6 +237,23 @@ int main(int argc, char** argv) {
   for (const auto& row : page_rows) out << row;
   out << "}};\n\n";
 
+  // The page build lists the fonts its first screen draws; the host page's answer preloads them.
+  std::vector<std::string> first_screen_fonts;
+  if (const fs::path list = o.dist / "first-screen.json"; fs::exists(list)) {
+    const auto fonts = nlohmann::json::parse(read_file(list), nullptr, false);
+    if (!fonts.is_object() || !fonts.value("fonts", nlohmann::json::array()).is_array())
+      die(list.string() + " is not {\"fonts\": [paths]}");
+    for (const auto& font : fonts.value("fonts", nlohmann::json::array())) {
+      const std::string path = font.is_string() ? font.get<std::string>() : std::string();
+      if (!path.starts_with("/") || !fs::is_regular_file(o.dist / path.substr(1)))
+        die(list.string() + " names " + font.dump() + ", which is no file of the page build");
+      first_screen_fonts.push_back(path);
+    }
+  }
+  out << "constexpr std::array<std::string_view, " << first_screen_fonts.size() << "> kFirstScreenFonts{{";
+  for (const auto& path : first_screen_fonts) out << literal(path) << "sv, ";
+  out << "}};\n\n";
+
   std::vector<std::string> icon_rows;
   for (const auto& file : sorted_files(o.icons, ".png", false)) {
     const std::string stem = file.stem().string();  // "32x32"
@@ -252,7 +269,8 @@ int main(int argc, char** argv) {
   for (const auto& row : icon_rows) out << row;
   out << "}};\n\n}  // namespace\n\n"
       << "const qm::CompiledData& compiled_data() {\n"
-      << "  static const qm::CompiledData data{kConfig, kCapabilities, kAssets, kScripts, kPages, kIcons};\n"
+      << "  static const qm::CompiledData data{kConfig, kCapabilities, kAssets, kScripts, kPages, kIcons, "
+      << "kFirstScreenFonts};\n"
       << "  return data;\n}\n\n}  // namespace " << o.name_space << "\n";
 
   fs::create_directories(o.out.parent_path());

@@ -66,8 +66,9 @@ AppManifest build_manifest(const CompiledData& data) {
     page_hashes[std::string(page.page)] = {{page.script_hashes.begin(), page.script_hashes.end()},
                                            {page.style_hashes.begin(), page.style_hashes.end()}};
   }
-  m.catalogue =
-      std::make_shared<const Catalogue>(data.assets, std::move(script_hashes), std::move(page_hashes), m.csp);
+  m.catalogue = std::make_shared<const Catalogue>(
+      data.assets, std::move(script_hashes), std::move(page_hashes), m.csp,
+      std::vector<std::string>(data.first_screen_fonts.begin(), data.first_screen_fonts.end()));
 
   m.icons.assign(data.icons.begin(), data.icons.end());
   std::sort(m.icons.begin(), m.icons.end(), [](const auto& a, const auto& b) { return a.size < b.size; });

@@ -182,10 +182,12 @@ Result<std::string> brotli_decompress(std::span<const unsigned char> stream, std
 }
 
 Catalogue::Catalogue(std::span<const CompiledAsset> assets, std::vector<std::string> host_script_hashes,
-                     std::map<std::string, PolicyHashes, std::less<>> page_hashes, std::string policy)
+                     std::map<std::string, PolicyHashes, std::less<>> page_hashes, std::string policy,
+                     std::vector<std::string> first_screen_fonts)
     : host_script_hashes_(std::move(host_script_hashes)),
       page_hashes_(std::move(page_hashes)),
-      policy_(std::move(policy)) {
+      policy_(std::move(policy)),
+      first_screen_fonts_(std::move(first_screen_fonts)) {
   for (const auto& asset : assets) by_key_.emplace(asset.path, &asset);
 }
 
@@ -216,6 +218,18 @@ std::string Catalogue::policy_for(std::string_view key) const {
   return extend_policy(policy_, hashes);
 }
 
+std::string Catalogue::preloads_for(std::string_view key) const {
+  if (key != "/index.html") return {};
+  // Font rules fetch in CORS mode; the preload asks the same way, so that they take its answer.
+  std::string link;
+  for (const auto& font : first_screen_fonts_) {
+    if (!link.empty()) link += ", ";
+    link += "<" + font + ">; rel=preload; as=font; type=\"" + std::string(type_from_extension(font)) +
+            "\"; crossorigin";
+  }
+  return link;
+}
+
 std::optional<AssetResponse> Catalogue::serve(std::string_view request_path) const {
   auto key = resolve(request_path);
   if (!key) return std::nullopt;
@@ -225,6 +239,9 @@ std::optional<AssetResponse> Catalogue::serve(std::string_view request_path) con
   response.headers.emplace_back("Content-Type", response.content_type);
   if (auto policy = policy_for(response.key); !policy.empty()) {
     response.headers.emplace_back("Content-Security-Policy", std::move(policy));
+  }
+  if (auto preloads = preloads_for(response.key); !preloads.empty()) {
+    response.headers.emplace_back("Link", std::move(preloads));
   }
   return response;
 }

@@ -32,8 +32,11 @@ struct PolicyHashes {
 /// The compiled-in files, looked up by exact key.
 class Catalogue {
  public:
+  /// `first_screen_fonts` are the font files the host page's first screen draws: its answer asks
+  /// the web view to fetch them at once (a `Link` preload header), before any style needs them.
   Catalogue(std::span<const CompiledAsset> assets, std::vector<std::string> host_script_hashes,
-            std::map<std::string, PolicyHashes, std::less<>> page_hashes, std::string policy);
+            std::map<std::string, PolicyHashes, std::less<>> page_hashes, std::string policy,
+            std::vector<std::string> first_screen_fonts = {});
 
   /// The key that answers a request path (path and optional query), after the fallbacks; nullopt
   /// only when not even "/index.html" is held.
@@ -44,6 +47,8 @@ class Catalogue {
   [[nodiscard]] std::optional<std::string> read(std::string_view key) const;
   /// The policy header for an HTML key (empty for every other key).
   [[nodiscard]] std::string policy_for(std::string_view key) const;
+  /// The `Link` header for a key: preloads of the first screen's fonts for the host page, else empty.
+  [[nodiscard]] std::string preloads_for(std::string_view key) const;
   [[nodiscard]] std::vector<std::string> keys() const;
 
  private:
@@ -51,6 +56,7 @@ class Catalogue {
   std::vector<std::string> host_script_hashes_;
   std::map<std::string, PolicyHashes, std::less<>> page_hashes_;
   std::string policy_;
+  std::vector<std::string> first_screen_fonts_;
 };
 
 /// The first lookup key for a request path: trailing "/" off, percent-decoded, "/index.html" when empty.

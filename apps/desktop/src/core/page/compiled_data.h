@@ -48,6 +48,8 @@ struct CompiledData {
   std::span<const CompiledScript> host_scripts;
   std::span<const CompiledPageHashes> page_hashes;
   std::span<const CompiledIcon> icons;
+  /// Font files the host page's first screen draws, as the page build lists them (may be empty).
+  std::span<const std::string_view> first_screen_fonts;
 };
 
 namespace generated {

@@ -56,13 +56,18 @@ struct ServeCase {
   std::string key;
   std::string type;
   bool has_policy;
+  bool preloads_fonts;  // the host page's answer asks for the first screen's fonts at once
 };
+
+// What the fixture build's first-screen list makes the host page's answer carry.
+const std::string kFixturePreload =
+    "</assets/face-abc123.woff2>; rel=preload; as=font; type=\"font/woff2\"; crossorigin";
 
 void PrintTo(const ServeCase& c, std::ostream* os) { *os << "request \"" << c.request << "\""; }
 
 class CatalogueServe : public ::testing::TestWithParam<ServeCase> {};
 
-TEST_P(CatalogueServe, AnswersRequestWithKeyTypeAndPolicy) {
+TEST_P(CatalogueServe, AnswersRequestWithKeyTypePolicyAndPreloads) {
   const ServeCase& c = GetParam();
   const auto answer = fixture_manifest().catalogue->serve(c.request);
   ASSERT_TRUE(answer.has_value()) << c.request;
@@ -73,31 +78,38 @@ TEST_P(CatalogueServe, AnswersRequestWithKeyTypeAndPolicy) {
   const bool has_policy = std::any_of(answer->headers.begin(), answer->headers.end(),
                                       [](const auto& h) { return h.first == "Content-Security-Policy"; });
   EXPECT_EQ(has_policy, c.has_policy) << c.request;
+  std::vector<std::string> links;
+  for (const auto& [name, value] : answer->headers)
+    if (name == "Link") links.push_back(value);
+  EXPECT_EQ(links, c.preloads_fonts ? std::vector<std::string>{kFixturePreload} : std::vector<std::string>{})
+      << c.request;
   EXPECT_EQ(answer->body, *fixture_manifest().catalogue->read(c.key));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RequestPaths, CatalogueServe,
-    ::testing::Values(ServeCase{"", "/index.html", "text/html", true},
-                      ServeCase{"/", "/index.html", "text/html", true},
-                      ServeCase{"/today", "/index.html", "text/html", true},
-                      ServeCase{"/notes/abc", "/index.html", "text/html", true},
-                      ServeCase{"/calendar?view=week", "/index.html", "text/html", true},
-                      ServeCase{"/index.html/", "/index.html", "text/html", true},
-                      ServeCase{"/favicon.ico", "/index.html", "text/html", true},
-                      ServeCase{"/about", "/about.html", "text/html", true},
-                      ServeCase{"/guide", "/guide/index.html", "text/html", true},
-                      ServeCase{"/guide/", "/guide/index.html", "text/html", true},
-                      ServeCase{"/manifest.json", "/manifest.json", "application/json", false},
-                      ServeCase{"/sw.js?v=2#top", "/sw.js", "text/javascript", false},
-                      ServeCase{"/assets/app-abc123.css", "/assets/app-abc123.css", "text/css", false},
-                      ServeCase{"/%61ssets/app-abc123.js", "/assets/app-abc123.js", "text/javascript", false},
-                      ServeCase{"/images/icons/mark%20one.svg", "/images/icons/mark one.svg", "image/svg+xml",
-                                false},
-                      ServeCase{"/images/icons/icon-16.png", "/images/icons/icon-16.png", "image/png", false},
-                      ServeCase{"/assets/blob", "/assets/blob", "application/octet-stream", false},
-                      ServeCase{"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", true},
-                      ServeCase{"/bad%zzescape", "/index.html", "text/html", true}),
+    ::testing::Values(
+        ServeCase{"", "/index.html", "text/html", true, true},
+        ServeCase{"/", "/index.html", "text/html", true, true},
+        ServeCase{"/today", "/index.html", "text/html", true, true},
+        ServeCase{"/notes/abc", "/index.html", "text/html", true, true},
+        ServeCase{"/calendar?view=week", "/index.html", "text/html", true, true},
+        ServeCase{"/index.html/", "/index.html", "text/html", true, true},
+        ServeCase{"/favicon.ico", "/index.html", "text/html", true, true},
+        ServeCase{"/about", "/about.html", "text/html", true, false},
+        ServeCase{"/guide", "/guide/index.html", "text/html", true, false},
+        ServeCase{"/guide/", "/guide/index.html", "text/html", true, false},
+        ServeCase{"/manifest.json", "/manifest.json", "application/json", false, false},
+        ServeCase{"/sw.js?v=2#top", "/sw.js", "text/javascript", false, false},
+        ServeCase{"/assets/app-abc123.css", "/assets/app-abc123.css", "text/css", false, false},
+        ServeCase{"/%61ssets/app-abc123.js", "/assets/app-abc123.js", "text/javascript", false, false},
+        ServeCase{"/images/icons/mark%20one.svg", "/images/icons/mark one.svg", "image/svg+xml", false,
+                  false},
+        ServeCase{"/images/icons/icon-16.png", "/images/icons/icon-16.png", "image/png", false, false},
+        ServeCase{"/assets/face-abc123.woff2", "/assets/face-abc123.woff2", "font/woff2", false, false},
+        ServeCase{"/assets/blob", "/assets/blob", "application/octet-stream", false, false},
+        ServeCase{"/%2e%2e/%2e%2e/etc/passwd", "/index.html", "text/html", true, true},
+        ServeCase{"/bad%zzescape", "/index.html", "text/html", true, true}),
     [](const ::testing::TestParamInfo<ServeCase>& info) {
       const std::string& r = info.param.request;
       return testing::case_name(info.index, r == "/" ? "root" : r);
