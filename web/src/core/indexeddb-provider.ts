@@ -37,8 +37,8 @@ import { toStored } from "./index-keys";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
-/** The failure of every operation while no connection is open. */
-export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
+/** The failure of every operation while no connection is open (before the start, or after a close). */
+export const NOT_INITIALIZED = "The database is not open in this page. Reload the page to go on.";
 
 export { BLOCKED_GRACE_MS, BLOCKED_MESSAGE, DatabaseUnavailableError, newerDatabaseMessage, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 
@@ -65,6 +65,8 @@ export class IndexedDbProvider implements DataProvider {
   readonly name = "indexeddb" as const;
   /** The open connection, or null before `init` and after `close`. */
   db: IDBDatabase | null = null;
+  /** Why the connection went away when another window closed it, for the failures that follow. */
+  private closedBecause: string | null = null;
   private readonly factory: IDBFactory;
   private readonly options: IndexedDbProviderOptions;
   // Mirrors of the two stores that lists and search read whole.
@@ -95,9 +97,13 @@ export class IndexedDbProvider implements DataProvider {
       );
     }
     const db = await openAtCurrentVersion(this.factory, found, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
+    this.closedBecause = null;
     db.onversionchange = () => {
       db.close();
-      if (this.db === db) this.db = null;
+      if (this.db === db) {
+        this.db = null;
+        this.closedBecause = VERSION_CHANGE_MESSAGE;
+      }
       this.dropCaches();
       this.options.onVersionChange?.(VERSION_CHANGE_MESSAGE);
     };
@@ -168,7 +174,7 @@ export class IndexedDbProvider implements DataProvider {
 
   /** The open connection; throws while there is none. */
   getDb(): IDBDatabase {
-    if (!this.db) throw new Error(NOT_INITIALIZED);
+    if (!this.db) throw new DatabaseUnavailableError(this.closedBecause ?? NOT_INITIALIZED);
     return this.db;
   }
 

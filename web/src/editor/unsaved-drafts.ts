@@ -124,9 +124,10 @@ export function noteFingerprint(title: string, content: string): string {
 
 /**
  * Keeps this page's copy of the snapshot until a save of the same text is known to be written;
- * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`).
+ * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`). False
+ * when local storage refused it.
  */
-export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): void {
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): boolean {
   const draft: UnsavedDraft = {
     title: snap.title,
     content: snap.content,
@@ -136,8 +137,11 @@ export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID,
   };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
-  } catch {
-    /* storage full or refused: the database save still runs */
+    return true;
+  } catch (error) {
+    // Storage full (a note of several megabytes) or refused: the database save still runs.
+    console.warn("[quillmoor] No room for a local copy of the unsaved text:", error);
+    return false;
   }
 }
 
@@ -146,10 +150,16 @@ export function hasDraft(noteId: string): boolean {
   return pageKeys(noteId).length > 0 || noteId in readShared();
 }
 
-/** Drops every copy of the note that holds the text just written. */
-export function settleDraft(snap: SaveSnapshot): void {
+/**
+ * Drops every copy of the note that holds the text just written, and page `page`'s own copy when
+ * it was taken before that text: a page's text only grows from its copy to its next save.
+ */
+export function settleDraft(snap: SaveSnapshot, page = PAGE_ID): void {
+  const own = draftKey(snap.noteId, page);
   for (const copy of copiesOf(snap.noteId)) {
-    if (copy.content === snap.content && copy.title === snap.title) remove(copy);
+    const same = copy.content === snap.content && copy.title === snap.title;
+    const older = copy.key === own && snap.takenAt !== undefined && copy.at <= snap.takenAt;
+    if (same || older) remove(copy);
   }
 }
 

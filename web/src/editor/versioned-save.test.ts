@@ -4,6 +4,7 @@ import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
+import { changesSelectedText } from "./follow-text";
 import { draftKey, hasDraft, noteFingerprint, stashDraft } from "./unsaved-drafts";
 
 async function store() {
@@ -59,13 +60,14 @@ describe("saveVersioned", () => {
 
 /** A view over a plain string, as the pages' editors are. */
 function plainView(shown: Note) {
-  const state = { note: shown, text: shown.content, title: shown.title, unwritten: false, changed: 0, copies: [] as Note[] };
+  const state = { note: shown, text: shown.content, title: shown.title, unwritten: false, changed: 0, copies: [] as Note[], selected: [] as { from: number; to: number }[] };
   const view: VersionedView = {
     shownId: () => state.note.id,
     text: () => state.text,
     title: () => state.title,
     hasUnwritten: () => state.unwritten,
-    show: (stored, text, title) => Object.assign(state, { note: stored, text, title }),
+    show: (stored, text, title) => Object.assign(state, { note: stored, text, title, selected: [] }),
+    wouldTouchSelection: (text) => changesSelectedText(state.text, text, state.selected),
     changed: () => state.changed++,
     keptAsCopy: (copy) => state.copies.push(copy),
   };
@@ -128,6 +130,78 @@ describe("createNoteVersions", () => {
     await new Promise((r) => setTimeout(r, 50));
     expect(state.text).toBe("from the other page");
     otherPage.close();
+    versions.dispose();
+  });
+});
+
+describe("createNoteVersions while the user has text selected", () => {
+  // The user selected the line and is about to type over it; another page's save of that line
+  // arrives first. Shown at once, the selection would cover text the user never saw.
+  it.each([
+    ["another page rewrote the selected line: held back until the selection moves", lines("a", "B theirs", "c"), true],
+    ["another page changed another line: shown at once", lines("a", "b", "c theirs"), false],
+  ])("%s", async (_name, theirs, held) => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    state.selected = [{ from: 2, to: 3 }];
+    const otherPage = new BroadcastChannel(WRITE_CHANNEL);
+    await p.updateNote(note.id, { content: theirs });
+    otherPage.postMessage({ store: "notes", id: note.id, from: "another page" });
+    if (held) {
+      await new Promise((r) => setTimeout(r, 50));
+      expect(state.text).toBe(lines("a", "b", "c"));
+      state.selected = [];
+      versions.selectionMoved();
+    }
+    await vi.waitFor(() => expect(state.text).toBe(theirs));
+    expect(state.copies).toEqual([]);
+    otherPage.close();
+    versions.dispose();
+  });
+
+  it("saves a line typed over a held-back version as a conflicted copy, keeping the other page's line in the note", async () => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    state.selected = [{ from: 2, to: 3 }];
+    const otherPage = new BroadcastChannel(WRITE_CHANNEL);
+    await p.updateNote(note.id, { content: lines("a", "Alpha sentence.", "c") });
+    otherPage.postMessage({ store: "notes", id: note.id, from: "another page" });
+    await new Promise((r) => setTimeout(r, 50));
+    // The key replaces the selection the user saw.
+    state.text = lines("a", "Beta sentence.", "c");
+    state.selected = [];
+    await versions.write({ noteId: note.id, title: "N", content: state.text });
+    expect(state.copies.map((c) => c.content)).toEqual([lines("a", "Beta sentence.", "c")]);
+    expect((await p.getNote(note.id))!.content).toBe(lines("a", "Alpha sentence.", "c"));
+    expect(state.text).toBe(lines("a", "Alpha sentence.", "c"));
+    otherPage.close();
+    versions.dispose();
+  });
+
+  it("keeps its own saved text shown while the other page's lines its save took in would change the selection", async () => {
+    const { p, note, state, view, versions } = await followedNote(lines("a", "b", "c"));
+    await p.updateNote(note.id, { content: lines("a", "b", "C theirs") });
+    state.text = lines("a mine", "b", "c");
+    // Selected the third line while the save was under way.
+    state.selected = [{ from: 9, to: 10 }];
+    view.hasUnwritten = () => false;
+    await versions.write({ noteId: note.id, title: "N", content: state.text });
+    expect((await p.getNote(note.id))!.content).toBe(lines("a mine", "b", "C theirs"));
+    expect(state.text).toBe(lines("a mine", "b", "c"));
+    state.selected = [];
+    versions.selectionMoved();
+    await vi.waitFor(() => expect(state.text).toBe(lines("a mine", "b", "C theirs")));
+    versions.dispose();
+  });
+
+  it("writes a snapshot against the version it was taken with, not one the view took in while it waited", async () => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    const snap = { noteId: note.id, title: "N", content: lines("a mine", "b", "c"), base: note };
+    // Meanwhile the view took in another page's version, which is now its own.
+    const theirs = await p.updateNote(note.id, { content: lines("a", "b", "c theirs") });
+    versions.remember(theirs);
+    await versions.write(snap);
+    // Written over the version it names, the snapshot would have undone the other page's line.
+    expect((await p.getNote(note.id))!.content).toBe(lines("a mine", "b", "c theirs"));
+    expect(state.copies).toEqual([]);
     versions.dispose();
   });
 });

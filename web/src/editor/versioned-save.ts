@@ -29,7 +29,7 @@ export interface VersionedSaveResult {
  * version is merged with it; an unmergeable one is left as stored and the snapshot's text is
  * saved as a conflicted copy.
  */
-export async function saveVersioned(provider: DataProvider, base: Note, snap: SaveSnapshot, writeTitle: boolean): Promise<VersionedSaveResult> {
+export async function saveVersioned(provider: DataProvider, base: Note, snap: Omit<SaveSnapshot, "base">, writeTitle: boolean): Promise<VersionedSaveResult> {
   let basis = base;
   let title = snap.title;
   let content = snap.content;
@@ -62,6 +62,11 @@ export interface VersionedView {
   hasUnwritten(): boolean;
   /** Puts the stored note in: `text` and `title` are what the view must now show (no edit). */
   show(stored: Note, text: string, title: string): void;
+  /**
+   * True when showing `text` would change text the user has selected: their next key would
+   * replace what they never saw. Such a stored version waits until the selection moves.
+   */
+  wouldTouchSelection(text: string): boolean;
   /** Another change was made in the view that must be saved (a merge of text typed during a save). */
   changed(): void;
   /** This page's text of the note was kept as `copy`. */
@@ -79,9 +84,11 @@ export interface NoteVersions {
   /**
    * Keeps this page's copy of the snapshot in local storage (see `stashDraft`), for a page going
    * away; the copies of closed pages that this view took in and whose lines the snapshot holds
-   * are dropped then, as this page's copy now keeps them.
+   * are dropped then, as this page's copy now keeps them. False when local storage refused it.
    */
-  stash(snap: SaveSnapshot): void;
+  stash(snap: SaveSnapshot): boolean;
+  /** The user moved the selection: a stored version held back for it is shown now. */
+  selectionMoved(): void;
   /** Stops following other pages' writes. */
   dispose(): void;
 }
@@ -90,11 +97,15 @@ export interface NoteVersions {
 export function createNoteVersions(provider: () => DataProvider, view: VersionedView, writeTitle: boolean): NoteVersions {
   const versions = new Map<string, Note>();
   const remember = (note: Note) => void versions.set(note.id, note);
+  // A stored version waits while the user has the text it changes selected.
+  let heldBack = false;
 
   // The save of each note under way: a copy taken meanwhile may be typed on from what it stores.
   const writing = new Map<string, SaveSnapshot>();
   const write = async (snap: SaveSnapshot): Promise<Note> => {
-    const base = versions.get(snap.noteId);
+    // The version the text was typed on is the one the snapshot was taken with: a save queued
+    // behind another may run after the view took a newer version in.
+    const base = snap.base ?? versions.get(snap.noteId);
     if (!base) throw new RangeError(`No stored version of note ${snap.noteId} is known to this view`);
     writing.set(snap.noteId, snap);
     let result: VersionedSaveResult;
@@ -114,6 +125,12 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     const title = view.title();
     const untouched = text === snap.content && title === snap.title;
     if (untouched) {
+      // The save took in another page's lines where the user has text selected: the view keeps
+      // its text, on its old version, until the selection moves (the next save merges again).
+      if (!copy && view.wouldTouchSelection(stored.content)) {
+        heldBack = true;
+        return stored;
+      }
       remember(stored);
       view.show(stored, stored.content, writeTitle ? stored.title : title);
       return stored;
@@ -131,9 +148,15 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
       view.show(stored, extra.text, title);
       view.changed();
     } else {
-      // The copy takes everything typed here; the note stays as stored.
-      await provider().updateNote(copy.id, { content: text });
-      view.show(stored, stored.content, writeTitle ? stored.title : title);
+      // The copy takes everything typed here; the note stays as stored. Keys pressed while the
+      // copy is written go into it too, before the view changes.
+      let kept = text;
+      await provider().updateNote(copy.id, { content: kept });
+      while (view.shownId() === snap.noteId && view.text() !== kept) {
+        kept = view.text();
+        await provider().updateNote(copy.id, { content: kept });
+      }
+      if (view.shownId() === snap.noteId) view.show(stored, stored.content, writeTitle ? stored.title : view.title());
     }
     return stored;
   };
@@ -142,6 +165,7 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   // unsaved changes looks again once they are written (its save merges what it can).
   let followSeq = 0;
   let retry: ReturnType<typeof setTimeout> | undefined;
+
   const follow = () => {
     retry = undefined;
     const shown = view.shownId();
@@ -158,6 +182,10 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
         if (view.hasUnwritten()) return follow();
         const known = versions.get(shown);
         if (known && known.updatedAt.getTime() === stored.updatedAt.getTime()) return;
+        if (view.wouldTouchSelection(stored.content)) {
+          heldBack = true;
+          return;
+        }
         remember(stored);
         view.show(stored, stored.content, writeTitle ? stored.title : view.title());
       })
@@ -224,17 +252,24 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     // those of the closed pages whose copies it took in. Each stores its title where this view
     // writes titles, else the note keeps its own. And the version it was typed on itself: a later
     // save of the same text (a closed page's, landing late) changes nothing under it.
-    const base = versions.get(snap.noteId);
+    const base = snap.base ?? versions.get(snap.noteId);
     const mark = (title: string, content: string) => noteFingerprint(writeTitle ? title : (base?.title ?? title), content);
     const under = writing.get(snap.noteId);
     const taken = [...absorbed.values()].filter(({ copy }) => copy.noteId === snap.noteId);
     const after = [...(under ? [mark(under.title, under.content)] : []), ...taken.map(({ copy }) => mark(copy.title, copy.content))];
     if (base) after.push(mark(base.title, base.content));
-    stashDraft(snap, Date.now(), PAGE_ID, after);
+    if (!stashDraft(snap, snap.takenAt ?? Date.now(), PAGE_ID, after)) return false;
     releaseHeld(snap.noteId, snap.content);
+    return true;
   };
 
-  return { remember, baseOf: (id) => versions.get(id), write, stash, dispose };
+  const selectionMoved = () => {
+    if (!heldBack) return;
+    heldBack = false;
+    follow();
+  };
+
+  return { remember, baseOf: (id) => versions.get(id), write, stash, selectionMoved, dispose };
 }
 
 /** What `restoreDraft` found for a note just loaded. */

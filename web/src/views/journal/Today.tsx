@@ -18,7 +18,7 @@ import { useTimerContext } from "../../timer/TimerProvider";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
 import { ConflictNotice } from "../../components/conflict-notice/ConflictNotice";
-import { SaveError } from "../../components/save-error/SaveError";
+import { CopyRefusedNotice, SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { TASK_ROW_PX, TaskRow } from "./TaskRows";
 import { VirtualList } from "../../components/list/VirtualList";
@@ -259,7 +259,8 @@ const Today: Component = () => {
           </VirtualList>
         </TaskSection>
 
-        <SaveError error={journal.saveError()} />
+        <SaveError error={journal.saveError()} copyKept={!journal.copyRefused()} />
+        <CopyRefusedNotice refused={journal.copyRefused() && !journal.saveError()} />
         <ConflictNotice conflict={journal.conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => journal.dismissConflict()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div

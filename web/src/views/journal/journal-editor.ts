@@ -21,7 +21,7 @@ import { smartTypography } from "../../editor/typography";
 import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { hasDraft, settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
-import { followText } from "../../editor/follow-text";
+import { followText, followTouchesSelection } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
 import { reportFailure } from "../../core/report-failure";
 import type { ShownConflict } from "../../components/conflict-notice/ConflictNotice";
@@ -56,6 +56,8 @@ export interface Journal {
   hasFocus: Accessor<boolean>;
   /** The error of the last refused save, or null once a save is written again. */
   saveError: Accessor<unknown>;
+  /** True while local storage refuses the copy of unsaved text (saves still go on). */
+  copyRefused: Accessor<boolean>;
   /** The conflicted copy made of this day's entry while it is shown, or null. */
   conflict: Accessor<ShownConflict | null>;
   /** Hides the conflict notice. */
@@ -79,19 +81,22 @@ export function createJournal(options: JournalOptions): Journal {
   const [hasFocus, setHasFocus] = createSignal(false);
   const [saveError, setSaveError] = createSignal<unknown>(null);
   const [conflict, setConflict] = createSignal<ShownConflict | null>(null);
+  const [copyRefused, setCopyRefused] = createSignal(false);
   let view: EditorView | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
     if (!current) return null;
-    const basedOn = versions.baseOf(current.id)?.updatedAt.getTime();
-    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content, basedOn };
+    const base = versions.baseOf(current.id);
+    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content, basedOn: base?.updatedAt.getTime(), base };
   };
 
   const saver = createNoteSaver({
     snapshot,
     delayMs: options.delayMs,
     onSaveError: setSaveError,
+    keepCopy: (snap) => versions.stash(snap),
+    onCopyRefused: setCopyRefused,
     write: async (snap) => {
       const saved = await versions.write(snap);
       settleDraft(snap);
@@ -112,6 +117,7 @@ export function createJournal(options: JournalOptions): Journal {
         if (view) followText(view, text);
         setWordCount(countWords(text));
       },
+      wouldTouchSelection: (text) => (view ? followTouchesSelection(view.state, text) : false),
       changed: () => saver.changed(),
       keptAsCopy: (copy) => setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true }),
     },
@@ -145,6 +151,7 @@ export function createJournal(options: JournalOptions): Journal {
     wordCount,
     hasFocus,
     saveError,
+    copyRefused,
     conflict,
     dismissConflict: () => setConflict(null),
     mount(parent) {
@@ -155,6 +162,7 @@ export function createJournal(options: JournalOptions): Journal {
         extensions: [
           ...journalExtensions(proseMode()),
           EditorView.updateListener.of((update) => {
+            if (update.selectionSet) versions.selectionMoved();
             if (!update.docChanged) return;
             setWordCount((n) => n + wordCountDelta(update));
             if (!isDocumentLoad(update)) saver.changed();
