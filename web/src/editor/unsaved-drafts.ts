@@ -6,6 +6,7 @@
 // and one shared value rewritten by each would keep only the last page's.
 import { PAGE_ID } from "../core/store-writes";
 import type { SaveSnapshot } from "./note-saver";
+import { textChange } from "./follow-text";
 
 /** Start of the local-storage key of one page's copy of one note: the prefix, the note id, ":" and the page id. */
 export const UNSAVED_DRAFT_PREFIX = "quillmoor_unsaved_draft:";
@@ -26,6 +27,12 @@ export interface UnsavedDraft {
    * pages it took in (their saves, too, may still land).
    */
   after?: string[];
+  /**
+   * What the version at `basedOn` had where this text differs from it: its text between `from`
+   * and `to` of this one was `removed`, and its title `title`. With it the version is rebuilt
+   * (`draftBase`) and the copy merged onto a later stored one, line by line.
+   */
+  base?: { from: number; to: number; removed: string; title: string };
 }
 
 /** A kept copy with where it is kept: its own local-storage key, or the note's entry in the older shared value. */
@@ -44,7 +51,11 @@ function isDraft(value: unknown): value is UnsavedDraft {
   const d = value as Record<string, unknown>;
   const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
   const after = d.after === undefined || (Array.isArray(d.after) && d.after.every((m) => typeof m === "string"));
-  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after;
+  const b = d.base as Record<string, unknown> | undefined;
+  const base =
+    b === undefined ||
+    (typeof b === "object" && b !== null && Number.isInteger(b.from) && Number.isInteger(b.to) && typeof b.removed === "string" && typeof b.title === "string");
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after && base;
 }
 
 function parse(raw: string | null, what: string): unknown {
@@ -128,12 +139,14 @@ export function noteFingerprint(title: string, content: string): string {
  * when local storage refused it.
  */
 export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): boolean {
+  const change = snap.base ? textChange(snap.content, snap.base.content) : null;
   const draft: UnsavedDraft = {
     title: snap.title,
     content: snap.content,
     at: now,
     ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }),
     ...(after === undefined || after.length === 0 ? {} : { after }),
+    ...(snap.base ? { base: { from: change?.from ?? 0, to: change?.to ?? 0, removed: change?.insert ?? "", title: snap.base.title } } : {}),
   };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
@@ -143,6 +156,13 @@ export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID,
     console.warn("[quillmoor] No room for a local copy of the unsaved text:", error);
     return false;
   }
+}
+
+/** The version a copy was typed on, rebuilt from the copy, or null when the copy does not say. */
+export function draftBase(draft: UnsavedDraft): { title: string; content: string } | null {
+  const b = draft.base;
+  if (!b || b.from < 0 || b.to < b.from || b.to > draft.content.length) return null;
+  return { title: b.title, content: draft.content.slice(0, b.from) + b.removed + draft.content.slice(b.to) };
 }
 
 /** True when a copy of the note's unsaved text is kept, by any page. */

@@ -388,4 +388,22 @@ describe("restoreDraft", () => {
     const again = await restoreDraft(p, note);
     expect([again.draft?.content, again.copy]).toEqual([putBack, null]);
   });
+
+  // The page closed before its save landed; another page's save of the note landed meanwhile.
+  // The copy carries what its version had where it differs, so it is merged onto the stored note.
+  it.each([
+    ["on another line: merged onto it", lines("a", "b", "c from B"), lines("a from A", "b", "c from B"), null],
+    ["on a neighbouring line: merged onto it", lines("a", "b from B", "c"), lines("a from A", "b from B", "c"), null],
+    ["on the same line: kept as a conflicted copy", lines("a from B", "b", "c"), null, lines("a from A", "b", "c")],
+    ["the same text: nothing left to put back", lines("a from A", "b", "c"), null, null],
+  ])("a copy typed on an older version than the stored one, the stored change %s", async (_name, stored, putBack, copied) => {
+    const p = await store();
+    const base = await p.createNote({ title: "Plan", content: lines("a", "b", "c") });
+    stashDraft({ noteId: base.id, title: "Plan", content: lines("a from A", "b", "c"), basedOn: base.updatedAt.getTime(), base }, Date.now(), "page-a");
+    const found = await p.updateNote(base.id, { content: stored });
+    const { draft, copy } = await restoreDraft(p, found);
+    expect(draft?.content ?? null).toBe(putBack);
+    expect(copy?.content ?? null).toBe(copied);
+    expect(hasDraft(base.id)).toBe(putBack !== null);
+  });
 });

@@ -10,7 +10,7 @@ import { holdsLinesOf, mergeLines } from "../core/text-merge";
 import { reportFailure } from "../core/report-failure";
 import type { SaveSnapshot } from "./note-saver";
 import { PAGE_ID } from "../core/store-writes";
-import { draftKey, dropDraft, isDraftStorageKey, noteFingerprint, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
+import { draftBase, draftKey, dropDraft, isDraftStorageKey, noteFingerprint, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
 
 /** How soon a view busy with its own changes looks again at a note another page stored. */
 const FOLLOW_RETRY_MS = 250;
@@ -283,14 +283,16 @@ export interface RestoredDraft {
 /**
  * The unsaved copies closed pages left of `found` (those of page `except` aside): put back
  * when made from the stored version (or typed on from the save that stored it, see `after`),
- * several such copies merged line by line; else kept as
- * conflicted copies, so that no page's text is lost. A merged text is kept as this page's
- * copy until its save lands.
+ * or merged line by line onto it from the version they were typed on (see `draftBase`); several
+ * such copies merged line by line; else kept as conflicted copies, so that no page's text is
+ * lost. A merged text is kept as this page's copy until its save lands.
  */
 export async function restoreDraft(provider: DataProvider, found: Note, except?: string): Promise<RestoredDraft> {
   const version = found.updatedAt.getTime();
   let draft: KeptDraft | null = null;
-  const mergedIn: KeptDraft[] = [];
+  // The kept copies the draft is made of; when it is not one of them as kept, it is kept anew.
+  const sources: KeptDraft[] = [];
+  let remade = false;
   let copy: Note | null = null;
   // Made once, and only for a copy that needs it: it reads the whole text.
   let storedMark: string | undefined;
@@ -298,17 +300,30 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
     // A copy typed on from a save that landed after it was taken (its page's own, or a closed
     // page's it took in), that save being what is stored now.
     const after = kept.after !== undefined && kept.after.includes((storedMark ??= noteFingerprint(found.title, found.content)));
-    const current = kept.basedOn === undefined || kept.basedOn === version || after;
+    let current = kept.basedOn === undefined || kept.basedOn === version || after;
+    let text = { title: kept.title, content: kept.content };
+    let rebased = false;
+    if (!current) {
+      // Typed on an older version that the copy can rebuild: merged onto the stored one.
+      const onto = rebaseDraft(kept, found);
+      if (onto && onto.content === found.content && onto.title === found.title) {
+        dropDraft(kept);
+        continue;
+      }
+      if (onto) [current, text, rebased] = [true, onto, true];
+    }
     if (current && !draft) {
-      draft = kept;
+      draft = { ...kept, ...text };
+      sources.push(kept);
+      remade = rebased;
       continue;
     }
     if (current && draft) {
-      const lines = mergeLines(found.content, draft.content, kept.content);
-      const title: string | null = kept.title === found.title || kept.title === draft.title ? draft.title : draft.title === found.title ? kept.title : null;
+      const lines = mergeLines(found.content, draft.content, text.content);
+      const title: string | null = text.title === found.title || text.title === draft.title ? draft.title : draft.title === found.title ? text.title : null;
       if (lines.clean && title !== null) {
-        if (mergedIn.length === 0) mergedIn.push(draft);
-        mergedIn.push(kept);
+        sources.push(kept);
+        remade = true;
         draft = { ...draft, title, content: lines.text };
         continue;
       }
@@ -317,11 +332,20 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
     copy ??= made;
     dropDraft(kept);
   }
-  if (draft && mergedIn.length > 0) {
+  if (draft && remade) {
     const at = Date.now();
-    stashDraft({ noteId: found.id, title: draft.title, content: draft.content, basedOn: version }, at);
-    for (const kept of mergedIn) dropDraft(kept);
+    stashDraft({ noteId: found.id, title: draft.title, content: draft.content, basedOn: version, base: found }, at);
+    for (const kept of sources) dropDraft(kept);
     draft = { ...draft, key: draftKey(found.id), at, basedOn: version };
   }
   return { draft, copy };
+}
+
+/** The copy's text merged onto `found` from the version it was typed on, or null where that cannot be done. */
+function rebaseDraft(kept: KeptDraft, found: Note): { title: string; content: string } | null {
+  const base = draftBase(kept);
+  if (!base) return null;
+  const content = mergeLines(base.content, kept.content, found.content);
+  const title = mergeLines(base.title, kept.title, found.title);
+  return content.clean && title.clean ? { title: title.text, content: content.text } : null;
 }

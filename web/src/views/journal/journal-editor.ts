@@ -125,7 +125,8 @@ export function createJournal(options: JournalOptions): Journal {
   );
   // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
   const stopConflicts = onConflictCopy((c) => {
-    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
+    // A notice of this page's own text in a copy stays: it says where the user's words went.
+    if (c.noteId === note()?.id && !conflict()?.mine) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
   });
   let showSeq = 0;
 

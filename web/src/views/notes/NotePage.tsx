@@ -107,7 +107,8 @@ const NotePage: Component = () => {
   );
   // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
   const stopConflicts = onConflictCopy((c) => {
-    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
+    // A notice of this page's own text in a copy stays: it says where the user's words went.
+    if (c.noteId === note()?.id && !conflict()?.mine) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
   });
 
   // Loading: when the store is ready and whenever the route names another note.
