@@ -133,7 +133,7 @@ async function run(newContext, { where, pages: count, kind, timing, after = "non
 
   const { note, copies } = await everySentenceStored(open[0], id, sentences);
   for (const page of open) await showsStored(page, id);
-  if (kind === "append") assert(copies.length === 0, `lines on different lines merge, no copy: ${JSON.stringify(copies)}`);
+  if (kind === "append") assert(copies.length === 0, `lines on different lines merge, no copy: ${JSON.stringify({ note, copies })}`);
   if (kind === "rewrite" && after === "none") {
     assert(copies.length === count - 1, `one copy for each page that lost the line: ${JSON.stringify({ note, copies })}`);
     for (const [i, page] of pages.entries()) {
@@ -171,7 +171,9 @@ const cases = [
   { where: "today", pages: 2, kind: "append", timing: "300ms", after: "reload" },
 ];
 
-for (const c of cases) {
+// QM_REWRITE_CASE=<index> runs one case alone (to repeat it).
+const only = process.env.QM_REWRITE_CASE;
+for (const c of only === undefined ? cases : cases.filter((_, i) => String(i) === only)) {
   const what = `${c.pages} pages on ${c.where === "today" ? "Today's journal" : "a note"} ${c.kind === "rewrite" ? "rewrite one line" : "append on their own lines"} ${
     { together: "at once", "300ms": "300 ms apart", idle: "after idling 6 s", afterSave: "each after the other's save, the line selected before it" }[c.timing]
   }${c.after === "close" ? ", then all close inside the save delay" : c.after === "reload" ? ", then the last reloads" : ""}`;

@@ -6,7 +6,7 @@ import { settleDraft, takeDrafts } from "./unsaved-drafts";
 function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
   const [first] = takeDrafts(note);
   if (!first) return null;
-  const { key: _key, noteId: _noteId, ...draft } = first;
+  const { key: _key, noteId: _noteId, page: _page, ...draft } = first;
   return draft;
 }
 

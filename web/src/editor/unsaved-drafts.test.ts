@@ -5,7 +5,7 @@ import { dropDraft, hasDraft, settleDraft, stashDraft, takeDrafts, UNSAVED_DRAFT
 function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
   const [first] = takeDrafts(note);
   if (!first) return null;
-  const { key: _key, noteId: _noteId, ...draft } = first;
+  const { key: _key, noteId: _noteId, page: _page, ...draft } = first;
   return draft;
 }
 

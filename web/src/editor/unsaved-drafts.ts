@@ -4,6 +4,7 @@
 // note opens. Each page keeps its copy of a note under a key of its own:
 // pages write their copies at the same moments (two tabs closing together),
 // and one shared value rewritten by each would keep only the last page's.
+import { holdPresence } from "../core/page-presence";
 import { PAGE_ID } from "../core/store-writes";
 import type { SaveSnapshot } from "./note-saver";
 import { textChange } from "./follow-text";
@@ -16,6 +17,12 @@ export const UNSAVED_DRAFTS_KEY = "quillmoor_unsaved_drafts";
 
 /** A copy of a note's unsaved text and title, with the time it was taken (ms since the epoch). */
 export interface UnsavedDraft {
+  /**
+   * True for the copy a page renews while its user types, false or absent for the one it leaves
+   * when it is hidden or closed. Other open pages take in only the latter; a page opened later
+   * takes a running copy only once the page that wrote it is gone (it crashed, say).
+   */
+  running?: boolean;
   title: string;
   content: string;
   at: number;
@@ -39,6 +46,13 @@ export interface UnsavedDraft {
 export interface KeptDraft extends UnsavedDraft {
   key: string;
   noteId: string;
+  /** The page that wrote it, or null for the older shared value. */
+  page: string | null;
+}
+
+/** True for the stored text of a running copy (see `UnsavedDraft.running`), told without reading all of it. */
+export function isRunningDraftText(raw: string | null): boolean {
+  return raw !== null && raw.startsWith('{"running":true');
 }
 
 /** True for a local-storage key that holds unsaved copies (a page's own, or the older shared value). */
@@ -51,11 +65,12 @@ function isDraft(value: unknown): value is UnsavedDraft {
   const d = value as Record<string, unknown>;
   const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
   const after = d.after === undefined || (Array.isArray(d.after) && d.after.every((m) => typeof m === "string"));
+  const running = d.running === undefined || typeof d.running === "boolean";
   const b = d.base as Record<string, unknown> | undefined;
   const base =
     b === undefined ||
     (typeof b === "object" && b !== null && Number.isInteger(b.from) && Number.isInteger(b.to) && typeof b.removed === "string" && typeof b.title === "string");
-  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after && base;
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after && base && running;
 }
 
 function parse(raw: string | null, what: string): unknown {
@@ -90,11 +105,11 @@ function copiesOf(noteId: string): KeptDraft[] {
   const copies: KeptDraft[] = [];
   for (const key of pageKeys(noteId)) {
     const draft = parse(localStorage.getItem(key), "unsaved draft");
-    if (isDraft(draft)) copies.push({ ...draft, key, noteId });
+    if (isDraft(draft)) copies.push({ ...draft, key, noteId, page: key.slice(UNSAVED_DRAFT_PREFIX.length + noteId.length + 1) });
     else localStorage.removeItem(key);
   }
   const shared = readShared()[noteId];
-  if (shared) copies.push({ ...shared, key: UNSAVED_DRAFTS_KEY, noteId });
+  if (shared) copies.push({ ...shared, key: UNSAVED_DRAFTS_KEY, noteId, page: null });
   return copies;
 }
 
@@ -135,12 +150,14 @@ export function noteFingerprint(title: string, content: string): string {
 
 /**
  * Keeps this page's copy of the snapshot until a save of the same text is known to be written;
- * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`). False
- * when local storage refused it.
+ * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`); `running`
+ * marks the copy renewed while typing. False when local storage refused it.
  */
-export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): boolean {
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[], running = false): boolean {
   const change = snap.base ? textChange(snap.content, snap.base.content) : null;
+  // `running` first, so that other pages tell a running copy from its first characters.
   const draft: UnsavedDraft = {
+    ...(running ? { running } : {}),
     title: snap.title,
     content: snap.content,
     at: now,
@@ -150,6 +167,8 @@ export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID,
   };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
+    // Other pages leave a running copy alone while its page is open.
+    if (running) holdPresence(page);
     return true;
   } catch (error) {
     // Storage full (a note of several megabytes) or refused: the database save still runs.

@@ -5,6 +5,7 @@ import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
 import { changesSelectedText } from "./follow-text";
+import { releasePresence } from "../core/page-presence";
 import { draftKey, hasDraft, noteFingerprint, stashDraft } from "./unsaved-drafts";
 
 async function store() {
@@ -387,6 +388,37 @@ describe("restoreDraft", () => {
     expect(hasDraft(note.id)).toBe(true);
     const again = await restoreDraft(p, note);
     expect([again.draft?.content, again.copy]).toEqual([putBack, null]);
+  });
+
+  // A page renews a running copy while its user types; a page opened meanwhile leaves it to that
+  // page's own saves, and takes it once that page is gone (it crashed before its save).
+  it.each([
+    ["its page still open: left to it", true, null],
+    ["its page gone: put back", false, "typed while the other page was open"],
+  ])("a running copy %s", async (_name, open, putBack) => {
+    const held = new Set<string>();
+    vi.stubGlobal("navigator", Object.assign(Object.create(navigator) as Navigator, {
+      locks: {
+        request: (name: string, fn: () => Promise<unknown>) => (held.add(name), fn().finally(() => held.delete(name))),
+        query: async () => ({ held: [...held].map((name) => ({ name })) }),
+      },
+    }));
+    try {
+      const p = await store();
+      const note = await p.createNote({ title: "Plan", content: "stored" });
+      const snap = { noteId: note.id, title: "Plan", content: "typed while the other page was open", basedOn: note.updatedAt.getTime(), base: note };
+      stashDraft(snap, Date.now(), "typing-page", undefined, true);
+      if (!open) {
+        releasePresence("typing-page");
+        await vi.waitFor(() => expect(held.size).toBe(0));
+      }
+      const { draft } = await restoreDraft(p, note);
+      expect(draft?.content ?? null).toBe(putBack);
+      expect(hasDraft(note.id)).toBe(true);
+    } finally {
+      releasePresence("typing-page");
+      vi.unstubAllGlobals();
+    }
   });
 
   // The page closed before its save landed; another page's save of the note landed meanwhile.

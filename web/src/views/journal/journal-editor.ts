@@ -95,7 +95,7 @@ export function createJournal(options: JournalOptions): Journal {
     snapshot,
     delayMs: options.delayMs,
     onSaveError: setSaveError,
-    keepCopy: (snap) => versions.stash(snap),
+    keepCopy: (snap) => versions.stash(snap, true),
     onCopyRefused: setCopyRefused,
     write: async (snap) => {
       const saved = await versions.write(snap);
@@ -207,10 +207,10 @@ export function createJournal(options: JournalOptions): Journal {
         if (draft) void saver.saveNow();
       };
       // Text a closed page could not write is put back and written now, or kept apart when the entry moved on.
-      if (!hasDraft(next.id)) return put({ draft: null, copy: null });
+      if (!hasDraft(next.id)) return put({ draft: null, sources: [], copy: null });
       restoreDraft(options.provider(), next).then(put, (error: unknown) => {
         reportFailure("Keeping the unsaved text of the journal", error);
-        put({ draft: null, copy: null });
+        put({ draft: null, sources: [], copy: null });
       });
     },
     dispose() {

@@ -72,7 +72,7 @@ const NotePage: Component = () => {
   const saver = createNoteSaver({
     snapshot,
     onSaveError: setSaveError,
-    keepCopy: (snap) => versions.stash(snap),
+    keepCopy: (snap) => versions.stash(snap, true),
     onCopyRefused: setCopyRefused,
     write: async (snap) => {
       const saved = await versions.write(snap);
