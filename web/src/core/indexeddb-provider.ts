@@ -28,7 +28,7 @@ import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openA
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore, type TaskCompletion } from "./provider";
 import { announceWrite, echoedWrite, PAGE_ID, WRITE_CHANNEL } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type OpenTaskGroup, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
@@ -515,6 +515,16 @@ export class IndexedDbProvider implements DataProvider {
   }
   async updateTask(id: string, patch: TaskPatch): Promise<Task> {
     return this.update<Task>(STORES.tasks, id, "Task", (stored) => patchTask(stored, patch, new Date()));
+  }
+  async setTaskCompleted(id: string, completed: boolean): Promise<TaskCompletion> {
+    // Read and written in one transaction: two pages' transactions on the task run one after the
+    // other, so only the first finds it open.
+    let changed = false;
+    const task = await this.update<Task>(STORES.tasks, id, "Task", (stored) => {
+      changed = stored.completed !== completed;
+      return patchTask(stored, { completed }, new Date());
+    });
+    return { task, changed };
   }
   async deleteTask(id: string): Promise<void> {
     return this.del(STORES.tasks, id);
