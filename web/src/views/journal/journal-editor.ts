@@ -68,6 +68,11 @@ export interface Journal {
   leave(): void;
   /** Puts a loaded (or created) note, or none, into the editor. */
   show(note: Note | null): void;
+  /**
+   * Writes what is pending now and waits for every save under way; true once nothing typed is
+   * left unwritten, false while the store refuses it (the text stays in the editor).
+   */
+  writePending(): Promise<boolean>;
   /** Writes what is pending and destroys the editor. */
   dispose(): void;
   /** Shows the open editor's Markdown marks hidden away from the caret (true) or as plain source. */
@@ -212,6 +217,11 @@ export function createJournal(options: JournalOptions): Journal {
         reportFailure("Keeping the unsaved text of the journal", error);
         put({ draft: null, sources: [], copy: null });
       });
+    },
+    async writePending() {
+      await saver.flush();
+      await saver.idle();
+      return !saver.hasUnwritten();
     },
     dispose() {
       void saver.flush();
