@@ -24,7 +24,7 @@ export function saveErrorMessage(error: unknown, copyKept = true): string {
 
 /** What the page says while local storage refuses the copy of unsaved text but saves still go through. */
 export const COPY_REFUSED_MESSAGE =
-  "This note is too large for the browser's spare copy of unsaved text. It is still saved as you type, at least every 2 seconds, so nothing is lost while saving works.";
+  "The browser has no room left for its spare copy of this note's unsaved text. The note is still saved as you type, at least every 2 seconds, so nothing is lost while saving works.";
 
 /** Shows `error` as an alert above the editor; nothing while it is null. */
 export const SaveError: Component<{ error: unknown; copyKept?: boolean }> = (props) => (
