@@ -212,7 +212,7 @@ describe.each(PROVIDERS)("a restore into $name of records the store holds otherw
     expect(copy.tagIds.sort()).toEqual([...backupNote.tagIds].sort());
     expect(report.counts.notes).toEqual({ added: 0, present: 0 });
     expect(describeRestore(report)).toBe(
-      `Added nothing. Already there: 1 task, 2 tags, 1 folder, 1 link, 3 templates, 1 event. 1 note of the backup reads otherwise than the one here; both are kept, the backup's as “${title}”.`,
+      `1 note here differs from the backup's: both are kept, the backup's as “${title}”. Nothing else was added. Already there: 1 task, 2 tags, 1 folder, 1 link, 3 templates, 1 event.`,
     );
     expect(await problems(target)).toEqual([]);
 

@@ -374,18 +374,22 @@ function listCounts(counts: RestoreCounts, pick: keyof RestoreCount): string {
 const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
 /**
- * The outcome for the user: "Added 2 notes, 1 tag. Already there: 5 notes." and, when it applies,
- * the copies made and what was left out.
+ * The outcome for the user: "Added 2 notes, 1 tag. Already there: 5 notes.", after the copies made
+ * when there are any, and then what was left out.
  */
 export function describeRestore(report: RestoreReport): string {
   const { counts, copies, linksLeftOut, referencesLeftOut } = report;
-  const parts = [`Added ${listCounts(counts, "added")}.`, `Already there: ${listCounts(counts, "present")}.`];
+  const parts: string[] = [];
   if (copies.length === 1) {
-    parts.push(`1 note of the backup reads otherwise than the one here; both are kept, the backup's as “${copies[0].title}”.`);
+    parts.push(`1 note here differs from the backup's: both are kept, the backup's as “${copies[0].title}”.`);
   } else if (copies.length > 1) {
     const titles = copies.slice(0, 3).map((c) => `“${c.title}”`).join(", ");
-    parts.push(`${copies.length} notes of the backup read otherwise than the ones here; both versions are kept, the backup's as copies: ${titles}${copies.length > 3 ? ", …" : ""}.`);
+    parts.push(`${copies.length} notes here differ from the backup's: both versions are kept, the backup's as copies: ${titles}${copies.length > 3 ? ", …" : ""}.`);
   }
+  const added = listCounts(counts, "added");
+  if (copies.length === 0) parts.push(`Added ${added}.`);
+  else parts.push(added === "nothing" ? "Nothing else was added." : `Also added ${added}.`);
+  parts.push(`Already there: ${listCounts(counts, "present")}.`);
   if (linksLeftOut > 0 || referencesLeftOut > 0) {
     const what = [linksLeftOut > 0 ? plural(linksLeftOut, "link", "links") : "", referencesLeftOut > 0 ? plural(referencesLeftOut, "tag, folder or parent task", "tags, folders or parent tasks") : ""]
       .filter(Boolean)
