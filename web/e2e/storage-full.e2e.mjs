@@ -56,7 +56,7 @@ for (const where of ["note", "today"]) {
     await page.keyboard.type(typed);
     await page.getByTestId("save-error").waitFor();
     const alert = await page.getByTestId("save-error").innerText();
-    assert(alert.includes("could not be saved (storage is full)"), `alert text: ${alert}`);
+    assert(alert.includes("could not be saved: this device's storage is full"), `alert text: ${alert}`);
     const kept = (await drafts(page))[noteId];
     assert(kept?.content.endsWith(typed), `unsaved copy holds the typed text: ${JSON.stringify(kept)}`);
     const stored = await inStore(page, (s, id) => s.getNote(id).then((n) => n.content), noteId);

@@ -42,9 +42,11 @@ describe("useActivityLogger", () => {
     expect((await page.provider.getActivityEvents()).map((e) => [e.type, e.metadata])).toEqual([["journal_write", { noteId: "n1", wordCount: 12 }]]);
   });
 
-  it("writes journal and app-open once per local day of the settings' zone and page load, every other kind each time", async () => {
-    // 23:59 UTC on 5 May is 16:59 in Los Angeles; its next day begins at 07:00 UTC.
-    localStorage.setItem("quillmoor_settings", JSON.stringify({ timezone: "America/Los_Angeles" }));
+  it("writes journal and app-open once per day of the computer's clock and page load, every other kind each time", async () => {
+    // The settings' zone is for events: one 12 or more hours from the computer's changes nothing.
+    const far = new Date().getTimezoneOffset() <= 0 ? "Pacific/Pago_Pago" : "Pacific/Kiritimati";
+    localStorage.setItem("quillmoor_settings", JSON.stringify({ timezone: far }));
+    vi.setSystemTime(new Date(2025, 4, 5, 23, 59));
     const page = await loadPage();
     await waitFor(() => expect(page.ready()).toBe(true));
     const { logger } = page;
@@ -62,11 +64,11 @@ describe("useActivityLogger", () => {
     expect(focus).toMatchObject({ points: 8, metadata: { durationSeconds: 1500 } });
     expect("metadata" in (await page.provider.getActivityEvents({ type: "app_open" }))[0]).toBe(false);
 
-    // 00:00 UTC is still the same day in Los Angeles; its midnight is.
-    vi.setSystemTime(new Date("2025-05-06T00:00:30.000Z"));
+    // A second before the computer's midnight it is the same day; just after it, the next.
+    vi.setSystemTime(new Date(2025, 4, 5, 23, 59, 59));
     logger.logJournal("n", 3);
     await settle();
-    vi.setSystemTime(new Date("2025-05-06T07:00:30.000Z"));
+    vi.setSystemTime(new Date(2025, 4, 6, 0, 0, 1));
     logger.logJournal("n", 4);
     logger.logJournal("n", 5);
     await settle();

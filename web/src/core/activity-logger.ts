@@ -1,10 +1,10 @@
 // The one way views record activity: fire and forget, nothing before the
-// store is ready, journal writes and app opens at most once per local day.
+// store is ready, journal writes and app opens at most once per day of the
+// computer's clock (the day Today shows; the settings' zone is for events).
 import { dayKeyInZone } from "./local-day";
 import type { ActivityMetadata, ActivityType } from "./records";
 import { useStore } from "./store-context";
 import { reportFailure } from "./report-failure";
-import { userTimeZone } from "./settings";
 
 /** What `useActivityLogger` gives; no method waits or reports failure. */
 export interface ActivityLogger {
@@ -26,7 +26,7 @@ export function useActivityLogger(): ActivityLogger {
   const log = (type: ActivityType, metadata?: ActivityMetadata) => {
     if (!ready()) return;
     if (ONCE_A_DAY.has(type)) {
-      const key = `${type}:${dayKeyInZone(new Date(), userTimeZone())}`;
+      const key = `${type}:${dayKeyInZone(new Date())}`;
       if (loggedOnce.has(key)) return;
       // Marked before the write, so a failed write is not retried that day.
       loggedOnce.add(key);

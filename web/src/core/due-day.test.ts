@@ -91,9 +91,11 @@ describe.each(PROVIDERS)("due days in $name", ({ make }) => {
   });
 });
 
+const TRIP_ID = "7e1a0c3b9d2f4e6a8b5c1";
+
 /** A backup file's text holding one task, as a build of `schemaVersion` wrote it. */
 function backupText(schemaVersion: number, task: Record<string, unknown>): string {
-  const base = { id: "t1", title: "Trip", description: "", completed: false, completedAt: null, priority: 2, recurrence: null, tagIds: [], parentId: null, sortOrder: 0, createdAt: "2026-12-01T00:00:00.000Z", updatedAt: "2026-12-01T00:00:00.000Z" };
+  const base = { id: TRIP_ID, title: "Trip", description: "", completed: false, completedAt: null, priority: 2, recurrence: null, tagIds: [], parentId: null, sortOrder: 0, createdAt: "2026-12-01T00:00:00.000Z", updatedAt: "2026-12-01T00:00:00.000Z" };
   const stores = { notes: [], tasks: [{ ...base, ...task }], tags: [], folders: [], links: [], noteTemplates: [], taskTemplates: [], workflowTemplates: [], events: [], _settings: [] };
   return JSON.stringify({ formatVersion: 1, schemaVersion, appVersion: "1.1.0", exportedAt: "2026-12-01T00:00:00.000Z", stores, stats: {} });
 }
@@ -124,7 +126,7 @@ describe.each(PROVIDERS)("restoring due dates into $name", ({ make }) => {
   it("a restored due day's task is in the reads from its day on", async () => {
     await restoreBackup(p, parseBackup(backupText(7, { dueDate: AUCKLAND_SATURDAY.toISOString(), dueDay: "2026-12-19" })));
     const from = await p.getFirstTasks({ order: "dueDate", dueFrom: new Date(2026, 11, 19), within: "open", keep: () => true, limit: 10 });
-    expect(from.tasks.map((t) => t.id)).toEqual(["t1"]);
+    expect(from.tasks.map((t) => t.id)).toEqual([TRIP_ID]);
   });
 });
 

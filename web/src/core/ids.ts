@@ -4,6 +4,12 @@
 export type DateKey = string;
 
 const RECORD_ID_LENGTH = 21;
+const RECORD_ID = /^[0-9a-f]{21}$/;
+
+/** Whether `value` has the shape of a record id (`createId`'s). */
+export function isRecordId(value: unknown): boolean {
+  return typeof value === "string" && RECORD_ID.test(value);
+}
 
 /** A new record id: 21 lower-case hex characters from a random UUID (or random bytes). */
 export function createId(): string {

@@ -484,7 +484,8 @@ describe("start-up failures", () => {
     newer.close();
     expect(onVersionChange).toHaveBeenCalledWith(VERSION_CHANGE_MESSAGE);
     expect(p.db).toBeNull();
-    await expect(p.getNotes()).rejects.toThrow(NOT_INITIALIZED);
+    // Every later save says why, in the user's words.
+    await expect(p.updateNote("x", {})).rejects.toThrow(VERSION_CHANGE_MESSAGE);
   });
 });
 

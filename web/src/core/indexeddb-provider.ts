@@ -28,7 +28,7 @@ import { BLOCKED_GRACE_MS, DatabaseUnavailableError, newerDatabaseMessage, openA
 import { FIRST_TASKS_SCAN, firstByDueDate, firstByKey, firstBySortOrder, firstDueByDueOrder, firstTasksKey, inIdOrder, MAX_DATE_MS, NUMBER_KEYS, revive, reviveDates } from "./idb-reads";
 import { settleStoredDueDays } from "./idb-due-days";
 import { runWrite, type WriteWork } from "./idb-writes";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type RestorableStore, type TaskCompletion } from "./provider";
 import { announceWrite, echoedWrite, PAGE_ID, WRITE_CHANNEL } from "./store-writes";
 import { type ActivityEvent, type ActivityFilter, type ActivityMetadata, type ActivityStats, type ActivityType, type CalendarEvent, type CrossLink, type EventFilter, type EventInput, type EventPatch, type FirstTasks, type FirstTasksQuery, type OpenTaskGroup, type Folder, type FolderInput, type FolderPatch, type LinkInput, type Note, type NoteFilter, type NoteInput, type NotePatch, type NoteTemplate, type NoteTemplateInput, type NoteTemplatePatch, type SearchResult, type Tag, type TagPatch, type Task, type TaskFilter, type TaskInput, type TaskPatch, type TaskTemplate, type TaskTemplateInput, type WorkflowTemplate, type WorkflowTemplateInput } from "./records";
 import { CURRENT_SCHEMA_VERSION } from "./version";
@@ -37,8 +37,8 @@ import { toStored } from "./index-keys";
 import { StoreCache } from "./store-cache";
 import { takePreUpgradeSnapshot } from "./snapshot";
 
-/** The failure of every operation while no connection is open. */
-export const NOT_INITIALIZED = "IndexedDB not initialized — call init() first";
+/** The failure of every operation while no connection is open (before the start, or after a close). */
+export const NOT_INITIALIZED = "The database is not open in this page. Reload the page to go on.";
 
 export { BLOCKED_GRACE_MS, BLOCKED_MESSAGE, DatabaseUnavailableError, newerDatabaseMessage, VERSION_CHANGE_MESSAGE } from "./idb-connection";
 
@@ -65,6 +65,8 @@ export class IndexedDbProvider implements DataProvider {
   readonly name = "indexeddb" as const;
   /** The open connection, or null before `init` and after `close`. */
   db: IDBDatabase | null = null;
+  /** Why the connection went away when another window closed it, for the failures that follow. */
+  private closedBecause: string | null = null;
   private readonly factory: IDBFactory;
   private readonly options: IndexedDbProviderOptions;
   // Mirrors of the two stores that lists and search read whole.
@@ -95,9 +97,13 @@ export class IndexedDbProvider implements DataProvider {
       );
     }
     const db = await openAtCurrentVersion(this.factory, found, this.options.blockedGraceMs ?? BLOCKED_GRACE_MS);
+    this.closedBecause = null;
     db.onversionchange = () => {
       db.close();
-      if (this.db === db) this.db = null;
+      if (this.db === db) {
+        this.db = null;
+        this.closedBecause = VERSION_CHANGE_MESSAGE;
+      }
       this.dropCaches();
       this.options.onVersionChange?.(VERSION_CHANGE_MESSAGE);
     };
@@ -168,7 +174,7 @@ export class IndexedDbProvider implements DataProvider {
 
   /** The open connection; throws while there is none. */
   getDb(): IDBDatabase {
-    if (!this.db) throw new Error(NOT_INITIALIZED);
+    if (!this.db) throw new DatabaseUnavailableError(this.closedBecause ?? NOT_INITIALIZED);
     return this.db;
   }
 
@@ -509,6 +515,16 @@ export class IndexedDbProvider implements DataProvider {
   }
   async updateTask(id: string, patch: TaskPatch): Promise<Task> {
     return this.update<Task>(STORES.tasks, id, "Task", (stored) => patchTask(stored, patch, new Date()));
+  }
+  async setTaskCompleted(id: string, completed: boolean): Promise<TaskCompletion> {
+    // Read and written in one transaction: two pages' transactions on the task run one after the
+    // other, so only the first finds it open.
+    let changed = false;
+    const task = await this.update<Task>(STORES.tasks, id, "Task", (stored) => {
+      changed = stored.completed !== completed;
+      return patchTask(stored, { completed }, new Date());
+    });
+    return { task, changed };
   }
   async deleteTask(id: string): Promise<void> {
     return this.del(STORES.tasks, id);

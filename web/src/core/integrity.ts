@@ -1,5 +1,6 @@
 // A read-only check of the whole store: every record readable and whole, every reference
 // pointing at a record that exists. The fault tests run it after each forced stop.
+import { isRecordId } from "./ids";
 import type { DataProvider } from "./provider";
 import type { Note, Task } from "./records";
 
@@ -8,8 +9,6 @@ export interface IntegrityReport {
   problems: string[];
   counts: { notes: number; tasks: number; tags: number; folders: number; links: number; events: number };
 }
-
-const ID = /^[0-9a-f]{21}$/;
 
 function badDate(value: unknown): boolean {
   return !(value instanceof Date) || Number.isNaN(value.getTime());
@@ -33,7 +32,7 @@ export async function checkIntegrity(provider: DataProvider): Promise<IntegrityR
   const folderIds = new Set(folders.map((f) => f.id));
 
   const record = (kind: string, r: { id: string; createdAt: Date; updatedAt?: Date }) => {
-    if (!ID.test(r.id)) problems.push(`${kind} ${r.id}: malformed id`);
+    if (!isRecordId(r.id)) problems.push(`${kind} ${r.id}: malformed id`);
     if (badDate(r.createdAt) || ("updatedAt" in r && badDate(r.updatedAt))) problems.push(`${kind} ${r.id}: unreadable date`);
   };
   const tagged = (kind: string, r: Note | Task) => {

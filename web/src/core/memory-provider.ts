@@ -23,7 +23,7 @@ import {
 import { countNotesOnDays, notesOnDays, tasksDueBetween } from "./calendar-reads";
 import type { DateKey } from "./ids";
 import { archivedNotes, firstTasksOf, inOpenGroup, isTaggedNote, newestNotes, queryActivity, queryEvents, queryNotes, queryTasks, searchable, searchRecords, slice, sortByNumber } from "./filters";
-import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch } from "./provider";
+import { notFound, RESTORABLE_STORES, type AddedCounts, type DataProvider, type NoteWriteOptions, type NotFoundKind, type ReadOptions, type RestorableBatch, type TaskCompletion } from "./provider";
 import type {
   ActivityEvent,
   ActivityFilter,
@@ -175,6 +175,14 @@ export class MemoryProvider implements DataProvider {
   }
   async updateTask(id: string, patch: TaskPatch): Promise<Task> {
     return this.update(this.tasks, id, "Task", (stored) => patchTask(stored, patch, new Date()));
+  }
+  async setTaskCompleted(id: string, completed: boolean): Promise<TaskCompletion> {
+    let changed = false;
+    const task = this.update(this.tasks, id, "Task", (stored) => {
+      changed = stored.completed !== completed;
+      return patchTask(stored, { completed }, new Date());
+    });
+    return { task, changed };
   }
   async deleteTask(id: string): Promise<void> {
     this.tasks.delete(id);

@@ -412,6 +412,30 @@ describe.each(PROVIDERS)("$name", ({ make, storageOrder }) => {
       expect((await p.getTask(t.id))!.completedAt).toEqual(want);
     });
 
+    it.each<[string, boolean, boolean, boolean]>([
+      ["completing an open task changes it", false, true, true],
+      ["completing a task stored as completed does not", true, true, false],
+      ["reopening a completed task changes it", true, false, true],
+      ["reopening an open task does not", false, false, false],
+    ])("setTaskCompleted: %s", async (_name, startCompleted, completed, changed) => {
+      const t = await p.createTask({ title: "t", recurrence: "FREQ=DAILY" });
+      if (startCompleted) await p.updateTask(t.id, { completed: true });
+      vi.setSystemTime(at(30));
+      const result = await p.setTaskCompleted(t.id, completed);
+      expect([result.changed, result.task.completed]).toEqual([changed, completed]);
+      expect(result.task.completedAt).toEqual(completed ? (startCompleted ? T0 : at(30)) : null);
+      expect(await p.getTask(t.id)).toEqual(result.task);
+      // A repeating task is one record, completed or not.
+      expect((await p.getTasks()).length).toBe(1);
+    });
+
+    it("setTaskCompleted from two callers at once: one of them changed it", async () => {
+      const t = await p.createTask({ title: "t" });
+      const results = await Promise.all([p.setTaskCompleted(t.id, true), p.setTaskCompleted(t.id, true)]);
+      expect(results.map((r) => r.changed).sort()).toEqual([false, true]);
+      await expect(p.setTaskCompleted("missing", true)).rejects.toThrow("Task missing not found");
+    });
+
     it.each<[string, TaskFilter | undefined, string[]]>([
       ["no filter: by sortOrder, completed and subtasks included", undefined, ["a", "b", "c", "d"]],
       ["open", { completed: false }, ["a", "c", "d"]],

@@ -69,6 +69,12 @@ export interface DataProvider {
   createTask(input: TaskInput): Promise<Task>;
   /** The patch over the stored task; `completedAt` follows `completed`. */
   updateTask(id: string, patch: TaskPatch): Promise<Task>;
+  /**
+   * Marks a task completed or open, as `updateTask` with `{ completed }` does, and says whether
+   * that changed it: told in the write itself, so of two pages completing one task at the same
+   * moment exactly one hears `changed` (and records the completion).
+   */
+  setTaskCompleted(id: string, completed: boolean): Promise<TaskCompletion>;
   /** Deletes a task; its subtasks keep their `parentId`. */
   deleteTask(id: string): Promise<void>;
 
@@ -278,6 +284,12 @@ export const RESTORABLE_STORES: readonly RestorableStore[] = [
 /** The error an update of a missing record fails with: "Note abc not found". */
 export function notFound(kind: NotFoundKind, id: string): NotFoundError {
   return new NotFoundError(`${kind} ${id} not found`);
+}
+
+/** What `setTaskCompleted` did: the task as stored, and whether `completed` was flipped by this call. */
+export interface TaskCompletion {
+  task: Task;
+  changed: boolean;
 }
 
 /** Options of `updateNote`. */

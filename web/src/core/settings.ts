@@ -1,7 +1,6 @@
 // The user's preferences: one record in local storage, announced on every save.
 import { onCleanup, onMount } from "solid-js";
 import { onWindowEvent, sendEvent, type QmEventName } from "./events";
-import { isKnownTimeZone } from "./local-day";
 
 /** The user's preferences. */
 export interface AppSettings {
@@ -137,10 +136,4 @@ export function loadLastBackup(): Date | null {
     return null;
   }
   return parseStoredTime(text);
-}
-
-/** The zone whose calendar days count for the user: the settings' zone, or the platform's when that one is unknown. */
-export function userTimeZone(): string | undefined {
-  const zone = loadSettings().timezone;
-  return zone && isKnownTimeZone(zone) ? zone : undefined;
 }

@@ -22,6 +22,9 @@ describe("mergeLines", () => {
     ["their change beside one of ours and already in ours", lines("one", "two", "three"), lines("one", "two gamma", "three beta"), lines("one", "two", "three beta"), lines("one", "two gamma", "three beta")],
     ["our change beside one of theirs and already in theirs", lines("one", "two", "three"), lines("one", "two", "three beta"), lines("one", "two gamma", "three beta"), lines("one", "two gamma", "three beta")],
     ["their change beside ours, ours missing a line they added", lines("one", "two", "three"), lines("one", "two gamma", "three beta"), lines("one", "two", "three beta", "four"), null],
+    ["neighbouring lines typed on, one on each side, are both kept", lines("one", "two", "three"), lines("one A", "two", "three"), lines("one", "two B", "three"), lines("one A", "two B", "three")],
+    ["three neighbouring lines, two on one side, one on the other", lines("one", "two", "three"), lines("one A", "two", "three C"), lines("one", "two B", "three"), lines("one A", "two B", "three C")],
+    ["a line typed on beside a line added on the other side", lines("one", "two", "three"), lines("one A", "two", "three"), lines("one", "new", "two", "three"), null],
     ["a line moved on one side and changed beside it on the other", lines("a", "b", "c"), lines("b", "a", "c"), lines("a", "b changed", "c"), null],
   ])("%s", (_name, ancestor, ours, theirs, expected) => {
     const result = mergeLines(ancestor, ours, theirs);

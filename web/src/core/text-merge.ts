@@ -29,7 +29,7 @@ export function mergeLines(ancestor: string, ours: string, theirs: string): Line
       // Touching changes where one side already made the other's too (a page that took in
       // another's lines and typed beside them): that side's lines are the merge.
       const { a: mine, o: before, b: other } = region.conflict;
-      const held = holdsChange(mine, before, other) ? mine : holdsChange(other, before, mine) ? other : null;
+      const held = lineByLine(mine, before, other) ?? (holdsChange(mine, before, other) ? mine : holdsChange(other, before, mine) ? other : null);
       if (!held) return { clean: false };
       for (const line of held) merged.push(line);
     }
@@ -37,6 +37,22 @@ export function mergeLines(ancestor: string, ours: string, theirs: string): Line
   }
   for (const line of o.slice(o.length - tail)) merged.push(line);
   return { clean: true, text: merged.join("\n") };
+}
+
+/**
+ * Touching changes that only rewrite lines in place (two pages typing on neighbouring lines): with
+ * the same number of lines on all three sides, each line is merged alone; null when one line was
+ * changed differently on both sides, or lines were added or removed.
+ */
+function lineByLine(mine: readonly string[], before: readonly string[], other: readonly string[]): string[] | null {
+  if (mine.length !== before.length || other.length !== before.length) return null;
+  const merged: string[] = [];
+  for (let i = 0; i < before.length; i++) {
+    if (mine[i] === other[i] || other[i] === before[i]) merged.push(mine[i]);
+    else if (mine[i] === before[i]) merged.push(other[i]);
+    else return null;
+  }
+  return merged;
 }
 
 /** How many times each line occurs in `lines`. */

@@ -6,7 +6,7 @@ import { settleDraft, takeDrafts } from "./unsaved-drafts";
 function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
   const [first] = takeDrafts(note);
   if (!first) return null;
-  const { key: _key, noteId: _noteId, ...draft } = first;
+  const { key: _key, noteId: _noteId, page: _page, ...draft } = first;
   return draft;
 }
 
@@ -87,6 +87,84 @@ describe("note saver", () => {
     finishFirst();
     await saver.idle();
     expect(started).toEqual(["one", "two"]);
+  });
+
+  it("saves at least every 2 s while typing goes on without a pause, and 500 ms after the last key", async () => {
+    const writes: [number, string][] = [];
+    const began = Date.now();
+    const { type } = setup(async (s) => void writes.push([Date.now() - began, s.content]));
+    // A key every 150 ms for 5 s: never 500 ms of quiet.
+    let text = "";
+    for (let t = 0; t < 5000; t += 150) {
+      text += "x";
+      type(text);
+      await vi.advanceTimersByTimeAsync(150);
+    }
+    await vi.advanceTimersByTimeAsync(600);
+    expect(writes.map(([at]) => at)).toEqual([2000, 4100, 5450]);
+    expect(writes.at(-1)?.[1]).toBe(text);
+  });
+
+  it("renews the local copy every second while changes are unwritten, only when the text changed, and says when storage refuses it", async () => {
+    let text = "a";
+    const copies: string[] = [];
+    const refused: boolean[] = [];
+    let room = 12;
+    const saver = createNoteSaver({
+      snapshot: () => ({ noteId: "n", title: "t", content: text }),
+      write: () => new Promise(() => {}), // a save that never lands: only the copy keeps the text
+      keepCopy: (s) => (s.content.length <= room ? (copies.push(s.content), true) : false),
+      onCopyRefused: (r) => refused.push(r),
+    });
+    const type = (t: string) => ((text = t), saver.changed());
+    type("ab");
+    await vi.advanceTimersByTimeAsync(999);
+    expect(copies).toEqual([]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(copies).toEqual(["ab"]);
+    // Nothing typed since: no new copy.
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(copies).toEqual(["ab"]);
+    type("ab cd");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(copies).toEqual(["ab", "ab cd"]);
+    // Too long for the room left: refused once, told once, not tried again while as long.
+    type("ab cd ef gh ij");
+    await vi.advanceTimersByTimeAsync(1000);
+    type("ab cd ef gh ij kl");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(refused).toEqual([true]);
+    room = 100;
+    type("ab");
+    await vi.advanceTimersByTimeAsync(1000);
+    expect([copies.at(-1), refused]).toEqual(["ab", [true, false]]);
+  });
+
+  it("takes the text again for a save queued behind another, so the text and its version go together", async () => {
+    let text = "one";
+    let base = "v0";
+    const written: [string, string | undefined][] = [];
+    let finishFirst = () => {};
+    const saver = createNoteSaver({
+      snapshot: () => ({ noteId: "n", title: "t", content: text, basedOn: base === "v0" ? 0 : 1 }),
+      write: (s) => {
+        written.push([s.content, s.basedOn === 0 ? "v0" : "v1"]);
+        return written.length === 1 ? new Promise<void>((r) => (finishFirst = r)) : Promise.resolve();
+      },
+    });
+    void saver.saveNow();
+    text = "one two";
+    saver.changed();
+    void saver.flush();
+    // The first save came back with another page's text, which the view now shows on its version.
+    text = "theirs";
+    base = "v1";
+    finishFirst();
+    await saver.idle();
+    expect(written).toEqual([
+      ["one", "v0"],
+      ["theirs", "v1"],
+    ]);
   });
 
   describe("while the store refuses writes", () => {

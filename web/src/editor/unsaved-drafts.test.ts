@@ -5,7 +5,7 @@ import { dropDraft, hasDraft, settleDraft, stashDraft, takeDrafts, UNSAVED_DRAFT
 function takeDraft(note: { id: string; title: string; content: string; updatedAt: Date }) {
   const [first] = takeDrafts(note);
   if (!first) return null;
-  const { key: _key, noteId: _noteId, ...draft } = first;
+  const { key: _key, noteId: _noteId, page: _page, ...draft } = first;
   return draft;
 }
 
@@ -31,6 +31,16 @@ describe("unsaved drafts", () => {
     expect(takeDraft(stored)?.content).toBe("v2");
     settleDraft({ noteId: "n", title: "T", content: "v2" });
     expect(takeDraft(stored)).toBeNull();
+  });
+
+  it("drops this page's own copy taken before a save that landed, and no other page's", () => {
+    // Copies kept while typing: the page's text only grows from its copy to its next save.
+    stashDraft({ noteId: "n", title: "T", content: "mine so far" }, 2000, "A");
+    stashDraft({ noteId: "n", title: "T", content: "theirs" }, 1500, "B");
+    settleDraft({ noteId: "n", title: "T", content: "mine so far, and more", takenAt: 1999 }, "A");
+    expect(takeDrafts(stored).map((d) => d.content)).toEqual(["theirs", "mine so far"]);
+    settleDraft({ noteId: "n", title: "T", content: "mine so far, and more", takenAt: 2000 }, "A");
+    expect(takeDrafts(stored).map((d) => d.content)).toEqual(["theirs"]);
   });
 
   it("keeps each page's copy of one note, and reads copies older versions kept by the note id alone", () => {

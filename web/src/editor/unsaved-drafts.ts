@@ -4,8 +4,10 @@
 // note opens. Each page keeps its copy of a note under a key of its own:
 // pages write their copies at the same moments (two tabs closing together),
 // and one shared value rewritten by each would keep only the last page's.
+import { holdPresence } from "../core/page-presence";
 import { PAGE_ID } from "../core/store-writes";
 import type { SaveSnapshot } from "./note-saver";
+import { textChange } from "./follow-text";
 
 /** Start of the local-storage key of one page's copy of one note: the prefix, the note id, ":" and the page id. */
 export const UNSAVED_DRAFT_PREFIX = "quillmoor_unsaved_draft:";
@@ -15,6 +17,12 @@ export const UNSAVED_DRAFTS_KEY = "quillmoor_unsaved_drafts";
 
 /** A copy of a note's unsaved text and title, with the time it was taken (ms since the epoch). */
 export interface UnsavedDraft {
+  /**
+   * True for the copy a page renews while its user types, false or absent for the one it leaves
+   * when it is hidden or closed. Other open pages take in only the latter; a page opened later
+   * takes a running copy only once the page that wrote it is gone (it crashed, say).
+   */
+  running?: boolean;
   title: string;
   content: string;
   at: number;
@@ -26,12 +34,25 @@ export interface UnsavedDraft {
    * pages it took in (their saves, too, may still land).
    */
   after?: string[];
+  /**
+   * What the version at `basedOn` had where this text differs from it: its text between `from`
+   * and `to` of this one was `removed`, and its title `title`. With it the version is rebuilt
+   * (`draftBase`) and the copy merged onto a later stored one, line by line.
+   */
+  base?: { from: number; to: number; removed: string; title: string };
 }
 
 /** A kept copy with where it is kept: its own local-storage key, or the note's entry in the older shared value. */
 export interface KeptDraft extends UnsavedDraft {
   key: string;
   noteId: string;
+  /** The page that wrote it, or null for the older shared value. */
+  page: string | null;
+}
+
+/** True for the stored text of a running copy (see `UnsavedDraft.running`), told without reading all of it. */
+export function isRunningDraftText(raw: string | null): boolean {
+  return raw !== null && raw.startsWith('{"running":true');
 }
 
 /** True for a local-storage key that holds unsaved copies (a page's own, or the older shared value). */
@@ -44,7 +65,12 @@ function isDraft(value: unknown): value is UnsavedDraft {
   const d = value as Record<string, unknown>;
   const basedOn = d.basedOn === undefined || (typeof d.basedOn === "number" && Number.isFinite(d.basedOn));
   const after = d.after === undefined || (Array.isArray(d.after) && d.after.every((m) => typeof m === "string"));
-  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after;
+  const running = d.running === undefined || typeof d.running === "boolean";
+  const b = d.base as Record<string, unknown> | undefined;
+  const base =
+    b === undefined ||
+    (typeof b === "object" && b !== null && Number.isInteger(b.from) && Number.isInteger(b.to) && typeof b.removed === "string" && typeof b.title === "string");
+  return typeof d.title === "string" && typeof d.content === "string" && typeof d.at === "number" && Number.isFinite(d.at) && basedOn && after && base && running;
 }
 
 function parse(raw: string | null, what: string): unknown {
@@ -79,11 +105,11 @@ function copiesOf(noteId: string): KeptDraft[] {
   const copies: KeptDraft[] = [];
   for (const key of pageKeys(noteId)) {
     const draft = parse(localStorage.getItem(key), "unsaved draft");
-    if (isDraft(draft)) copies.push({ ...draft, key, noteId });
+    if (isDraft(draft)) copies.push({ ...draft, key, noteId, page: key.slice(UNSAVED_DRAFT_PREFIX.length + noteId.length + 1) });
     else localStorage.removeItem(key);
   }
   const shared = readShared()[noteId];
-  if (shared) copies.push({ ...shared, key: UNSAVED_DRAFTS_KEY, noteId });
+  if (shared) copies.push({ ...shared, key: UNSAVED_DRAFTS_KEY, noteId, page: null });
   return copies;
 }
 
@@ -124,21 +150,38 @@ export function noteFingerprint(title: string, content: string): string {
 
 /**
  * Keeps this page's copy of the snapshot until a save of the same text is known to be written;
- * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`).
+ * `after` marks the saves it was typed on from that may land later (see `UnsavedDraft`); `running`
+ * marks the copy renewed while typing. False when local storage refused it.
  */
-export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[]): void {
+export function stashDraft(snap: SaveSnapshot, now = Date.now(), page = PAGE_ID, after?: string[], running = false): boolean {
+  const change = snap.base ? textChange(snap.content, snap.base.content) : null;
+  // `running` first, so that other pages tell a running copy from its first characters.
   const draft: UnsavedDraft = {
+    ...(running ? { running } : {}),
     title: snap.title,
     content: snap.content,
     at: now,
     ...(snap.basedOn === undefined ? {} : { basedOn: snap.basedOn }),
     ...(after === undefined || after.length === 0 ? {} : { after }),
+    ...(snap.base ? { base: { from: change?.from ?? 0, to: change?.to ?? 0, removed: change?.insert ?? "", title: snap.base.title } } : {}),
   };
   try {
     localStorage.setItem(draftKey(snap.noteId, page), JSON.stringify(draft));
-  } catch {
-    /* storage full or refused: the database save still runs */
+    // Other pages leave a running copy alone while its page is open.
+    if (running) holdPresence(page);
+    return true;
+  } catch (error) {
+    // Storage full (a note of several megabytes) or refused: the database save still runs.
+    console.warn("[quillmoor] No room for a local copy of the unsaved text:", error);
+    return false;
   }
+}
+
+/** The version a copy was typed on, rebuilt from the copy, or null when the copy does not say. */
+export function draftBase(draft: UnsavedDraft): { title: string; content: string } | null {
+  const b = draft.base;
+  if (!b || b.from < 0 || b.to < b.from || b.to > draft.content.length) return null;
+  return { title: b.title, content: draft.content.slice(0, b.from) + b.removed + draft.content.slice(b.to) };
 }
 
 /** True when a copy of the note's unsaved text is kept, by any page. */
@@ -146,10 +189,16 @@ export function hasDraft(noteId: string): boolean {
   return pageKeys(noteId).length > 0 || noteId in readShared();
 }
 
-/** Drops every copy of the note that holds the text just written. */
-export function settleDraft(snap: SaveSnapshot): void {
+/**
+ * Drops every copy of the note that holds the text just written, and page `page`'s own copy when
+ * it was taken before that text: a page's text only grows from its copy to its next save.
+ */
+export function settleDraft(snap: SaveSnapshot, page = PAGE_ID): void {
+  const own = draftKey(snap.noteId, page);
   for (const copy of copiesOf(snap.noteId)) {
-    if (copy.content === snap.content && copy.title === snap.title) remove(copy);
+    const same = copy.content === snap.content && copy.title === snap.title;
+    const older = copy.key === own && snap.takenAt !== undefined && copy.at <= snap.takenAt;
+    if (same || older) remove(copy);
   }
 }
 

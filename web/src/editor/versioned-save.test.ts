@@ -4,6 +4,8 @@ import { MemoryProvider } from "../core/memory-provider";
 import type { Note } from "../core/records";
 import { WRITE_CHANNEL } from "../core/store-writes";
 import { createNoteVersions, restoreDraft, saveVersioned, type VersionedView } from "./versioned-save";
+import { changesSelectedText } from "./follow-text";
+import { releasePresence } from "../core/page-presence";
 import { draftKey, hasDraft, noteFingerprint, stashDraft } from "./unsaved-drafts";
 
 async function store() {
@@ -59,13 +61,14 @@ describe("saveVersioned", () => {
 
 /** A view over a plain string, as the pages' editors are. */
 function plainView(shown: Note) {
-  const state = { note: shown, text: shown.content, title: shown.title, unwritten: false, changed: 0, copies: [] as Note[] };
+  const state = { note: shown, text: shown.content, title: shown.title, unwritten: false, changed: 0, copies: [] as Note[], selected: [] as { from: number; to: number }[] };
   const view: VersionedView = {
     shownId: () => state.note.id,
     text: () => state.text,
     title: () => state.title,
     hasUnwritten: () => state.unwritten,
-    show: (stored, text, title) => Object.assign(state, { note: stored, text, title }),
+    show: (stored, text, title) => Object.assign(state, { note: stored, text, title, selected: [] }),
+    wouldTouchSelection: (text) => changesSelectedText(state.text, text, state.selected),
     changed: () => state.changed++,
     keptAsCopy: (copy) => state.copies.push(copy),
   };
@@ -128,6 +131,78 @@ describe("createNoteVersions", () => {
     await new Promise((r) => setTimeout(r, 50));
     expect(state.text).toBe("from the other page");
     otherPage.close();
+    versions.dispose();
+  });
+});
+
+describe("createNoteVersions while the user has text selected", () => {
+  // The user selected the line and is about to type over it; another page's save of that line
+  // arrives first. Shown at once, the selection would cover text the user never saw.
+  it.each([
+    ["another page rewrote the selected line: held back until the selection moves", lines("a", "B theirs", "c"), true],
+    ["another page changed another line: shown at once", lines("a", "b", "c theirs"), false],
+  ])("%s", async (_name, theirs, held) => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    state.selected = [{ from: 2, to: 3 }];
+    const otherPage = new BroadcastChannel(WRITE_CHANNEL);
+    await p.updateNote(note.id, { content: theirs });
+    otherPage.postMessage({ store: "notes", id: note.id, from: "another page" });
+    if (held) {
+      await new Promise((r) => setTimeout(r, 50));
+      expect(state.text).toBe(lines("a", "b", "c"));
+      state.selected = [];
+      versions.selectionMoved();
+    }
+    await vi.waitFor(() => expect(state.text).toBe(theirs));
+    expect(state.copies).toEqual([]);
+    otherPage.close();
+    versions.dispose();
+  });
+
+  it("saves a line typed over a held-back version as a conflicted copy, keeping the other page's line in the note", async () => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    state.selected = [{ from: 2, to: 3 }];
+    const otherPage = new BroadcastChannel(WRITE_CHANNEL);
+    await p.updateNote(note.id, { content: lines("a", "Alpha sentence.", "c") });
+    otherPage.postMessage({ store: "notes", id: note.id, from: "another page" });
+    await new Promise((r) => setTimeout(r, 50));
+    // The key replaces the selection the user saw.
+    state.text = lines("a", "Beta sentence.", "c");
+    state.selected = [];
+    await versions.write({ noteId: note.id, title: "N", content: state.text });
+    expect(state.copies.map((c) => c.content)).toEqual([lines("a", "Beta sentence.", "c")]);
+    expect((await p.getNote(note.id))!.content).toBe(lines("a", "Alpha sentence.", "c"));
+    expect(state.text).toBe(lines("a", "Alpha sentence.", "c"));
+    otherPage.close();
+    versions.dispose();
+  });
+
+  it("keeps its own saved text shown while the other page's lines its save took in would change the selection", async () => {
+    const { p, note, state, view, versions } = await followedNote(lines("a", "b", "c"));
+    await p.updateNote(note.id, { content: lines("a", "b", "C theirs") });
+    state.text = lines("a mine", "b", "c");
+    // Selected the third line while the save was under way.
+    state.selected = [{ from: 9, to: 10 }];
+    view.hasUnwritten = () => false;
+    await versions.write({ noteId: note.id, title: "N", content: state.text });
+    expect((await p.getNote(note.id))!.content).toBe(lines("a mine", "b", "C theirs"));
+    expect(state.text).toBe(lines("a mine", "b", "c"));
+    state.selected = [];
+    versions.selectionMoved();
+    await vi.waitFor(() => expect(state.text).toBe(lines("a mine", "b", "C theirs")));
+    versions.dispose();
+  });
+
+  it("writes a snapshot against the version it was taken with, not one the view took in while it waited", async () => {
+    const { p, note, state, versions } = await followedNote(lines("a", "b", "c"));
+    const snap = { noteId: note.id, title: "N", content: lines("a mine", "b", "c"), base: note };
+    // Meanwhile the view took in another page's version, which is now its own.
+    const theirs = await p.updateNote(note.id, { content: lines("a", "b", "c theirs") });
+    versions.remember(theirs);
+    await versions.write(snap);
+    // Written over the version it names, the snapshot would have undone the other page's line.
+    expect((await p.getNote(note.id))!.content).toBe(lines("a mine", "b", "c theirs"));
+    expect(state.copies).toEqual([]);
     versions.dispose();
   });
 });
@@ -313,5 +388,54 @@ describe("restoreDraft", () => {
     expect(hasDraft(note.id)).toBe(true);
     const again = await restoreDraft(p, note);
     expect([again.draft?.content, again.copy]).toEqual([putBack, null]);
+  });
+
+  // A page renews a running copy while its user types; a page opened meanwhile leaves it to that
+  // page's own saves, and takes it once that page is gone (it crashed before its save).
+  it.each([
+    ["its page still open: left to it", true, null],
+    ["its page gone: put back", false, "typed while the other page was open"],
+  ])("a running copy %s", async (_name, open, putBack) => {
+    const held = new Set<string>();
+    vi.stubGlobal("navigator", Object.assign(Object.create(navigator) as Navigator, {
+      locks: {
+        request: (name: string, fn: () => Promise<unknown>) => (held.add(name), fn().finally(() => held.delete(name))),
+        query: async () => ({ held: [...held].map((name) => ({ name })) }),
+      },
+    }));
+    try {
+      const p = await store();
+      const note = await p.createNote({ title: "Plan", content: "stored" });
+      const snap = { noteId: note.id, title: "Plan", content: "typed while the other page was open", basedOn: note.updatedAt.getTime(), base: note };
+      stashDraft(snap, Date.now(), "typing-page", undefined, true);
+      if (!open) {
+        releasePresence("typing-page");
+        await vi.waitFor(() => expect(held.size).toBe(0));
+      }
+      const { draft } = await restoreDraft(p, note);
+      expect(draft?.content ?? null).toBe(putBack);
+      expect(hasDraft(note.id)).toBe(true);
+    } finally {
+      releasePresence("typing-page");
+      vi.unstubAllGlobals();
+    }
+  });
+
+  // The page closed before its save landed; another page's save of the note landed meanwhile.
+  // The copy carries what its version had where it differs, so it is merged onto the stored note.
+  it.each([
+    ["on another line: merged onto it", lines("a", "b", "c from B"), lines("a from A", "b", "c from B"), null],
+    ["on a neighbouring line: merged onto it", lines("a", "b from B", "c"), lines("a from A", "b from B", "c"), null],
+    ["on the same line: kept as a conflicted copy", lines("a from B", "b", "c"), null, lines("a from A", "b", "c")],
+    ["the same text: nothing left to put back", lines("a from A", "b", "c"), null, null],
+  ])("a copy typed on an older version than the stored one, the stored change %s", async (_name, stored, putBack, copied) => {
+    const p = await store();
+    const base = await p.createNote({ title: "Plan", content: lines("a", "b", "c") });
+    stashDraft({ noteId: base.id, title: "Plan", content: lines("a from A", "b", "c"), basedOn: base.updatedAt.getTime(), base }, Date.now(), "page-a");
+    const found = await p.updateNote(base.id, { content: stored });
+    const { draft, copy } = await restoreDraft(p, found);
+    expect(draft?.content ?? null).toBe(putBack);
+    expect(copy?.content ?? null).toBe(copied);
+    expect(hasDraft(base.id)).toBe(putBack !== null);
   });
 });

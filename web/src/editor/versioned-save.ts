@@ -10,7 +10,8 @@ import { holdsLinesOf, mergeLines } from "../core/text-merge";
 import { reportFailure } from "../core/report-failure";
 import type { SaveSnapshot } from "./note-saver";
 import { PAGE_ID } from "../core/store-writes";
-import { draftKey, dropDraft, isDraftStorageKey, noteFingerprint, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
+import { draftBase, draftKey, dropDraft, isDraftStorageKey, isRunningDraftText, noteFingerprint, stashDraft, takeDrafts, type KeptDraft } from "./unsaved-drafts";
+import { openPages } from "../core/page-presence";
 
 /** How soon a view busy with its own changes looks again at a note another page stored. */
 const FOLLOW_RETRY_MS = 250;
@@ -29,7 +30,7 @@ export interface VersionedSaveResult {
  * version is merged with it; an unmergeable one is left as stored and the snapshot's text is
  * saved as a conflicted copy.
  */
-export async function saveVersioned(provider: DataProvider, base: Note, snap: SaveSnapshot, writeTitle: boolean): Promise<VersionedSaveResult> {
+export async function saveVersioned(provider: DataProvider, base: Note, snap: Omit<SaveSnapshot, "base">, writeTitle: boolean): Promise<VersionedSaveResult> {
   let basis = base;
   let title = snap.title;
   let content = snap.content;
@@ -62,6 +63,11 @@ export interface VersionedView {
   hasUnwritten(): boolean;
   /** Puts the stored note in: `text` and `title` are what the view must now show (no edit). */
   show(stored: Note, text: string, title: string): void;
+  /**
+   * True when showing `text` would change text the user has selected: their next key would
+   * replace what they never saw. Such a stored version waits until the selection moves.
+   */
+  wouldTouchSelection(text: string): boolean;
   /** Another change was made in the view that must be saved (a merge of text typed during a save). */
   changed(): void;
   /** This page's text of the note was kept as `copy`. */
@@ -79,22 +85,32 @@ export interface NoteVersions {
   /**
    * Keeps this page's copy of the snapshot in local storage (see `stashDraft`), for a page going
    * away; the copies of closed pages that this view took in and whose lines the snapshot holds
-   * are dropped then, as this page's copy now keeps them.
+   * are dropped then, as this page's copy now keeps them. `running` for the copy renewed while
+   * typing (see `UnsavedDraft`). False when local storage refused it.
    */
-  stash(snap: SaveSnapshot): void;
+  stash(snap: SaveSnapshot, running?: boolean): boolean;
+  /** The user moved the selection: a stored version held back for it is shown now. */
+  selectionMoved(): void;
   /** Stops following other pages' writes. */
   dispose(): void;
 }
 
-/** Creates the version keeping of one editing view; it follows the notes other pages store. */
-export function createNoteVersions(provider: () => DataProvider, view: VersionedView, writeTitle: boolean): NoteVersions {
+/**
+ * Creates the version keeping of one editing view; it follows the notes other pages store. `page`
+ * names this page's copies of unsaved text (this page load's own id unless told).
+ */
+export function createNoteVersions(provider: () => DataProvider, view: VersionedView, writeTitle: boolean, page = PAGE_ID): NoteVersions {
   const versions = new Map<string, Note>();
   const remember = (note: Note) => void versions.set(note.id, note);
+  // A stored version waits while the user has the text it changes selected.
+  let heldBack = false;
 
   // The save of each note under way: a copy taken meanwhile may be typed on from what it stores.
   const writing = new Map<string, SaveSnapshot>();
   const write = async (snap: SaveSnapshot): Promise<Note> => {
-    const base = versions.get(snap.noteId);
+    // The version the text was typed on is the one the snapshot was taken with: a save queued
+    // behind another may run after the view took a newer version in.
+    const base = snap.base ?? versions.get(snap.noteId);
     if (!base) throw new RangeError(`No stored version of note ${snap.noteId} is known to this view`);
     writing.set(snap.noteId, snap);
     let result: VersionedSaveResult;
@@ -114,6 +130,12 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     const title = view.title();
     const untouched = text === snap.content && title === snap.title;
     if (untouched) {
+      // The save took in another page's lines where the user has text selected: the view keeps
+      // its text, on its old version, until the selection moves (the next save merges again).
+      if (!copy && view.wouldTouchSelection(stored.content)) {
+        heldBack = true;
+        return stored;
+      }
       remember(stored);
       view.show(stored, stored.content, writeTitle ? stored.title : title);
       return stored;
@@ -131,9 +153,15 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
       view.show(stored, extra.text, title);
       view.changed();
     } else {
-      // The copy takes everything typed here; the note stays as stored.
-      await provider().updateNote(copy.id, { content: text });
-      view.show(stored, stored.content, writeTitle ? stored.title : title);
+      // The copy takes everything typed here; the note stays as stored. Keys pressed while the
+      // copy is written go into it too, before the view changes.
+      let kept = text;
+      await provider().updateNote(copy.id, { content: kept });
+      while (view.shownId() === snap.noteId && view.text() !== kept) {
+        kept = view.text();
+        await provider().updateNote(copy.id, { content: kept });
+      }
+      if (view.shownId() === snap.noteId) view.show(stored, stored.content, writeTitle ? stored.title : view.title());
     }
     return stored;
   };
@@ -142,6 +170,7 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
   // unsaved changes looks again once they are written (its save merges what it can).
   let followSeq = 0;
   let retry: ReturnType<typeof setTimeout> | undefined;
+
   const follow = () => {
     retry = undefined;
     const shown = view.shownId();
@@ -158,6 +187,10 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
         if (view.hasUnwritten()) return follow();
         const known = versions.get(shown);
         if (known && known.updatedAt.getTime() === stored.updatedAt.getTime()) return;
+        if (view.wouldTouchSelection(stored.content)) {
+          heldBack = true;
+          return;
+        }
         remember(stored);
         view.show(stored, stored.content, writeTitle ? stored.title : view.title());
       })
@@ -182,33 +215,55 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     }
   };
   let adopting = Promise.resolve();
+  let adoptRetry: ReturnType<typeof setTimeout> | undefined;
+  // A copy to take in waits for this view to stand on the stored version: until its own change
+  // is written, or the stored version it holds back for a selection is shown.
+  let adoptWaits = false;
+  const queueAdopt = () => {
+    adoptRetry = undefined;
+    adopting = adopting.then(adopt).catch((error: unknown) => reportFailure("Taking in the text another page left", error, { notice: false }));
+  };
+  let gone = false;
   const adopt = async () => {
-    const shown = view.shownId();
+    const shown = gone ? null : view.shownId();
     if (!shown) return;
     const found = await provider().getNote(shown);
     if (!found || view.shownId() !== shown) return;
-    const fresh = takeDrafts(found, PAGE_ID).filter((c) => absorbed.get(c.key)?.copy.content !== c.content);
+    adoptWaits = false;
+    // A page typing leaves a running copy; its saves bring its text here.
+    const fresh = takeDrafts(found, page).filter((c) => !c.running && absorbed.get(c.key)?.copy.content !== c.content);
     if (fresh.length === 0) return follow();
-    const { draft, copy } = await restoreDraft(provider(), found, PAGE_ID);
+    // Not kept anew under this page's key: that one holds this page's own text.
+    if (versions.get(shown)?.updatedAt.getTime() !== found.updatedAt.getTime()) {
+      // Merged onto the stored version, the copy would take this view's text apart from its own.
+      adoptWaits = true;
+      if (heldBack) return;
+      if (!view.hasUnwritten()) follow();
+      adoptRetry ??= setTimeout(queueAdopt, FOLLOW_RETRY_MS);
+      return;
+    }
+    const { draft, sources, copy } = await restoreDraft(provider(), found, page, false);
     if (copy) view.keptAsCopy(copy);
     if (!draft || view.shownId() !== shown) return;
     const base = versions.get(shown);
     const merged = base?.updatedAt.getTime() === found.updatedAt.getTime() ? mergeLines(found.content, view.text(), draft.content) : null;
     if (merged?.clean) {
-      // From here this view's own saving (and its copy when it closes) holds the text.
+      // From here this view's own saving (and its copy when it closes) holds the text; each copy
+      // it came from stays until then.
       view.show(found, merged.text, view.title());
       view.changed();
-      absorbed.set(draft.key, { copy: draft, base: found.content });
+      for (const source of sources) absorbed.set(source.key, { copy: source, base: draftBase(source)?.content ?? found.content });
     } else {
       view.keptAsCopy(await saveConflictCopy(provider(), found, draft.title, draft.content));
-      dropDraft(draft);
+      for (const source of sources) dropDraft(source);
     }
   };
   const onStorage = (event: StorageEvent) => {
     if (!isDraftStorageKey(event.key)) return;
     // A copy dropped: its page's save landed. A page closing then may never announce that save.
     if (event.newValue === null) return follow();
-    adopting = adopting.then(adopt).catch((error: unknown) => reportFailure("Taking in the text another page left", error, { notice: false }));
+    if (isRunningDraftText(event.newValue)) return;
+    queueAdopt();
   };
   if (typeof window !== "undefined") window.addEventListener("storage", onStorage);
 
@@ -216,64 +271,96 @@ export function createNoteVersions(provider: () => DataProvider, view: Versioned
     stop();
     if (typeof window !== "undefined") window.removeEventListener("storage", onStorage);
     clearTimeout(retry);
+    clearTimeout(adoptRetry);
+    adoptWaits = false;
+    gone = true;
     followSeq++;
   };
 
-  const stash = (snap: SaveSnapshot) => {
+  const stash = (snap: SaveSnapshot, running = false) => {
     // The saves this text was typed on from that may still land: this view's own under way, and
     // those of the closed pages whose copies it took in. Each stores its title where this view
     // writes titles, else the note keeps its own. And the version it was typed on itself: a later
     // save of the same text (a closed page's, landing late) changes nothing under it.
-    const base = versions.get(snap.noteId);
+    const base = snap.base ?? versions.get(snap.noteId);
     const mark = (title: string, content: string) => noteFingerprint(writeTitle ? title : (base?.title ?? title), content);
     const under = writing.get(snap.noteId);
     const taken = [...absorbed.values()].filter(({ copy }) => copy.noteId === snap.noteId);
     const after = [...(under ? [mark(under.title, under.content)] : []), ...taken.map(({ copy }) => mark(copy.title, copy.content))];
     if (base) after.push(mark(base.title, base.content));
-    stashDraft(snap, Date.now(), PAGE_ID, after);
+    if (!stashDraft(snap, snap.takenAt ?? Date.now(), page, after, running)) return false;
     releaseHeld(snap.noteId, snap.content);
+    return true;
   };
 
-  return { remember, baseOf: (id) => versions.get(id), write, stash, dispose };
+  const selectionMoved = () => {
+    if (!heldBack) return;
+    heldBack = false;
+    follow();
+    if (adoptWaits) adoptRetry ??= setTimeout(queueAdopt, FOLLOW_RETRY_MS);
+  };
+
+  return { remember, baseOf: (id) => versions.get(id), write, stash, selectionMoved, dispose };
 }
 
 /** What `restoreDraft` found for a note just loaded. */
 export interface RestoredDraft {
   /** Text and title to put into the view and save: made from the loaded version. */
   draft: KeptDraft | null;
+  /** The kept copies the draft is made of (one, or several merged). */
+  sources: KeptDraft[];
   /** A copy made from an older version, saved as a conflicted copy instead. */
   copy: Note | null;
 }
 
 /**
- * The unsaved copies closed pages left of `found` (those of page `except` aside): put back
+ * The unsaved copies closed pages left of `found` (those of page `except`, the caller's, aside): put back
  * when made from the stored version (or typed on from the save that stored it, see `after`),
- * several such copies merged line by line; else kept as
- * conflicted copies, so that no page's text is lost. A merged text is kept as this page's
- * copy until its save lands.
+ * or merged line by line onto it from the version they were typed on (see `draftBase`); several
+ * such copies merged line by line; else kept as conflicted copies, so that no page's text is
+ * lost. A merged text is kept as the caller's copy until its save lands, unless `keep` is false
+ * (the caller then keeps the sources until its own save or copy holds them). A running copy is
+ * left to its page while that page is open: its saves bring the text.
  */
-export async function restoreDraft(provider: DataProvider, found: Note, except?: string): Promise<RestoredDraft> {
+export async function restoreDraft(provider: DataProvider, found: Note, except?: string, keep = true): Promise<RestoredDraft> {
   const version = found.updatedAt.getTime();
   let draft: KeptDraft | null = null;
-  const mergedIn: KeptDraft[] = [];
+  // The kept copies the draft is made of; when it is not one of them as kept, it is kept anew.
+  const sources: KeptDraft[] = [];
+  let remade = false;
   let copy: Note | null = null;
   // Made once, and only for a copy that needs it: it reads the whole text.
   let storedMark: string | undefined;
-  for (const kept of takeDrafts(found, except)) {
+  const copies = takeDrafts(found, except);
+  const open = copies.some((k) => k.running) ? await openPages() : null;
+  for (const kept of copies.filter((k) => !(k.running && k.page !== null && open?.has(k.page)))) {
     // A copy typed on from a save that landed after it was taken (its page's own, or a closed
     // page's it took in), that save being what is stored now.
     const after = kept.after !== undefined && kept.after.includes((storedMark ??= noteFingerprint(found.title, found.content)));
-    const current = kept.basedOn === undefined || kept.basedOn === version || after;
+    let current = kept.basedOn === undefined || kept.basedOn === version || after;
+    let text = { title: kept.title, content: kept.content };
+    let rebased = false;
+    if (!current) {
+      // Typed on an older version that the copy can rebuild: merged onto the stored one.
+      const onto = rebaseDraft(kept, found);
+      if (onto && onto.content === found.content && onto.title === found.title) {
+        dropDraft(kept);
+        continue;
+      }
+      if (onto) [current, text, rebased] = [true, onto, true];
+    }
     if (current && !draft) {
-      draft = kept;
+      draft = { ...kept, ...text };
+      sources.push(kept);
+      remade = rebased;
       continue;
     }
     if (current && draft) {
-      const lines = mergeLines(found.content, draft.content, kept.content);
-      const title: string | null = kept.title === found.title || kept.title === draft.title ? draft.title : draft.title === found.title ? kept.title : null;
+      const lines = mergeLines(found.content, draft.content, text.content);
+      const title: string | null = text.title === found.title || text.title === draft.title ? draft.title : draft.title === found.title ? text.title : null;
       if (lines.clean && title !== null) {
-        if (mergedIn.length === 0) mergedIn.push(draft);
-        mergedIn.push(kept);
+        sources.push(kept);
+        remade = true;
         draft = { ...draft, title, content: lines.text };
         continue;
       }
@@ -282,11 +369,21 @@ export async function restoreDraft(provider: DataProvider, found: Note, except?:
     copy ??= made;
     dropDraft(kept);
   }
-  if (draft && mergedIn.length > 0) {
+  if (draft && remade && keep) {
     const at = Date.now();
-    stashDraft({ noteId: found.id, title: draft.title, content: draft.content, basedOn: version }, at);
-    for (const kept of mergedIn) dropDraft(kept);
-    draft = { ...draft, key: draftKey(found.id), at, basedOn: version };
+    stashDraft({ noteId: found.id, title: draft.title, content: draft.content, basedOn: version, base: found }, at, except);
+    for (const kept of sources) dropDraft(kept);
+    draft = { ...draft, key: draftKey(found.id, except), at, basedOn: version };
+    return { draft, sources: [draft], copy };
   }
-  return { draft, copy };
+  return { draft, sources: draft ? sources : [], copy };
+}
+
+/** The copy's text merged onto `found` from the version it was typed on, or null where that cannot be done. */
+function rebaseDraft(kept: KeptDraft, found: Note): { title: string; content: string } | null {
+  const base = draftBase(kept);
+  if (!base) return null;
+  const content = mergeLines(base.content, kept.content, found.content);
+  const title = mergeLines(base.title, kept.title, found.title);
+  return content.clean && title.clean ? { title: title.text, content: content.text } : null;
 }

@@ -436,8 +436,8 @@ export function createCalendarCore() {
   const toggleTaskCompleted = async (task: Task) => {
     if (!store.ready()) return;
     try {
-      const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
-      if (updated.completed) logger.logTask(updated.id);
+      const { task: updated, changed } = await store.provider().setTaskCompleted(task.id, !task.completed);
+      if (updated.completed && changed) logger.logTask(updated.id);
       setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
       // A read of the window begun before this write may answer with the task as it was.
       if (windowAnswered !== windowRequest) void loadWindow();

@@ -15,10 +15,11 @@ import { whenStoreReady } from "../../core/store-ready";
 import { seedBuiltInTemplates, seedBuiltInWorkflowTemplates } from "../../core/templates";
 import { applyEditorSettings } from "../../editor/editor-fonts";
 import { useTimerContext } from "../../timer/TimerProvider";
+import { createCurrentDay } from "./current-day";
 import { createDayTasks, type TaskSectionId } from "./day-tasks";
 import { createJournal } from "./journal-editor";
 import { ConflictNotice } from "../../components/conflict-notice/ConflictNotice";
-import { SaveError } from "../../components/save-error/SaveError";
+import { CopyRefusedNotice, SaveError } from "../../components/save-error/SaveError";
 import { ensureJournalEntry } from "./journal-entry";
 import { TASK_ROW_PX, TaskRow } from "./TaskRows";
 import { VirtualList } from "../../components/list/VirtualList";
@@ -28,6 +29,9 @@ import { firstParam, greeting, selectDay } from "./today-date";
 import { LongDayTitle } from "../../components/day-title/LongDayTitle";
 import { reportFailure } from "../../core/report-failure";
 import { readUserName } from "../../core/user-name";
+
+/** How soon a Today that could not write the old day's text tries again to move to the new day. */
+const DAY_MOVE_RETRY_MS = 2000;
 
 /** The Today view of the routes `/` and `/today` (`?date=YYYY-MM-DD` picks another day). */
 const Today: Component = () => {
@@ -39,14 +43,20 @@ const Today: Component = () => {
   const narrow = createNarrowWindow();
 
   const dateParam = createMemo(() => firstParam(params.date));
-  // Fixed until the parameter changes: a page left open past midnight keeps its day.
-  const day = createMemo(() => selectDay(dateParam()));
+  // The computer's day, and the day a Today without a `date` parameter shows: it follows the
+  // computer's day once the text typed on the day being left is written (see the effect below).
+  const currentDay = createCurrentDay();
+  const [shownToday, setShownToday] = createSignal(currentDay());
+  const day = createMemo(() => {
+    const selected = selectDay(dateParam() ?? shownToday());
+    return { ...selected, isToday: selected.key === currentDay() };
+  });
   const dayKey = createMemo(() => day().key);
 
   const [settings, setSettings] = createSignal<AppSettings>(loadSettings());
-  // The hour is fixed when the view is made; the name follows the welcome as soon as it stores one.
-  const hour = new Date().getHours();
-  const greetingText = createMemo(() => greeting(hour, readUserName()));
+  // The hour is read when the view is made and when the day moves; the name follows the welcome as soon as it stores one.
+  const hour = createMemo(() => (currentDay(), new Date().getHours()));
+  const greetingText = createMemo(() => greeting(hour(), readUserName()));
   const [tags, setTags] = createSignal<Tag[]>([]);
   const [dueOpen, setDueOpen] = createSignal(true);
   const [unassignedOpen, setUnassignedOpen] = createSignal(false);
@@ -78,6 +88,37 @@ const Today: Component = () => {
     }
     return prep;
   };
+
+  // Midnight, or the page shown again on a later day: the text typed on the old day goes to its
+  // note first, and the view does not move while that save is unwritten (it tries again soon).
+  let moveTimer: ReturnType<typeof setTimeout> | undefined;
+  let moving = false;
+  let disposed = false;
+  onCleanup(() => {
+    disposed = true;
+    clearTimeout(moveTimer);
+  });
+  const moveToCurrentDay = async () => {
+    if (moving) return;
+    moving = true;
+    clearTimeout(moveTimer);
+    try {
+      while (!disposed && shownToday() !== currentDay()) {
+        if (await journal.writePending()) {
+          if (!disposed) setShownToday(currentDay());
+          return;
+        }
+        await new Promise<void>((resolve) => (moveTimer = setTimeout(resolve, DAY_MOVE_RETRY_MS)));
+      }
+    } finally {
+      moving = false;
+    }
+  };
+  createEffect(
+    on(currentDay, (current) => {
+      if (current !== shownToday()) void moveToCurrentDay();
+    }),
+  );
 
   let loadSeq = 0;
   createEffect(
@@ -180,7 +221,8 @@ const Today: Component = () => {
             </Show>
           </h1>
           <span class="flex-1" />
-          <Show when={day().isToday}>
+          {/* Made again for each day: its counts are the shown day's. */}
+          <Show when={day().isToday ? day().key : null} keyed>
             <TodayStats />
           </Show>
           <Show when={!day().isToday}>
@@ -259,7 +301,8 @@ const Today: Component = () => {
           </VirtualList>
         </TaskSection>
 
-        <SaveError error={journal.saveError()} />
+        <SaveError error={journal.saveError()} copyKept={!journal.copyRefused()} />
+        <CopyRefusedNotice refused={journal.copyRefused() && !journal.saveError()} />
         <ConflictNotice conflict={journal.conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => journal.dismissConflict()} />
         <div class="relative flex min-h-[400px] flex-1 flex-col" data-testid="journal-area">
           <div

@@ -7,7 +7,6 @@ import { onWindowEvent } from "../../core/events";
 import { useStore } from "../../core/store-context";
 import { focusMinutes, loadDayCounts, type DayCounts } from "./day-counts";
 import { reportFailure } from "../../core/report-failure";
-import { userTimeZone } from "../../core/settings";
 import { whenIdle } from "../../core/when-idle";
 
 /**
@@ -27,7 +26,7 @@ export const TodayStats: Component = () => {
       if (!ready) return;
       const now = new Date();
       whenIdle()
-        .then(() => (leaving.signal.aborted ? null : loadDayCounts(store.provider(), now, userTimeZone(), leaving.signal)))
+        .then(() => (leaving.signal.aborted ? null : loadDayCounts(store.provider(), now, undefined, leaving.signal)))
         .then((c) => c && !leaving.signal.aborted && setCounts(c))
         .catch((error: unknown) => reportFailure("Loading today's counts", error, { notice: false }));
     }),

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MemoryProvider } from "../../core/memory-provider";
 import type { ActivityType } from "../../core/records";
 import { activityDayRange, focusMinutes, loadDayCounts } from "./day-counts";
@@ -45,6 +45,46 @@ describe("loadDayCounts", () => {
   it("takes the streak from the stats", async () => {
     vi.spyOn(provider, "getStats").mockResolvedValue({ totalKarma: 9, level: "x", currentStreak: 4, longestStreak: 6, lastActiveDate: "" });
     expect((await loadDayCounts(provider, NOW))?.streak).toBe(4);
+  });
+});
+
+// Today's header, journal day, due lists, counts and streak use one day: the computer's calendar
+// day, as the journal and due days always did. The settings' zone is for events only. This
+// replaces the rules that counted UTC days:
+// - "A day here is a UTC calendar day" and "The once-a-day key changes at 00:00 UTC, not at local
+//   midnight": the day, and the once-a-day key (activity-logger.test.tsx), change at the
+//   computer's midnight;
+// - "Activity only on the UTC day before today: currentStreak 1": the computer's day before;
+// - "TodayStats counts the task_complete activities of the current UTC day": the computer's day;
+// - "a change of daylight-saving time ... changes nothing, and neither does the local time zone":
+//   the days are the computer's own, a change of its clocks included (activity.test.ts, each zone).
+describe("the counts of Today's bar, by the computer's day whatever the settings' zone", () => {
+  let provider: MemoryProvider;
+  let n = 0;
+  const done = (at: Date) => provider.putActivity({ id: `d${++n}`, type: "task_complete", points: 5, timestamp: at.toISOString() });
+  const local = (day: number, hour: number, minute = 0) => new Date(2025, 5, day, hour, minute);
+
+  beforeEach(async () => {
+    provider = new MemoryProvider();
+    await provider.init();
+    const far = new Date().getTimezoneOffset() <= 0 ? "Pacific/Pago_Pago" : "Pacific/Kiritimati";
+    localStorage.setItem("quillmoor_settings", JSON.stringify({ timezone: far }));
+  });
+  afterEach(() => localStorage.removeItem("quillmoor_settings"));
+
+  it.each<[string, Date[], Date, { tasksCompleted: number; streak: number }]>([
+    ["a task done just after midnight counts for today", [local(15, 0, 30)], local(15, 12), { tasksCompleted: 1, streak: 1 }],
+    ["a task done late in the evening counts for today, not tomorrow", [local(15, 23, 30)], local(15, 23, 45), { tasksCompleted: 1, streak: 1 }],
+    ["yesterday's late task is yesterday's: no task today, a streak of 1", [local(14, 23, 30)], local(15, 0, 15), { tasksCompleted: 0, streak: 1 }],
+    ["this morning and last night: one today, a streak of 2", [local(14, 22), local(15, 7)], local(15, 9), { tasksCompleted: 1, streak: 2 }],
+  ])("%s", async (_name, completions, now, expected) => {
+    for (const at of completions) await done(at);
+    vi.useFakeTimers({ toFake: ["Date"], now });
+    try {
+      expect(await loadDayCounts(provider, now)).toMatchObject(expected);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -3,7 +3,6 @@
 import type { DataProvider } from "../../core/provider";
 import { dayKeyInZone, dayRangeInZone } from "../../core/local-day";
 import type { ActivityFilter } from "../../core/records";
-import { userTimeZone } from "../../core/settings";
 
 /** What the counts bar shows. */
 export interface DayCounts {
@@ -24,10 +23,11 @@ export function focusMinutes(seconds: number): number {
 }
 
 /**
- * Reads the day's counts. Null when the stats cannot be read (the bar is then not shown); a
- * failed activity read counts 0. Once `signal` aborts, the read of the whole log stops.
+ * Reads the day's counts, by the days of `timeZone` (the computer's when none: the days Today
+ * shows). Null when the stats cannot be read (the bar is then not shown); a failed activity
+ * read counts 0. Once `signal` aborts, the read of the whole log stops.
  */
-export async function loadDayCounts(provider: DataProvider, now: Date = new Date(), timeZone = userTimeZone(), signal?: AbortSignal): Promise<DayCounts | null> {
+export async function loadDayCounts(provider: DataProvider, now: Date = new Date(), timeZone?: string, signal?: AbortSignal): Promise<DayCounts | null> {
   const range = activityDayRange(now, timeZone);
   const [stats, completed, focused] = await Promise.allSettled([
     provider.getStats(timeZone, { signal }),

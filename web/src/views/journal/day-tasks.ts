@@ -158,12 +158,13 @@ export function createDayTasks(options: DayTasksOptions): DayTasks {
       // Clicks that come while the row's change is written do nothing.
       return toggling.run(task.id, async () => {
         writes++;
-        const updated = await options.provider().updateTask(task.id, { completed: !task.completed });
+        const { task: updated, changed } = await options.provider().setTaskCompleted(task.id, !task.completed);
         const set = setters[section];
         set((list) => list.map((t) => (t.id === updated.id ? updated : t)));
         if (section === "due" && updated.completed !== task.completed) move("due", updated.completed ? -1 : 1);
         if (!updated.completed) return;
-        options.onCompleted(updated.id);
+        // Completed in another page already (this list is read only when the day changes): counted there.
+        if (changed) options.onCompleted(updated.id);
         const timer = setTimeout(() => {
           timers.delete(timer);
           let removed = false;

@@ -21,7 +21,7 @@ import { smartTypography } from "../../editor/typography";
 import { createNoteSaver, type SaveSnapshot } from "../../editor/note-saver";
 import { hasDraft, settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
-import { followText } from "../../editor/follow-text";
+import { followText, followTouchesSelection } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
 import { reportFailure } from "../../core/report-failure";
 import type { ShownConflict } from "../../components/conflict-notice/ConflictNotice";
@@ -59,6 +59,8 @@ export interface Journal {
   hasFocus: Accessor<boolean>;
   /** The error of the last refused save, or null once a save is written again. */
   saveError: Accessor<unknown>;
+  /** True while local storage refuses the copy of unsaved text (saves still go on). */
+  copyRefused: Accessor<boolean>;
   /** The conflicted copy made of this day's entry while it is shown, or null. */
   conflict: Accessor<ShownConflict | null>;
   /** Hides the conflict notice. */
@@ -69,6 +71,11 @@ export interface Journal {
   leave(): void;
   /** Puts a loaded (or created) note, or none, into the editor. */
   show(note: Note | null): void;
+  /**
+   * Writes what is pending now and waits for every save under way; true once nothing typed is
+   * left unwritten, false while the store refuses it (the text stays in the editor).
+   */
+  writePending(): Promise<boolean>;
   /** Writes what is pending and destroys the editor. */
   dispose(): void;
   /** Shows the open editor's Markdown marks hidden away from the caret (true) or as plain source. */
@@ -82,19 +89,22 @@ export function createJournal(options: JournalOptions): Journal {
   const [hasFocus, setHasFocus] = createSignal(false);
   const [saveError, setSaveError] = createSignal<unknown>(null);
   const [conflict, setConflict] = createSignal<ShownConflict | null>(null);
+  const [copyRefused, setCopyRefused] = createSignal(false);
   let view: EditorView | undefined;
 
   const snapshot = (): SaveSnapshot | null => {
     const current = note();
     if (!current) return null;
-    const basedOn = versions.baseOf(current.id)?.updatedAt.getTime();
-    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content, basedOn };
+    const base = versions.baseOf(current.id);
+    return { noteId: current.id, title: current.title, content: view ? view.state.doc.toString() : current.content, basedOn: base?.updatedAt.getTime(), base };
   };
 
   const saver = createNoteSaver({
     snapshot,
     delayMs: options.delayMs,
     onSaveError: setSaveError,
+    keepCopy: (snap) => versions.stash(snap, true),
+    onCopyRefused: setCopyRefused,
     write: async (snap) => {
       const saved = await versions.write(snap);
       settleDraft(snap);
@@ -115,6 +125,7 @@ export function createJournal(options: JournalOptions): Journal {
         if (view) followText(view, text);
         setWordCount(countWords(text));
       },
+      wouldTouchSelection: (text) => (view ? followTouchesSelection(view.state, text) : false),
       changed: () => saver.changed(),
       keptAsCopy: (copy) => setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true }),
     },
@@ -122,7 +133,8 @@ export function createJournal(options: JournalOptions): Journal {
   );
   // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
   const stopConflicts = onConflictCopy((c) => {
-    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
+    // A notice of this page's own text in a copy stays: it says where the user's words went.
+    if (c.noteId === note()?.id && !conflict()?.mine) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
   });
   let showSeq = 0;
 
@@ -148,6 +160,7 @@ export function createJournal(options: JournalOptions): Journal {
     wordCount,
     hasFocus,
     saveError,
+    copyRefused,
     conflict,
     dismissConflict: () => setConflict(null),
     mount(parent) {
@@ -158,6 +171,7 @@ export function createJournal(options: JournalOptions): Journal {
         extensions: [
           ...journalExtensions(proseMode()),
           EditorView.updateListener.of((update) => {
+            if (update.selectionSet) versions.selectionMoved();
             if (!update.docChanged) return;
             setWordCount((n) => n + wordCountDelta(update));
             if (!isDocumentLoad(update)) saver.changed();
@@ -202,11 +216,16 @@ export function createJournal(options: JournalOptions): Journal {
         if (draft) void saver.saveNow();
       };
       // Text a closed page could not write is put back and written now, or kept apart when the entry moved on.
-      if (!hasDraft(next.id)) return put({ draft: null, copy: null });
+      if (!hasDraft(next.id)) return put({ draft: null, sources: [], copy: null });
       restoreDraft(options.provider(), next).then(put, (error: unknown) => {
         reportFailure("Keeping the unsaved text of the journal", error);
-        put({ draft: null, copy: null });
+        put({ draft: null, sources: [], copy: null });
       });
+    },
+    async writePending() {
+      await saver.flush();
+      await saver.idle();
+      return !saver.hasUnwritten();
     },
     dispose() {
       void saver.flush();

@@ -3,7 +3,7 @@
 import { type Task } from "../../core/records";
 import { parseDateKey, toDateKey, type DateKey } from "../../core/ids";
 
-/** The day Today shows, fixed when the view is created or the `date` parameter changes. */
+/** The day Today shows: the `date` parameter's, or the current day's. */
 export interface SelectedDay {
   /** Local midnight of the day. */
   date: Date;

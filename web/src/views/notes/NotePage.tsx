@@ -8,7 +8,7 @@ import Minimize from "lucide-solid/icons/minimize";
 import Trash2 from "lucide-solid/icons/trash";
 import TypeIcon from "lucide-solid/icons/type";
 import { createEffect, createSignal, on, onCleanup, onMount, Show, type Component } from "solid-js";
-import { SaveError } from "../../components/save-error/SaveError";
+import { CopyRefusedNotice, SaveError } from "../../components/save-error/SaveError";
 import { guardUnsavedWork } from "../../host/close-guard";
 import { sendEvent } from "../../core/events";
 import type { Note } from "../../core/records";
@@ -29,7 +29,7 @@ import { TemplatePopover } from "./note-page/TemplatePopover";
 import { TitleField } from "./note-page/TitleField";
 import { settleDraft } from "../../editor/unsaved-drafts";
 import { createNoteVersions, restoreDraft, type RestoredDraft } from "../../editor/versioned-save";
-import { followText } from "../../editor/follow-text";
+import { followText, followTouchesSelection } from "../../editor/follow-text";
 import { onConflictCopy } from "../../core/conflict-copies";
 import { ConflictNotice, type ShownConflict } from "../../components/conflict-notice/ConflictNotice";
 import { reportFailure } from "../../core/report-failure";
@@ -67,15 +67,18 @@ const NotePage: Component = () => {
     const current = note();
     if (!current) return null;
     const v = view();
-    const basedOn = versions.baseOf(current.id)?.updatedAt.getTime();
-    return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content, basedOn };
+    const base = versions.baseOf(current.id);
+    return { noteId: current.id, title: title(), content: v ? v.state.doc.toString() : current.content, basedOn: base?.updatedAt.getTime(), base };
   };
 
   const [saveError, setSaveError] = createSignal<unknown>(null);
   const [conflict, setConflict] = createSignal<ShownConflict | null>(null);
+  const [copyRefused, setCopyRefused] = createSignal(false);
   const saver = createNoteSaver({
     snapshot,
     onSaveError: setSaveError,
+    keepCopy: (snap) => versions.stash(snap, true),
+    onCopyRefused: setCopyRefused,
     write: async (snap) => {
       const saved = await versions.write(snap);
       settleDraft(snap);
@@ -98,6 +101,10 @@ const NotePage: Component = () => {
         if (v) followText(v, text);
         setWordCount(countWords(text));
       },
+      wouldTouchSelection: (text) => {
+        const v = view();
+        return v ? followTouchesSelection(v.state, text) : false;
+      },
       changed: () => saver.changed(),
       keptAsCopy: (copy) => setConflict({ copyId: copy.id, copyTitle: copy.title, mine: true }),
     },
@@ -105,7 +112,8 @@ const NotePage: Component = () => {
   );
   // eslint-disable-next-line solid/reactivity -- a channel's message handler, read when a message comes
   const stopConflicts = onConflictCopy((c) => {
-    if (c.noteId === note()?.id) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
+    // A notice of this page's own text in a copy stays: it says where the user's words went.
+    if (c.noteId === note()?.id && !conflict()?.mine) setConflict({ copyId: c.copyId, copyTitle: c.copyTitle, mine: false });
   });
 
   // Loading: when the store is ready and whenever the route names another note.
@@ -273,6 +281,7 @@ const NotePage: Component = () => {
       },
       onLinkClick: (t) => void openWikiLink(t),
       onInTableChange: setInTable,
+      onSelectionSet: () => versions.selectionMoved(),
       proseMode: settings().proseMode,
       coveredBelow: formatBarOverlap,
     });
@@ -345,7 +354,8 @@ const NotePage: Component = () => {
           <Trash2 size={16} />
         </button>
       </header>
-      <SaveError error={saveError()} />
+      <SaveError error={saveError()} copyKept={!copyRefused()} />
+      <CopyRefusedNotice refused={copyRefused() && !saveError()} />
       <ConflictNotice conflict={conflict()} onOpen={(id) => navigate(`/notes/${id}`)} onDismiss={() => setConflict(null)} />
 
       <div class="editor-title-area px-6 pt-6">

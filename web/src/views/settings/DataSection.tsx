@@ -7,7 +7,7 @@ import RotateCcw from "lucide-solid/icons/rotate-ccw";
 import { offerDownload } from "../../host/download";
 import { sendEvent } from "../../core/events";
 import { backupFileName, backupToJSON, exportAllData } from "../../core/backup";
-import { BackupFileError, describeRestore, restoreFromText } from "../../core/restore";
+import { BackupFileError, describeRestore, restoreFailedMessage, restoreFromText } from "../../core/restore";
 import { markBackupCompleted } from "../../core/settings";
 import { useStore } from "../../core/store-context";
 import { Row, Section } from "./Row";
@@ -58,15 +58,15 @@ export const DataSection: Component = () => {
     setRestoreNote(null);
     try {
       await whenStoreReady(store);
-      const counts = await restoreFromText(store.provider(), await file.text());
-      setRestoreNote({ ok: true, text: describeRestore(counts) });
-      if (counts.tags.added > 0) sendEvent("qm:tags-changed");
+      const report = await restoreFromText(store.provider(), await file.text());
+      setRestoreNote({ ok: true, text: describeRestore(report) });
+      if (report.counts.tags.added > 0) sendEvent("qm:tags-changed");
     } catch (error) {
       if (error instanceof BackupFileError) {
         setRestoreNote({ ok: false, text: error.message });
       } else {
         console.error("[quillmoor] Restore failed:", error);
-        setRestoreNote({ ok: false, text: `The restore failed: ${error instanceof Error ? error.message : String(error)}` });
+        setRestoreNote({ ok: false, text: restoreFailedMessage(error) });
       }
     } finally {
       setRestoring(false);

@@ -139,9 +139,9 @@ const TagView: Component = () => {
     toggling.run(task.id, async () => {
       try {
         taskWrites++;
-        const updated = await store.provider().updateTask(task.id, { completed: !task.completed });
+        const { task: updated, changed } = await store.provider().setTaskCompleted(task.id, !task.completed);
         setTasks((list) => list.map((t) => (t.id === updated.id ? updated : t)));
-        if (updated.completed) logger.logTask(updated.id);
+        if (updated.completed && changed) logger.logTask(updated.id);
       } catch (error) {
         fail("The task could not be changed.", error);
       }

@@ -174,8 +174,9 @@ export function createTaskList(options: TaskListOptions): TaskList {
       // Clicks that come while the row's change is written and the list read again do nothing.
       return toggling.run(task.id, async () => {
         const { id, completed } = task;
-        await provider().updateTask(id, { completed: !completed });
-        if (!completed) options.onCompleted(id);
+        const { changed } = await provider().setTaskCompleted(id, !completed);
+        // Completed in another page already: counted there.
+        if (!completed && changed) options.onCompleted(id);
         await loadTasks();
       });
     },

@@ -23,6 +23,8 @@ export interface NoteEditorOptions {
   onDocChange: (update: ViewUpdate) => void;
   onLinkClick: (title: string) => void;
   onInTableChange: (inTable: boolean) => void;
+  /** Called after every change of the selection. */
+  onSelectionSet?: () => void;
   /** Markdown marks hidden away from the caret (true) or shown as plain source. */
   proseMode?: boolean;
   /** How many pixels at the bottom of the editor's scrolling box the page covers (its format bar). */
@@ -55,6 +57,7 @@ export function createNoteEditor(options: NoteEditorOptions): EditorView {
       EditorView.updateListener.of((u) => {
         if (u.docChanged) options.onDocChange(u);
         if (u.selectionSet || u.docChanged) options.onInTableChange(isInTable(u.view));
+        if (u.selectionSet) options.onSelectionSet?.();
       }),
     ],
   });
