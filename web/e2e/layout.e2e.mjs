@@ -250,7 +250,8 @@ for (const theme of THEMES) {
   test(`the note page (${theme}) draws addresses and list markers in the accent colour and lines its title up with the text`, async ({ newContext }) => {
     for (const width of WIDTHS) {
       const page = await openNote(newContext, { width, theme });
-      const found = await page.evaluate(() => {
+      // The highlighting comes with the parse, which a loaded machine may finish after the first lines show.
+      const handle = await page.waitForFunction(() => {
         const probe = document.createElement("span");
         probe.style.color = "var(--qm-accent-primary)";
         document.body.append(probe);
@@ -260,8 +261,9 @@ for (const theme of THEMES) {
         const spans = [...document.querySelectorAll(".cm-line span")].filter((s) => s.children.length === 0);
         const link = spans.find((s) => s.textContent === "https://example.com");
         const marker = spans.find((s) => s.textContent === "-");
-        return { accent, link: link && getComputedStyle(link).color, marker: marker && getComputedStyle(marker).color };
+        return link && marker ? { accent, link: getComputedStyle(link).color, marker: getComputedStyle(marker).color } : null;
       });
+      const found = await handle.jsonValue();
       assertEqual([found.link, found.marker], [found.accent, found.accent], `address and list marker colours at ${width} px`);
       const starts = await page.evaluate(() => {
         const title = document.querySelector('[aria-label="Note title"]');
