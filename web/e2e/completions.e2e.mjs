@@ -15,8 +15,8 @@ async function open(ctx, path) {
 /** The task's tick button in the page's view (Today's due list or the task list's Today tab). */
 const tick = (page, view, title) =>
   view === "today"
-    ? page.getByTestId("due-task").filter({ hasText: title }).getByRole("button", { name: "Mark as done" })
-    : page.getByTestId("task-row").filter({ hasText: title }).getByRole("checkbox", { name: "Mark as done" });
+    ? page.getByTestId("due-task").filter({ hasText: title }).getByRole("button", { name: `Mark ${title} as done` })
+    : page.getByTestId("task-row").filter({ hasText: title }).getByRole("checkbox", { name: `Mark ${title} as done` });
 
 const completions = (page) => page.evaluate(() => window.__qm_store.getActivityEvents({ type: "task_complete" }).then((es) => es.map((e) => e.metadata.taskId)));
 

@@ -112,7 +112,7 @@ test("a Settings zone 13 h from the computer's leaves Today's counts and streak 
     await window.__qm_store.putActivity({ id: "yesterday", type: "journal_write", points: 5, timestamp: yesterday, metadata: { noteId: "n" } });
   }, new Date(wallInstant(zone, [2026, 1, 14, 20, 0])).toISOString());
   await page.reload();
-  await page.getByTestId("due-task").filter({ hasText: "Water the plants" }).getByRole("button", { name: "Mark as done" }).click();
+  await page.getByTestId("due-task").filter({ hasText: "Water the plants" }).getByRole("button", { name: "Mark Water the plants as done" }).click();
   await waitForAsync(page, async () => (await window.__qm_store.getActivityEvents({ type: "task_complete" })).length === 1);
 
   const shown = async () => {
