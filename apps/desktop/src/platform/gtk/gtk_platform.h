@@ -43,6 +43,8 @@ class GtkPlatform final : public Platform {
   [[nodiscard]] GtkWindow* main_window() const;
 
   GObjectPtr<WebKitWebContext> context_;
+  std::string temporary_cache_;  ///< private stand-ins for unusable folders of the home, removed at the end
+  std::string temporary_config_;
   std::vector<std::unique_ptr<WebWindow>> windows_;
   bool loop_running_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "core/bridge/origin.h"
 #include "core/page/openable_address.h"
+#include "platform/gtk/context_menu.h"
 #include "platform/gtk/file_drop.h"
 #include "platform/gtk/folder_pick.h"
 #include "platform/gtk/page_notice.h"
@@ -66,6 +67,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_.get(), "settings", settings, nullptr));
   if (config.file_drop) forward_file_drops(view_);
+  trim_context_menus(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
@@ -87,8 +89,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-  enable_folder_picks(content_.get(), view_,
-                      folder_pick_mirror(profile_folders(wiring.manifest->identifier)));
+  enable_folder_picks(content_.get(), view_);
 
   const std::string page = entry_address(config.url);
   webkit_web_view_load_uri(view_, page.c_str());
