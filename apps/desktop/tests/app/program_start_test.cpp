@@ -71,25 +71,37 @@ TEST(ProgramStart, ADataFolderThatCannotBeMadeEndsTheStartWithItsReason) {
     bool as_other_user = false;
   };
   const Case cases[] = {
-      {"a file as the data folder's parent", [](const auto& home) { home.file(".local/share", "oops"); }, {},
-       ".local/share", "{}/.local/share is not a folder"},
-      {"a file named by XDG_DATA_HOME", [](const auto& home) { home.file("data-home", "oops"); },
-       {"XDG_DATA_HOME={}/data-home"}, "data-home", "{}/data-home is not a folder"},
+      {"a file as the data folder's parent",
+       [](const auto& home) { home.file(".local/share", "oops"); },
+       {},
+       ".local/share",
+       "{}/.local/share is not a folder"},
+      {"a file named by XDG_DATA_HOME",
+       [](const auto& home) { home.file("data-home", "oops"); },
+       {"XDG_DATA_HOME={}/data-home"},
+       "data-home",
+       "{}/data-home is not a folder"},
       {"a file in the data folder's place",
-       [](const auto& home) { home.file(".local/share/" + identifier() + "-webview", "oops"); }, {},
-       ".local/share", "{}/.local/share/" + identifier() + "-webview is not a folder"},
+       [](const auto& home) { home.file(".local/share/" + identifier() + "-webview", "oops"); },
+       {},
+       ".local/share",
+       "{}/.local/share/" + identifier() + "-webview is not a folder"},
       {"a parent that cannot be written into",
        [](const auto& home) {
          home.folder(".local");
          ::chmod(home.path(".local").c_str(), 0500);
        },
-       {}, ".local/share", "cannot write into {}/.local: Permission denied", true},
+       {},
+       ".local/share",
+       "cannot write into {}/.local: Permission denied",
+       true},
   };
   for (const auto& c : cases) {
     testing::TempHome home;
     c.break_home(home);
     const auto fill = [&](std::string text) {
-      for (std::size_t at; (at = text.find("{}")) != std::string::npos;) text.replace(at, 2, home.root().string());
+      for (std::size_t at; (at = text.find("{}")) != std::string::npos;)
+        text.replace(at, 2, home.root().string());
       return text;
     };
     if (c.as_other_user) {

@@ -138,19 +138,17 @@ nlohmann::json Host::eval_in_world(const std::string& body, const char* world) c
         s.done = true;
       },
       new std::shared_ptr<State>(state));  // NOLINT(cppcoreguidelines-owning-memory): the callback owns it
-  if (!pump_until([&] { return state->done; }, 15000)) return {{"thrown", "timed out"}};
+  if (!pump_until([&] { return state->done; })) return {{"thrown", "timed out"}};
   return state->result;
 }
 
 bool Host::wait_ready() const {
-  if (!pump_until([&] { return !webkit_web_view_is_loading(main().view()); }, 15000)) return false;
-  return pump_until(
-      [&] {
-        return eval(
-                   "return document.readyState === 'complete' && typeof window.__QUILLMOOR__ === "
-                   "'object';") == true;
-      },
-      15000);
+  if (!pump_until([&] { return !webkit_web_view_is_loading(main().view()); })) return false;
+  return pump_until([&] {
+    return eval(
+               "return document.readyState === 'complete' && typeof window.__QUILLMOOR__ === "
+               "'object';") == true;
+  });
 }
 
 bool Host::load(const std::string& uri) const {

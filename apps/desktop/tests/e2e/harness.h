@@ -13,8 +13,9 @@
 namespace qm::e2e {
 
 /// How long a wait lasts unless told otherwise: generous, since the window tests must pass on a
-/// machine busy with other builds; a condition that never comes true still fails, only later.
-inline constexpr int kDefaultWaitMs = 30000;
+/// machine busy with other builds (a load of 70 on 15 cores, or two loaded cores); a condition that
+/// never comes true still fails, only later. Waits end as soon as their condition holds.
+inline constexpr int kDefaultWaitMs = 90000;
 
 /// Paths of the temporary home the e2e process runs in (set before GTK starts).
 struct TestHome {

@@ -33,7 +33,7 @@ void activate(const Host& host) {
   GtkWindow* window = host.main().window();
   if (!gtk_window_is_active(window)) {
     gtk_window_present(window);
-    (void)host.pump_until([&] { return gtk_window_is_active(window) == TRUE; }, 2000);
+    (void)host.pump_until([&] { return gtk_window_is_active(window) == TRUE; }, kDefaultWaitMs / 9);
   }
 }
 
@@ -48,7 +48,8 @@ int seen(const Host& host, const char* kind) {
       // Where the button went down, before the page could react to it (and draw the element anew).
       "  window.addEventListener('mousedown', (e) => {"
       "    const [el, find] = window.__qmClickTarget ?? [];"
-      "    (window.__qmPressed ??= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
+      "    (window.__qmPressed ?"
+      "?= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
       "  }, true);"
       "}"
       "return window.__qmInputSeen[" +
@@ -57,7 +58,7 @@ int seen(const Host& host, const char* kind) {
 }
 
 bool wait_seen(const Host& host, const char* kind, int count) {
-  return host.pump_until([&] { return seen(host, kind) >= count; }, 5000);
+  return host.pump_until([&] { return seen(host, kind) >= count; });
 }
 
 GdkWindow* view_window(const Host& host) { return gtk_widget_get_window(GTK_WIDGET(host.main().view())); }
@@ -129,7 +130,7 @@ std::optional<std::pair<double, double>> centre_of(const Host& host, const std::
         box = host.eval(measure);
         return box != "covered";
       },
-      5000);
+      kDefaultWaitMs / 6);
   if (!box.is_array()) return std::nullopt;
   return std::pair{box[0].get<double>(), box[1].get<double>()};
 }

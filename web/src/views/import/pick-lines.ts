@@ -6,7 +6,9 @@ const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one :
 /** The one line of a picked folder that held nothing to import, saying what it did hold. */
 export function nothingToImport(folder: CopiedFolder): string {
   const held = [
-    folder.links.length > 0 ? `${plural(folder.links.length, "symbolic link", "symbolic links")}, which are not followed` : "",
+    folder.links.length > 0
+      ? `${plural(folder.links.length, "symbolic link", "symbolic links")}, which ${folder.links.length === 1 ? "is" : "are"} not followed`
+      : "",
     folder.tooDeep.length > 0 ? `${plural(folder.tooDeep.length, "folder", "folders")} nested too deep` : "",
     folder.skipped > 0 ? `${plural(folder.skipped, "file", "files")} that could not be read` : "",
   ].filter(Boolean);

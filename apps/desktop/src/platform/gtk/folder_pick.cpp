@@ -193,6 +193,11 @@ void on_pick_message(WebKitUserContentManager*, WebKitJavascriptResult* message,
     });
     return;
   }
+  if (text == "folder" && state->job) {
+    // The web view opens no second chooser while one is answered: the ask is told at once.
+    tell_page(*state, {{"busy", kBusy}}, [] {});
+    return;
+  }
   state->next_is_folder = text == "folder";
 }
 

@@ -144,6 +144,10 @@ bool GtkPlatform::toggle_maximize(std::string_view label) {
   return true;
 }
 
+void GtkPlatform::run_on_request_thread(std::function<void()> task) {
+  invoke_on_main_thread(std::move(task));
+}
+
 void GtkPlatform::run_page_callback(std::string_view window, std::uint64_t id,
                                     const nlohmann::json& payload) {
   const std::string script = "window.__QUILLMOOR__ && window.__QUILLMOOR__.runCallback(" +

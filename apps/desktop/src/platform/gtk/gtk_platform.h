@@ -28,6 +28,7 @@ class GtkPlatform final : public Platform {
   std::optional<MonitorInfo> primary_monitor() const override;
   std::optional<PixelPoint> cursor_position() const override;
   bool toggle_maximize(std::string_view label) override;
+  void run_on_request_thread(std::function<void()> task) override;
   void run_page_callback(std::string_view window, std::uint64_t id, const nlohmann::json& payload) override;
   Result<void> run(const HostWiring& wiring) override;
 

@@ -32,7 +32,8 @@ Result<void> make_usable_folder(const fs::path& folder) {
   struct stat info {};
   if (::stat(folder.c_str(), &info) == 0) {
     if (!S_ISDIR(info.st_mode)) return fail(folder.string() + " is not a folder");
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail("cannot write into " + folder.string() + ": " + reason(errno));
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+      return fail("cannot write into " + folder.string() + ": " + reason(errno));
     return {};
   }
   // Missing, or something on the way is no folder: the parents say which.
