@@ -196,6 +196,36 @@ bool answer_message_box(int response) {
   return true;
 }
 
+int message_box_default_response() {
+  GtkMessageDialog* box = open_message_box();
+  GtkWidget* button = box != nullptr ? gtk_window_get_default_widget(GTK_WINDOW(box)) : nullptr;
+  return button != nullptr ? gtk_dialog_get_response_for_widget(GTK_DIALOG(box), button) : 0;
+}
+
+bool press_key_in_message_box(guint keyval) {
+  GtkMessageDialog* box = open_message_box();
+  if (box == nullptr) return false;
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(box));
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                    &count);
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  g_free(keys);
+  return true;
+}
+
 LoopGapMeter::LoopGapMeter() : last_us_(g_get_monotonic_time()), start_us_(last_us_) {
   source_ = g_timeout_add(10, &LoopGapMeter::tick, this);
 }

@@ -105,5 +105,9 @@ class LoopGapMeter {
 std::string message_box_text();
 /// Answers the open message box (GTK response id); false when none is open.
 bool answer_message_box(int response);
+/// The response of the open message box's default button (what Enter gives); 0 when it has none.
+int message_box_default_response();
+/// Presses and releases `keyval` in the open message box, as the keyboard does; false when none is open.
+bool press_key_in_message_box(guint keyval);
 
 }  // namespace qm::e2e

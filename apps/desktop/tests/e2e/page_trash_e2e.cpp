@@ -52,5 +52,30 @@ TEST(PageTrash, DeleteGoesOnlyAfterYes) {
   EXPECT_TRUE(message_box_text().empty());
 }
 
+// The question is one whose Yes cannot be undone: Enter, the default, answers No.
+TEST(PageTrash, EnterAnswersNoToPermanentDelete) {
+  Host& host = shared_host();
+  ASSERT_TRUE(host.load("quillmoor://app/trash?devapi"));
+  ASSERT_TRUE(wait_for(host, "window.__qm_store !== undefined"));
+  const auto id = host.eval(
+      "const note = await window.__qm_store.createNote({ title: 'Kept by Enter', content: 'x' });"
+      "await window.__qm_store.updateNote(note.id, { archived: true });"
+      "return note.id;");
+  ASSERT_TRUE(id.is_string()) << id.dump();
+  ASSERT_TRUE(host.load("quillmoor://app/trash"));
+  const std::string row = "[data-testid=trash-row]";
+  ASSERT_TRUE(
+      wait_for(host, "document.querySelector('[data-testid=trash-title]')?.textContent === 'Kept by Enter'"));
+  ASSERT_TRUE(page::hover(host, row));
+  ASSERT_TRUE(page::click_text(host, row + " button", "Delete"));
+  ASSERT_TRUE(host.pump_until([] { return message_box_text() == kQuestion; })) << message_box_text();
+  EXPECT_EQ(message_box_default_response(), GTK_RESPONSE_NO);
+  ASSERT_TRUE(press_key_in_message_box(GDK_KEY_Return));
+  ASSERT_TRUE(host.pump_until([] { return message_box_text().empty(); }));
+  host.pump_for(300);  // a Yes would have deleted it by now
+  EXPECT_TRUE(stored(host, id.get<std::string>()));
+  EXPECT_TRUE(wait_for(host, "document.querySelector(" + js_string(row) + ") !== null"));
+}
+
 }  // namespace
 }  // namespace qm::e2e

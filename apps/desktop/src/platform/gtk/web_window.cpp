@@ -146,7 +146,19 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
   // world, which is injected into the top frame only, so every message comes from the top frame.
   const char* uri = webkit_web_view_get_uri(self->view_);
   const RequestSender sender{self->label_, origin_of(uri ? uri : ""), SenderFrame::Top};
-  self->wiring_.on_bridge_request(sender, text.get(), std::move(answer));
+  const std::string_view received = text ? text.get() : "";
+  if (!is_request_piece(received)) {
+    self->wiring_.on_bridge_request(sender, received, std::move(answer));
+    return TRUE;
+  }
+  auto whole = self->pieces_.add(received);
+  if (!whole.is_ok()) {
+    answer(fail(whole.error_message()));
+  } else if (!whole.value()) {
+    answer(CommandResult::ok());  // more to come
+  } else {
+    self->wiring_.on_bridge_request(sender, *whole.value(), std::move(answer));
+  }
   return TRUE;
 }
 
@@ -154,6 +166,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   auto* self = static_cast<WebWindow*>(self_ptr);
   if (event != WEBKIT_LOAD_COMMITTED) return;
   // A committed load is a new document: whatever the old one registered with the host is gone.
+  self->pieces_.clear();
   if (self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
   // The navigation policy cannot tell the top frame from a child, so about:blank and blob: pass it;
   // in the top frame they would leave the application. Back to the application's own page.
