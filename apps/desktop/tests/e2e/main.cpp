@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,39 +81,35 @@ int run_phase(const std::string& phase) {
 // that outlives the test's home (the desktop's, or one that dbus-launch starts for the display on
 // the first connection) names an accessibility bus inside a home that is gone, and the web
 // process's sandbox refuses to start over a folder that is not there.
-class OwnSessionBus {
- public:
-  explicit OwnSessionBus(const std::string& root) {
-    if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
-    gchar* daemon = g_find_program_in_path("dbus-daemon");
-    if (daemon == nullptr) return;  // no bus at all: nothing can outlive the home either
-    // The accessibility bus puts its socket under the runtime folder of the bus that starts it.
-    const std::string runtime = root + "/runtime";
-    g_mkdir_with_parents(runtime.c_str(), 0700);
-    gchar** env = g_environ_setenv(g_get_environ(), "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
-    gchar* argv[] = {daemon, const_cast<gchar*>("--session"), const_cast<gchar*>("--nofork"),
-                     const_cast<gchar*>("--print-address=1"), nullptr};
-    gint out = -1;
-    if (g_spawn_async_with_pipes(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, &pid_, nullptr, &out,
-                                 nullptr, nullptr)) {
-      std::string address;
-      char c = 0;
-      while (::read(out, &c, 1) == 1 && c != '\n') address += c;
-      ::close(out);
-      if (!address.empty()) g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
-    }
-    g_strfreev(env);
-    g_free(daemon);
+void start_own_session_bus(const std::string& root) {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  gchar* daemon = g_find_program_in_path("dbus-daemon");
+  if (daemon == nullptr) return;  // no bus at all: nothing can outlive the home either
+  // The accessibility bus puts its socket under the runtime folder of the bus that starts it.
+  const std::string runtime = root + "/runtime";
+  g_mkdir_with_parents(runtime.c_str(), 0700);
+  gchar** env = g_environ_setenv(g_get_environ(), "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
+  gchar* argv[] = {daemon, const_cast<gchar*>("--session"), const_cast<gchar*>("--nofork"),
+                   const_cast<gchar*>("--print-address=1"), nullptr};
+  gint out = -1;
+  // The bus ends with this process, never before it: GLib ends a process whose session bus
+  // goes away under it. A child of this process itself (not reaped through an intermediate one),
+  // so that it hears this process end.
+  const GSpawnChildSetupFunc end_with_parent = [](gpointer) { ::prctl(PR_SET_PDEATHSIG, SIGTERM); };
+  GPid pid = 0;
+  if (g_spawn_async_with_pipes(
+          nullptr, argv, env,
+          static_cast<GSpawnFlags>(G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD), end_with_parent,
+          nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
+    std::string address;
+    char c = 0;
+    while (::read(out, &c, 1) == 1 && c != '\n') address += c;
+    ::close(out);
+    if (!address.empty()) g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
   }
-  ~OwnSessionBus() {
-    if (pid_ > 0) ::kill(pid_, SIGTERM);
-  }
-  OwnSessionBus(const OwnSessionBus&) = delete;
-  OwnSessionBus& operator=(const OwnSessionBus&) = delete;
-
- private:
-  GPid pid_ = 0;
-};
+  g_strfreev(env);
+  g_free(daemon);
+}
 
 }  // namespace
 
@@ -126,12 +123,9 @@ int main(int argc, char** argv) {
   const std::string root = g_mkdtemp(pattern);
   qm::e2e::make_test_home(root);
   ::testing::InitGoogleTest(&argc, argv);
-  int result = 0;
-  {
-    const OwnSessionBus bus(root);
-    result = RUN_ALL_TESTS();
-    qm::e2e::close_shared_host();
-  }
+  start_own_session_bus(root);
+  const int result = RUN_ALL_TESTS();
+  qm::e2e::close_shared_host();
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   return result;

@@ -102,6 +102,7 @@ TEST(PagePick, APickWhoseDocumentWentAwayIsAbandonedAndItsCopyRemoved) {
     ASSERT_TRUE(host.wait_ready());
   }
   // The new document knows of no pick, and no copy is left for it.
+  ASSERT_TRUE(wait_for(host, "document.querySelector('[data-testid=import-source-obsidian]') !== null"));
   ASSERT_TRUE(click(host, "[data-testid=import-source-obsidian]"));
   EXPECT_TRUE(wait_for(host, pick_button("textContent") + " === 'Select Folder' && " +
                                  pick_button("disabled") + " === false"));
