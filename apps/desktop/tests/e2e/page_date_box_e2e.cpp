@@ -80,7 +80,8 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
   ASSERT_TRUE(digits.is_string()) << digits.dump();
   ASSERT_TRUE(open_editor(host));
   focus_box(host);
-  page::type_text(host, digits.get<std::string>());
+  // As a person types it: a segment takes the digits that come within a moment as one entry.
+  page::type_text_at_once(host, digits.get<std::string>());
   press_key(host, GDK_KEY_Tab);
   EXPECT_TRUE(host.pump_until([&] { return stored_due_day(host) == "2031-05-17"; })) << stored_due_day(host);
 

@@ -135,11 +135,8 @@ std::optional<std::pair<double, double>> centre_of(const Host& host, const std::
   return std::pair{box[0].get<double>(), box[1].get<double>()};
 }
 
-}  // namespace
-
-void press_key(const Host& host, guint keyval, GdkModifierType modifiers) {
-  activate(host);
-  const int before = seen(host, "keyup");
+// Hands one key's press and release to the window; the page gets them later.
+void send_key(const Host& host, guint keyval, GdkModifierType modifiers) {
   GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.main().window()));
   for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
@@ -153,7 +150,27 @@ void press_key(const Host& host, guint keyval, GdkModifierType modifiers) {
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
+}
+
+}  // namespace
+
+void press_key(const Host& host, guint keyval, GdkModifierType modifiers) {
+  activate(host);
+  const int before = seen(host, "keyup");
+  send_key(host, keyval, modifiers);
   (void)wait_seen(host, "keyup", before + 1);
+}
+
+void type_text_at_once(const Host& host, std::string_view text) {
+  activate(host);
+  const int before = seen(host, "keyup");
+  int keys = 0;
+  const std::string owned(text);
+  for (const gchar* at = owned.c_str(); *at != '\0'; at = g_utf8_next_char(at), ++keys) {
+    const gunichar ch = g_utf8_get_char(at);
+    send_key(host, ch == '\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(ch), GdkModifierType{});
+  }
+  (void)wait_seen(host, "keyup", before + keys);
 }
 
 void type_text(const Host& host, std::string_view text) {

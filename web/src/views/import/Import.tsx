@@ -73,6 +73,7 @@ const Import: Component = () => {
     setSourceId(id);
     setResult(null);
     setStopped(null);
+    clearFolderPickEnd();
   };
 
   const openPicker = () => {

@@ -75,7 +75,7 @@ Result<StartFolders> prepare_start_folders(const fs::path& former_data, const fs
     }
     return folders;
   }
-  const std::string why = cache_made.error_message();
+  const std::string& why = cache_made.error_message();
   std::cerr << "quillmoor: the cache folder cannot be used (" << why
             << "); caches go to a temporary folder\n";
   folders.picks_refused =
