@@ -153,9 +153,10 @@ TEST(PagePick, TheResultNamesWhatTheCopyRenamedAndLeftOut) {
   EXPECT_EQ(line("import-links"), "⏭ 1 link not followed· Mixed/linked.md");
   EXPECT_EQ(line("import-renamed"),
             "✎ 1 name could not be read and was renamed· Mixed/caf\\xE9.md → Mixed/café.md");
-  EXPECT_NE(line("import-too-deep").find("⏭ 1 folder skipped (nested too deep)· Mixed/Deep/" + level),
-            std::string::npos)
-      << line("import-too-deep");
+  // Named by its start and its end: the whole path runs to thousands of characters.
+  const std::string deep = line("import-too-deep");
+  EXPECT_TRUE(deep.starts_with("⏭ 1 folder skipped (nested too deep)· Mixed/Deep/ddd")) << deep;
+  EXPECT_NE(deep.find("ddd…ddd"), std::string::npos) << deep;
   EXPECT_EQ(stored_vault_notes(host, "Mixed "), 2);
 }
 
