@@ -202,27 +202,33 @@ int message_box_default_response() {
   return button != nullptr ? gtk_dialog_get_response_for_widget(GTK_DIALOG(box), button) : 0;
 }
 
-bool press_key_in_message_box(guint keyval) {
-  GtkMessageDialog* box = open_message_box();
-  if (box == nullptr) return false;
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(box));
+void send_key_events(GdkWindow* window, guint keyval, GdkModifierType modifiers) {
   GdkKeymapKey* keys = nullptr;
   gint count = 0;
   gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
                                     &count);
+  // The hardware key that gives `keyval` on this display, as a real key press carries it.
+  const auto keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : guint16{0};
+  g_free(keys);
   for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
     GdkEvent* event = gdk_event_new(type);
     event->key.window = GDK_WINDOW(g_object_ref(window));
     event->key.send_event = TRUE;
     event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
     event->key.keyval = keyval;
-    event->key.hardware_keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : 0;
+    event->key.hardware_keycode = keycode;
     gdk_event_set_device(event,
                          gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_main_do_event(event);
     gdk_event_free(event);
   }
-  g_free(keys);
+}
+
+bool press_key_in_message_box(guint keyval) {
+  GtkMessageDialog* box = open_message_box();
+  if (box == nullptr) return false;
+  send_key_events(gtk_widget_get_window(GTK_WIDGET(box)), keyval);
   return true;
 }
 

@@ -107,6 +107,8 @@ std::string message_box_text();
 bool answer_message_box(int response);
 /// The response of the open message box's default button (what Enter gives); 0 when it has none.
 int message_box_default_response();
+/// Hands a key's press and release to `window` as the keyboard would; the window handles them later.
+void send_key_events(GdkWindow* window, guint keyval, GdkModifierType modifiers = GdkModifierType{});
 /// Presses and releases `keyval` in the open message box, as the keyboard does; false when none is open.
 bool press_key_in_message_box(guint keyval);
 

@@ -9,24 +9,7 @@
 namespace qm::e2e::page {
 namespace {
 
-GdkDevice* keyboard() {
-  return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
-}
 GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
-
-// The hardware key that gives `keyval` on this display, as a real key press would carry it.
-guint16 keycode_for(guint keyval) {
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  guint16 code = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &count) &&
-      count > 0) {
-    code = static_cast<guint16>(keys[0].keycode);
-  }
-  g_free(keys);
-  return code;
-}
 
 // Input only reaches the page of the active window.
 void activate(const Host& host) {
@@ -137,19 +120,7 @@ std::optional<std::pair<double, double>> centre_of(const Host& host, const std::
 
 // Hands one key's press and release to the window; the page gets them later.
 void send_key(const Host& host, guint keyval, GdkModifierType modifiers) {
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.main().window()));
-  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(window));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.state = modifiers;
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode_for(keyval);
-    gdk_event_set_device(event, keyboard());
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
+  send_key_events(gtk_widget_get_window(GTK_WIDGET(host.main().window())), keyval, modifiers);
 }
 
 }  // namespace
