@@ -79,14 +79,16 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
       "return parts.map((p) => p.value).join('');");
   ASSERT_TRUE(digits.is_string()) << digits.dump();
   ASSERT_TRUE(open_editor(host));
+  // The box shows the task's day before it is typed into (a loaded machine draws it late).
+  ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(due)));
   focus_box(host);
-  // As a person types it: a segment takes the digits that come within a moment as one entry.
-  page::type_text_at_once(host, digits.get<std::string>());
+  page::type_text(host, digits.get<std::string>());
   press_key(host, GDK_KEY_Tab);
   EXPECT_TRUE(host.pump_until([&] { return stored_due_day(host) == "2031-05-17"; })) << stored_due_day(host);
 
   // Cleared segment by segment: no due date, also after a reload.
   ASSERT_TRUE(open_editor(host));
+  ASSERT_TRUE(wait_for(host, kBox + ".value === '2031-05-17'"));
   focus_box(host);
   for (const guint key :
        {GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace}) {

@@ -18,10 +18,6 @@ void press_key(const Host& host, guint keyval, GdkModifierType modifiers = GdkMo
 /// Types UTF-8 text key by key; "\n" is the Return key. Like every action here, it returns once the
 /// page has handled the input; what the page does later (a store write) is for the caller to await.
 void type_text(const Host& host, std::string_view text);
-/// Types UTF-8 text as a quick typist does: every key goes to the page before the first is handled,
-/// then this waits until the page has handled them all. For fields that take what comes within a
-/// moment as one entry (a date box's segment), which a loaded machine's slow round trips would split.
-void type_text_at_once(const Host& host, std::string_view text);
 /// Scrolls the first element matching `selector` into view and, once it holds still and nothing lies
 /// over it, clicks its centre with the primary button; false when no such element is shown or the
 /// click reached something else. `modifiers` are held during the click.

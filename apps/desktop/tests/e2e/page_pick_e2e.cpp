@@ -25,6 +25,12 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Where a test leaves what is to be looked at by a person (the window's snapshots).
+std::string output_file(const char* name) {
+  fs::create_directories(QM_E2E_OUTPUT_DIR);
+  return (fs::path(QM_E2E_OUTPUT_DIR) / name).string();
+}
+
 fs::path mirror() { return fs::path(current_home().cache) / "app.quillmoor.desktop" / "folder-picks"; }
 
 std::string pick_button(const std::string& property) {
@@ -78,6 +84,7 @@ TEST(PagePick, ASecondPickDuringACopyIsToldSoAndTheFirstIsImported) {
                          "being copied') === true"))
         << shown_view(host);
     EXPECT_EQ(page::open_chooser(), nullptr) << "a second chooser opened";
+    (void)host.snapshot(output_file("import-copying.png"));
   }
   ASSERT_TRUE(wait_for(host,
                        "document.querySelector('[data-testid=import-result]')?.textContent.includes('✓ 40 "
@@ -158,6 +165,7 @@ TEST(PagePick, TheResultNamesWhatTheCopyRenamedAndLeftOut) {
   EXPECT_TRUE(deep.starts_with("⏭ 1 folder skipped (nested too deep)· Mixed/Deep/ddd")) << deep;
   EXPECT_NE(deep.find("ddd…ddd"), std::string::npos) << deep;
   EXPECT_EQ(stored_vault_notes(host, "Mixed "), 2);
+  (void)host.snapshot(output_file("import-left-out.png"));
 }
 
 TEST(PagePick, AFolderOfLinksOnlySaysSoInOneLine) {
