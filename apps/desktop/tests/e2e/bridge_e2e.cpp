@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 
 #include "e2e/shared_host.h"
@@ -30,6 +31,38 @@ TEST(Bridge, AnswersHostCommandsAndRejectsUnknownOnes) {
   EXPECT_TRUE(result["confirm"].contains("error")) << result.dump();
   EXPECT_EQ(result["handlerHidden"], "undefined");
   EXPECT_EQ(result["frozen"], true);
+}
+
+// A request of 50 MB is read away from the main loop: the window answers other calls meanwhile. How
+// long the loop went without turning is reported, not judged (it follows the machine's load).
+TEST(Bridge, A50MegabyteRequestIsAnsweredWhileTheWindowGoesOnAnswering) {
+  Host& host = shared_host();
+  ASSERT_TRUE(host.load("quillmoor://app/"));
+  LoopGapMeter gaps;
+  const auto result = host.eval(R"(
+    const q = window.__QUILLMOOR__;
+    const big = 'x'.repeat(50 * 1024 * 1024);
+    let answered = 0, answeredBefore = 0, bigDone = false;
+    const others = setInterval(() => q.invoke('check_for_updates').then(() => {
+      answered++;
+      if (!bigDone) answeredBefore++;
+    }), 10);
+    const started = performance.now();
+    const answer = await q.invoke('get_data_dir', { text: big });
+    bigDone = true;
+    const ms = performance.now() - started;
+    clearInterval(others);
+    return { answer, answeredBefore, ms };)");
+  ASSERT_TRUE(result.contains("answer")) << result.dump();
+  EXPECT_TRUE(result["answer"].is_string() &&
+              result["answer"].get<std::string>().ends_with("/" + host.manifest().identifier))
+      << result.dump();
+  EXPECT_GE(result["answeredBefore"].get<int>(), 1)
+      << "no other call was answered while the request was read";
+  std::cout << "50 MB request answered after " << result["ms"].get<double>() << " ms; "
+            << result["answeredBefore"] << " other calls answered meanwhile; the main loop's longest gap "
+            << gaps.longest_ms() << " ms" << std::endl;
+  ::testing::Test::RecordProperty("longest_loop_gap_ms", std::to_string(gaps.longest_ms()));
 }
 
 TEST(Bridge, FramesGetNoBridge) {

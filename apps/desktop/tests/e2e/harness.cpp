@@ -138,19 +138,17 @@ nlohmann::json Host::eval_in_world(const std::string& body, const char* world) c
         s.done = true;
       },
       new std::shared_ptr<State>(state));  // NOLINT(cppcoreguidelines-owning-memory): the callback owns it
-  if (!pump_until([&] { return state->done; }, 15000)) return {{"thrown", "timed out"}};
+  if (!pump_until([&] { return state->done; })) return {{"thrown", "timed out"}};
   return state->result;
 }
 
 bool Host::wait_ready() const {
-  if (!pump_until([&] { return !webkit_web_view_is_loading(main().view()); }, 15000)) return false;
-  return pump_until(
-      [&] {
-        return eval(
-                   "return document.readyState === 'complete' && typeof window.__QUILLMOOR__ === "
-                   "'object';") == true;
-      },
-      15000);
+  if (!pump_until([&] { return !webkit_web_view_is_loading(main().view()); })) return false;
+  return pump_until([&] {
+    return eval(
+               "return document.readyState === 'complete' && typeof window.__QUILLMOOR__ === "
+               "'object';") == true;
+  });
 }
 
 bool Host::load(const std::string& uri) const {
@@ -195,6 +193,42 @@ bool answer_message_box(int response) {
   GtkMessageDialog* box = open_message_box();
   if (box == nullptr) return false;
   gtk_dialog_response(GTK_DIALOG(box), response);
+  return true;
+}
+
+int message_box_default_response() {
+  GtkMessageDialog* box = open_message_box();
+  GtkWidget* button = box != nullptr ? gtk_window_get_default_widget(GTK_WINDOW(box)) : nullptr;
+  return button != nullptr ? gtk_dialog_get_response_for_widget(GTK_DIALOG(box), button) : 0;
+}
+
+void send_key_events(GdkWindow* window, guint keyval, GdkModifierType modifiers) {
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                    &count);
+  // The hardware key that gives `keyval` on this display, as a real key press carries it.
+  const auto keycode = count > 0 ? static_cast<guint16>(keys[0].keycode) : guint16{0};
+  g_free(keys);
+  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.state = modifiers;
+    event->key.keyval = keyval;
+    event->key.hardware_keycode = keycode;
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+}
+
+bool press_key_in_message_box(guint keyval) {
+  GtkMessageDialog* box = open_message_box();
+  if (box == nullptr) return false;
+  send_key_events(gtk_widget_get_window(GTK_WIDGET(box)), keyval);
   return true;
 }
 

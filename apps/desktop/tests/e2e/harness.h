@@ -13,8 +13,9 @@
 namespace qm::e2e {
 
 /// How long a wait lasts unless told otherwise: generous, since the window tests must pass on a
-/// machine busy with other builds; a condition that never comes true still fails, only later.
-inline constexpr int kDefaultWaitMs = 30000;
+/// machine busy with other builds (a load of 70 on 15 cores, or two loaded cores); a condition that
+/// never comes true still fails, only later. Waits end as soon as their condition holds.
+inline constexpr int kDefaultWaitMs = 90000;
 
 /// Paths of the temporary home the e2e process runs in (set before GTK starts).
 struct TestHome {
@@ -104,5 +105,11 @@ class LoopGapMeter {
 std::string message_box_text();
 /// Answers the open message box (GTK response id); false when none is open.
 bool answer_message_box(int response);
+/// The response of the open message box's default button (what Enter gives); 0 when it has none.
+int message_box_default_response();
+/// Hands a key's press and release to `window` as the keyboard would; the window handles them later.
+void send_key_events(GdkWindow* window, guint keyval, GdkModifierType modifiers = GdkModifierType{});
+/// Presses and releases `keyval` in the open message box, as the keyboard does; false when none is open.
+bool press_key_in_message_box(guint keyval);
 
 }  // namespace qm::e2e

@@ -1,6 +1,11 @@
 // Entry of the end-to-end tests. Each test process gets a temporary home with its own XDG
 // folders; "--phase=write|read --home=DIR" runs one half of the restart test as a child.
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
@@ -51,7 +56,7 @@ int run_phase(const std::string& phase) {
       return 2;
     }
     host.main().request_close();
-    if (!host.pump_until([&] { return !host.platform().has_open_windows(); }, 8000)) return 3;
+    if (!host.pump_until([&] { return !host.platform().has_open_windows(); })) return 3;
     host.pump_for(500);  // let the storage processes flush
     return 0;
   }
@@ -72,6 +77,40 @@ int run_phase(const std::string& phase) {
   return 0;
 }
 
+// A session bus of the tests' own, for as long as this process runs, unless one is given. A bus
+// that outlives the test's home (the desktop's, or one that dbus-launch starts for the display on
+// the first connection) names an accessibility bus inside a home that is gone, and the web
+// process's sandbox refuses to start over a folder that is not there.
+void start_own_session_bus(const std::string& root) {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  gchar* daemon = g_find_program_in_path("dbus-daemon");
+  if (daemon == nullptr) return;  // no bus at all: nothing can outlive the home either
+  // The accessibility bus puts its socket under the runtime folder of the bus that starts it.
+  const std::string runtime = root + "/runtime";
+  g_mkdir_with_parents(runtime.c_str(), 0700);
+  gchar** env = g_environ_setenv(g_get_environ(), "XDG_RUNTIME_DIR", runtime.c_str(), TRUE);
+  gchar* argv[] = {daemon, const_cast<gchar*>("--session"), const_cast<gchar*>("--nofork"),
+                   const_cast<gchar*>("--print-address=1"), nullptr};
+  gint out = -1;
+  // The bus ends with this process, never before it: GLib ends a process whose session bus
+  // goes away under it. A child of this process itself (not reaped through an intermediate one),
+  // so that it hears this process end.
+  const GSpawnChildSetupFunc end_with_parent = [](gpointer) { ::prctl(PR_SET_PDEATHSIG, SIGTERM); };
+  GPid pid = 0;
+  if (g_spawn_async_with_pipes(
+          nullptr, argv, env,
+          static_cast<GSpawnFlags>(G_SPAWN_STDERR_TO_DEV_NULL | G_SPAWN_DO_NOT_REAP_CHILD), end_with_parent,
+          nullptr, &pid, nullptr, &out, nullptr, nullptr)) {
+    std::string address;
+    char c = 0;
+    while (::read(out, &c, 1) == 1 && c != '\n') address += c;
+    ::close(out);
+    if (!address.empty()) g_setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), TRUE);
+  }
+  g_strfreev(env);
+  g_free(daemon);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +123,7 @@ int main(int argc, char** argv) {
   const std::string root = g_mkdtemp(pattern);
   qm::e2e::make_test_home(root);
   ::testing::InitGoogleTest(&argc, argv);
+  start_own_session_bus(root);
   const int result = RUN_ALL_TESTS();
   qm::e2e::close_shared_host();
   std::error_code ignored;

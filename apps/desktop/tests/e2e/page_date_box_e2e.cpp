@@ -79,6 +79,8 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
       "return parts.map((p) => p.value).join('');");
   ASSERT_TRUE(digits.is_string()) << digits.dump();
   ASSERT_TRUE(open_editor(host));
+  // The box shows the task's day before it is typed into (a loaded machine draws it late).
+  ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(due)));
   focus_box(host);
   page::type_text(host, digits.get<std::string>());
   press_key(host, GDK_KEY_Tab);
@@ -86,6 +88,7 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
 
   // Cleared segment by segment: no due date, also after a reload.
   ASSERT_TRUE(open_editor(host));
+  ASSERT_TRUE(wait_for(host, kBox + ".value === '2031-05-17'"));
   focus_box(host);
   for (const guint key :
        {GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace}) {

@@ -9,31 +9,14 @@
 namespace qm::e2e::page {
 namespace {
 
-GdkDevice* keyboard() {
-  return gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
-}
 GdkDevice* pointer() { return gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())); }
-
-// The hardware key that gives `keyval` on this display, as a real key press would carry it.
-guint16 keycode_for(guint keyval) {
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  guint16 code = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &count) &&
-      count > 0) {
-    code = static_cast<guint16>(keys[0].keycode);
-  }
-  g_free(keys);
-  return code;
-}
 
 // Input only reaches the page of the active window.
 void activate(const Host& host) {
   GtkWindow* window = host.main().window();
   if (!gtk_window_is_active(window)) {
     gtk_window_present(window);
-    (void)host.pump_until([&] { return gtk_window_is_active(window) == TRUE; }, 2000);
+    (void)host.pump_until([&] { return gtk_window_is_active(window) == TRUE; }, kDefaultWaitMs / 9);
   }
 }
 
@@ -48,7 +31,8 @@ int seen(const Host& host, const char* kind) {
       // Where the button went down, before the page could react to it (and draw the element anew).
       "  window.addEventListener('mousedown', (e) => {"
       "    const [el, find] = window.__qmClickTarget ?? [];"
-      "    (window.__qmPressed ??= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
+      "    (window.__qmPressed ?"
+      "?= []).push(!!el && (el.contains(e.target) || !!find()?.contains(e.target)));"
       "  }, true);"
       "}"
       "return window.__qmInputSeen[" +
@@ -57,7 +41,7 @@ int seen(const Host& host, const char* kind) {
 }
 
 bool wait_seen(const Host& host, const char* kind, int count) {
-  return host.pump_until([&] { return seen(host, kind) >= count; }, 5000);
+  return host.pump_until([&] { return seen(host, kind) >= count; });
 }
 
 GdkWindow* view_window(const Host& host) { return gtk_widget_get_window(GTK_WIDGET(host.main().view())); }
@@ -129,9 +113,14 @@ std::optional<std::pair<double, double>> centre_of(const Host& host, const std::
         box = host.eval(measure);
         return box != "covered";
       },
-      5000);
+      kDefaultWaitMs / 6);
   if (!box.is_array()) return std::nullopt;
   return std::pair{box[0].get<double>(), box[1].get<double>()};
+}
+
+// Hands one key's press and release to the window; the page gets them later.
+void send_key(const Host& host, guint keyval, GdkModifierType modifiers) {
+  send_key_events(gtk_widget_get_window(GTK_WIDGET(host.main().window())), keyval, modifiers);
 }
 
 }  // namespace
@@ -139,19 +128,7 @@ std::optional<std::pair<double, double>> centre_of(const Host& host, const std::
 void press_key(const Host& host, guint keyval, GdkModifierType modifiers) {
   activate(host);
   const int before = seen(host, "keyup");
-  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(host.main().window()));
-  for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->key.window = GDK_WINDOW(g_object_ref(window));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.state = modifiers;
-    event->key.keyval = keyval;
-    event->key.hardware_keycode = keycode_for(keyval);
-    gdk_event_set_device(event, keyboard());
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
+  send_key(host, keyval, modifiers);
   (void)wait_seen(host, "keyup", before + 1);
 }
 

@@ -52,7 +52,7 @@ bool drop_file(const Host& host, const std::string& path, const std::string& sel
   gtk_window_move(GTK_WINDOW(source), 0, 0);
   gtk_window_resize(GTK_WINDOW(source), 4, 4);
   gtk_widget_show(source);
-  (void)host.pump_until([&] { return gtk_widget_get_mapped(source) == TRUE; }, 2000);
+  (void)host.pump_until([&] { return gtk_widget_get_mapped(source) == TRUE; }, kDefaultWaitMs / 9);
   GError* error = nullptr;
   gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &error);
   if (uri == nullptr) {
@@ -85,14 +85,14 @@ bool drop_file(const Host& host, const std::string& path, const std::string& sel
             host.pump_for(50);
             return gdk_drag_context_get_selected_action(drag) != 0;
           },
-          5000);
+          kDefaultWaitMs / 6);
       for (int more = 0; more < 5; ++more) {
         gdk_drag_motion(drag, dest, protocol, x + more, y, GDK_ACTION_COPY, GDK_ACTION_COPY,
                         GDK_CURRENT_TIME);
         host.pump_for(50);
       }
       gdk_drag_drop(drag, GDK_CURRENT_TIME);
-      (void)host.pump_until([&] { return ended; }, 5000);
+      (void)host.pump_until([&] { return ended; }, kDefaultWaitMs / 6);
     }
     g_object_unref(drag);
   }

@@ -51,7 +51,7 @@ nlohmann::json stored_note_with(const Host& host, const std::string& text) {
 // Closes the window as the user does (the window manager's close) and waits until it is gone.
 bool close_window(Host& host) {
   gtk_window_close(host.main().window());
-  return host.pump_until([&] { return !host.platform().has_open_windows(); }, 8000);
+  return host.pump_until([&] { return !host.platform().has_open_windows(); });
 }
 
 // First start on a fresh home: Today makes the journal from the daily template; typing in it is
@@ -204,8 +204,8 @@ nlohmann::json tasks_write(Host& host, const std::string&) {
 
   // Leaving the quick add hides its options row a moment later, which moves the list up: the
   // row is clicked once that has happened, as a person's next click would land.
-  page::click(host, "[data-testid=tasks-view] h1");
-  wait_for(host, "document.querySelector('[data-testid=quick-add-options]') === null");
+  (void)page::click(host, "[data-testid=tasks-view] h1");
+  (void)wait_for(host, "document.querySelector('[data-testid=quick-add-options]') === null");
   report["popupOpened"] = page::click(host, "[data-testid=task-main]") &&
                           page::click(host, "[data-date-picker] button[title='Pick date']") &&
                           wait_for(host, "document.querySelector('[data-date-popup]') !== null");

@@ -49,8 +49,11 @@ TEST(PageShell, TakesTheDesktopPathWithoutAServiceWorker) {
   ASSERT_TRUE(wait_for(host, kTodayShown));
   // Once the journal note is stored, a browser page would show the backup reminder after a reload.
   // Today stores it after drawing, later still on a busy machine.
-  ASSERT_TRUE(
-      host.pump_until([&] { return host.eval(std::string("return ") + kNoteCount + ";").get<int>() >= 1; }));
+  ASSERT_TRUE(host.pump_until([&] {
+    // The database may not be open yet on a busy machine: that answer is no count.
+    const auto count = host.eval(std::string("return ") + kNoteCount + ";");
+    return count.is_number() && count.get<int>() >= 1;
+  }));
   webkit_web_view_reload(host.main().view());
   host.pump_for(100);
   ASSERT_TRUE(host.wait_ready());

@@ -2,6 +2,7 @@
 // question.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "e2e/page_driver_e2e.h"
@@ -22,19 +23,28 @@ bool stored(const Host& host, const std::string& id) {
   return false;
 }
 
+const std::string kRow = "[data-testid=trash-row]";
+
+// A note of `title` put in the Trash, and the Trash open with it shown; its id, or none.
+std::optional<std::string> trashed_note_shown(const Host& host, const std::string& title) {
+  if (!host.load("quillmoor://app/trash?devapi") || !wait_for(host, "window.__qm_store !== undefined"))
+    return {};
+  const auto id = host.eval("const note = await window.__qm_store.createNote({ title: " + js_string(title) +
+                            ", content: 'x' });"
+                            "await window.__qm_store.updateNote(note.id, { archived: true });"
+                            "return note.id;");
+  if (!id.is_string() || !host.load("quillmoor://app/trash") ||
+      !wait_for(host,
+                "document.querySelector('[data-testid=trash-title]')?.textContent === " + js_string(title)))
+    return {};
+  return id.get<std::string>();
+}
+
 TEST(PageTrash, DeleteGoesOnlyAfterYes) {
   Host& host = shared_host();
-  ASSERT_TRUE(host.load("quillmoor://app/trash?devapi"));
-  ASSERT_TRUE(wait_for(host, "window.__qm_store !== undefined"));
-  const auto id = host.eval(
-      "const note = await window.__qm_store.createNote({ title: 'Doomed', content: 'x' });"
-      "await window.__qm_store.updateNote(note.id, { archived: true });"
-      "return note.id;");
-  ASSERT_TRUE(id.is_string()) << id.dump();
-  ASSERT_TRUE(host.load("quillmoor://app/trash"));
-  const std::string row = "[data-testid=trash-row]";
-  ASSERT_TRUE(
-      wait_for(host, "document.querySelector('[data-testid=trash-title]')?.textContent === 'Doomed'"));
+  const auto id = trashed_note_shown(host, "Doomed");
+  ASSERT_TRUE(id);
+  const std::string& row = kRow;
 
   for (const auto& [answer, gone] : {std::pair{GTK_RESPONSE_NO, false}, std::pair{GTK_RESPONSE_YES, true}}) {
     ASSERT_TRUE(page::hover(host, row)) << gone;
@@ -44,12 +54,29 @@ TEST(PageTrash, DeleteGoesOnlyAfterYes) {
     host.pump_for(300);  // an answer acted on is written and the list redrawn by now
     EXPECT_TRUE(host.pump_until([&] {
       const bool shown = host.eval("return document.querySelector(" + js_string(row) + ") !== null;") == true;
-      return stored(host, id.get<std::string>()) != gone && shown != gone;
+      return stored(host, *id) != gone && shown != gone;
     })) << "gone: "
         << gone;
   }
   EXPECT_TRUE(wait_for(host, "document.body.textContent.includes('Trash is empty')"));
   EXPECT_TRUE(message_box_text().empty());
+}
+
+// The question is one whose Yes cannot be undone: Enter, the default, answers No.
+TEST(PageTrash, EnterAnswersNoToPermanentDelete) {
+  Host& host = shared_host();
+  const auto id = trashed_note_shown(host, "Kept by Enter");
+  ASSERT_TRUE(id);
+  const std::string& row = kRow;
+  ASSERT_TRUE(page::hover(host, row));
+  ASSERT_TRUE(page::click_text(host, row + " button", "Delete"));
+  ASSERT_TRUE(host.pump_until([] { return message_box_text() == kQuestion; })) << message_box_text();
+  EXPECT_EQ(message_box_default_response(), GTK_RESPONSE_NO);
+  ASSERT_TRUE(press_key_in_message_box(GDK_KEY_Return));
+  ASSERT_TRUE(host.pump_until([] { return message_box_text().empty(); }));
+  host.pump_for(300);  // a Yes would have deleted it by now
+  EXPECT_TRUE(stored(host, *id));
+  EXPECT_TRUE(wait_for(host, "document.querySelector(" + js_string(row) + ") !== null"));
 }
 
 }  // namespace

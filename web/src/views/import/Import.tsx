@@ -8,11 +8,13 @@ import Gem from "lucide-solid/icons/gem";
 import Apple from "lucide-solid/icons/apple";
 import { useStore } from "../../core/store-context";
 import { sendEvent } from "../../core/events";
-import { onFolderPick, releasePickedFolder, type FolderPickOutcome } from "../../host/folder-pick";
+import { clearFolderPickEnd, folderPickStatus, releasePickedFolder, watchFolderPicks } from "../../host/folder-pick";
 import { IMPORT_SOURCES, parseImport, type ImportSource } from "./formats/parsers";
 import type { ImportResult } from "./formats/import-types";
 import { ImportStoreError, storeImport, type ImportCounts } from "./run-import";
 import { throttleProgress } from "./progress";
+import { deliverPick, pickContext, pickWaiting, startPick, takePicks, type PickContext } from "./pick-session";
+import { leftOutLines, nothingToImport } from "./pick-lines";
 
 const SOURCE_ICONS: Record<ImportSource["id"], (props: { size: number }) => JSX.Element> = {
   markdown: FileText,
@@ -39,18 +41,31 @@ const Import: Component = () => {
   const [progress, setProgress] = createSignal<{ done: number; total: number } | null>(null);
   const [result, setResult] = createSignal<ImportResult | null>(null);
   const [stopped, setStopped] = createSignal<StoppedRun | null>(null);
-  // What the desktop host said about the last folder pick: why it refused it, or what it skipped.
-  const [hostPick, setHostPick] = createSignal<FolderPickOutcome | null>(null);
+  // Where the desktop host's folder pick stands: copying, refused, or copied with what it left out.
+  const [hostPick, setHostPick] = createSignal(folderPickStatus());
   let input: HTMLInputElement | undefined;
-  onCleanup(onFolderPick(setHostPick));
+  onCleanup(watchFolderPicks(setHostPick));
+  const copying = () => hostPick().copying;
   const refusedPick = () => {
-    const pick = hostPick();
-    return pick?.kind === "refused" ? pick.reason : null;
+    const ended = hostPick().ended;
+    return ended?.kind === "refused" ? ended.reason : null;
   };
-  const unreadByHost = () => {
-    const pick = hostPick();
-    return pick?.kind === "copied" ? pick.skipped : 0;
+  const copiedFolder = () => {
+    const ended = hostPick().ended;
+    return ended?.kind === "copied" ? ended.folder : null;
   };
+  const nothingPicked = () => {
+    const folder = copiedFolder();
+    return folder && folder.copied === 0 && !running() && !result() ? nothingToImport(folder) : null;
+  };
+  // A pick still running (or its files waiting) when the view is shown again: its source and options.
+  const shownDuringPick = folderPickStatus().copying !== null || pickWaiting();
+  const resumed = shownDuringPick ? pickContext() : null;
+  if (resumed) {
+    setSourceId(resumed.sourceId);
+    setExtractTags(resumed.extractTags);
+    setPreserveFolders(resumed.preserveFolders);
+  }
 
   const source = () => IMPORT_SOURCES.find((s) => s.id === sourceId()) ?? null;
 
@@ -58,32 +73,36 @@ const Import: Component = () => {
     setSourceId(id);
     setResult(null);
     setStopped(null);
+    clearFolderPickEnd();
   };
 
   const openPicker = () => {
     const chosen = source();
-    if (!chosen || !input || running()) return;
-    setHostPick(null);
+    if (!chosen || !input || running() || copying() !== null) return;
+    clearFolderPickEnd();
+    startPick({ sourceId: chosen.id, extractTags: extractTags(), preserveFolders: preserveFolders() });
     input.accept = chosen.accept;
     input.webkitdirectory = chosen.directory;
     input.multiple = true;
     input.click();
   };
 
-  const run = async (files: File[]) => {
-    const chosen = source();
+  // The pick's files, with what the pick was started with (this view, or one shown before it).
+  const run = async (files: File[], started: PickContext) => {
+    const chosen = IMPORT_SOURCES.find((s) => s.id === started.sourceId);
     if (!chosen || files.length === 0) return;
+    setSourceId(chosen.id);
     setRunning(true);
     setStopped(null);
     try {
       const parsed = await parseImport(chosen.id, files, {
-        extractTags: extractTags(),
+        extractTags: started.extractTags,
         // Redrawn a few times a second, not once for each of thousands of files.
         onProgress: throttleProgress((done, total) => setProgress({ done, total })),
       });
       const counts = await storeImport(store.provider(), parsed, {
-        extractTags: extractTags(),
-        preserveFolders: preserveFolders(),
+        extractTags: started.extractTags,
+        preserveFolders: started.preserveFolders,
       });
       if (counts.tags > 0) sendEvent("qm:tags-changed");
       setResult(parsed);
@@ -104,9 +123,11 @@ const Import: Component = () => {
     }
   };
 
+  onCleanup(takePicks((files, started) => void run(files, started)));
+
   const importMore = () => {
     setResult(null);
-    setHostPick(null);
+    clearFolderPickEnd();
     setSourceId(null);
   };
 
@@ -122,7 +143,8 @@ const Import: Component = () => {
           type="file"
           class="hidden"
           data-testid="import-input"
-          onChange={(e) => void run([...(e.currentTarget.files ?? [])])}
+          // Handed on, not run here: the files of a long copy may arrive once this view is gone.
+          onChange={(e) => deliverPick([...(e.currentTarget.files ?? [])])}
         />
 
         <Show
@@ -173,14 +195,34 @@ const Import: Component = () => {
                       <button
                         type="button"
                         data-testid="import-pick"
-                        disabled={running()}
+                        disabled={running() || copying() !== null}
                         class="rounded-md bg-qm-accent px-4 py-2 text-sm font-medium text-qm-on-accent hover:bg-qm-accent-hover disabled:opacity-60"
                         onClick={openPicker}
                       >
-                        {running() ? importingText(progress()) : `Select ${chosen().directory ? "Folder" : "Files"}`}
+                        {copying() !== null
+                          ? `Copying the folder… ${copying()} files`
+                          : running()
+                            ? importingText(progress())
+                            : `Select ${chosen().directory ? "Folder" : "Files"}`}
                       </button>
                     </div>
                   </div>
+                )}
+              </Show>
+
+              <Show when={copying() !== null && hostPick().busy}>
+                {(busy) => (
+                  <p role="status" class="mt-3 text-sm text-qm-fg-secondary" data-testid="import-busy">
+                    {busy()}
+                  </p>
+                )}
+              </Show>
+
+              <Show when={nothingPicked()}>
+                {(line) => (
+                  <p role="status" class="mt-6 rounded-lg border border-qm-border p-4 text-sm" data-testid="import-nothing">
+                    {line()}
+                  </p>
                 )}
               </Show>
 
@@ -204,11 +246,18 @@ const Import: Component = () => {
               <Show when={done().skippedFiles > 0}>
                 <p class="mt-1 text-sm text-qm-fg-secondary">⏭ {done().skippedFiles} files skipped (unsupported format)</p>
               </Show>
-              <Show when={unreadByHost() > 0}>
-                <p class="mt-1 text-sm text-qm-fg-secondary" data-testid="import-unread">
-                  ⏭ {unreadByHost()} {unreadByHost() === 1 ? "file" : "files"} skipped (could not be read)
-                </p>
-              </Show>
+              <For each={copiedFolder() ? leftOutLines(copiedFolder()!) : []}>
+                {(line) => (
+                  <div data-testid={line.id}>
+                    <p class="mt-1 text-sm text-qm-fg-secondary">{line.heading}</p>
+                    <Show when={line.items.length > 0}>
+                      <ul class="mt-1 text-xs text-qm-fg-secondary">
+                        <For each={line.items}>{(item) => <li class="break-all">· {item}</li>}</For>
+                      </ul>
+                    </Show>
+                  </div>
+                )}
+              </For>
               <Show when={done().errors.length > 0}>
                 <p class="mt-1 text-sm text-qm-danger">⚠ {done().errors.length} errors</p>
                 <ul class="mt-1 text-xs text-qm-fg-secondary">

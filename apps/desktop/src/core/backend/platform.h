@@ -59,6 +59,13 @@ class DesktopServices {
   /// Maximizes the window, or restores it when it is maximized; false when there is no such window.
   virtual bool toggle_maximize(std::string_view label) = 0;
 
+  /// Runs `task` on the thread that delivers page requests (the UI thread); from any thread. Without
+  /// such a thread (a test's stand-in) it runs at once.
+  virtual void run_on_request_thread(std::function<void()> task) {
+    const std::function<void()> now = std::move(task);
+    now();
+  }
+
   /// Calls the page's callback `id` (registered through its bridge) in that window with `payload`.
   /// Does nothing when the window is closed or shows no page of the host's own origin. Any thread.
   virtual void run_page_callback(std::string_view window, std::uint64_t id,

@@ -42,7 +42,8 @@ std::unique_ptr<AssembledHost> assemble_host(DesktopServices& services, const St
     host->plugins.setup(host->manifest);
     host->bridge = std::make_unique<Bridge>(
         host->plugins, std::move(host_commands),
-        PermissionTable::from_capabilities(host->manifest.capabilities, std::string(kAppOrigin)));
+        PermissionTable::from_capabilities(host->manifest.capabilities, std::string(kAppOrigin)),
+        [&services](std::function<void()> task) { services.run_on_request_thread(std::move(task)); });
   } catch (const std::exception& e) {
     fail_startup(std::string("error while running quillmoor: ") + e.what());
   }

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "core/bridge/origin.h"
@@ -62,7 +63,14 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
 
 }  // namespace
 
-GtkPlatform::~GtkPlatform() { windows_.clear(); }
+GtkPlatform::~GtkPlatform() {
+  windows_.clear();
+  context_ = {};
+  for (const std::string& temporary : {temporary_cache_, temporary_config_}) {
+    std::error_code ignored;  // what cannot go stays in the temporary folder, private to this user
+    if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
+  }
+}
 
 CommandResult GtkPlatform::open_with_system_handler(std::string_view uri) {
   const std::string address(uri);
@@ -83,7 +91,8 @@ void GtkPlatform::show_message_dialog(MessageDialog dialog, std::function<void(b
   if (dialog.buttons == DialogButtons::YesNo) {
     gtk_dialog_add_buttons(GTK_DIALOG(box), dialog.no_label.c_str(), GTK_RESPONSE_NO,
                            dialog.yes_label.c_str(), GTK_RESPONSE_YES, nullptr);
-    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+    // Every question asked is one whose Yes destroys something: Enter must not be enough for it.
+    gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
   } else {
     gtk_dialog_add_button(GTK_DIALOG(box), dialog.ok_label.c_str(), GTK_RESPONSE_OK);
   }
@@ -135,6 +144,10 @@ bool GtkPlatform::toggle_maximize(std::string_view label) {
   return true;
 }
 
+void GtkPlatform::run_on_request_thread(std::function<void()> task) {
+  invoke_on_main_thread(std::move(task));
+}
+
 void GtkPlatform::run_page_callback(std::string_view window, std::uint64_t id,
                                     const nlohmann::json& payload) {
   const std::string script = "window.__QUILLMOOR__ && window.__QUILLMOOR__.runCallback(" +
@@ -154,6 +167,20 @@ void GtkPlatform::run_page_callback(std::string_view window, std::uint64_t id,
 
 Result<void> GtkPlatform::open(const HostWiring& wiring) {
   const AppManifest& manifest = *wiring.manifest;
+  // Before the display: a home whose data folder cannot be made ends the start with the reason.
+  const ProfileFolders paths = profile_folders(manifest.identifier);
+  auto folders = prepare_start_folders(paths.former_data, paths.data, paths.cache, paths.config_home);
+  if (!folders.is_ok()) return fail(folders.error_message());
+  if (!folders.value().temporary_cache_home.empty()) {
+    // The sandbox of the web process binds folders below the user's cache folder, and one that is
+    // no folder ends every web process: the private folder stands in for it in this process.
+    temporary_cache_ = folders.value().temporary_cache_home;
+    setenv("XDG_CACHE_HOME", temporary_cache_.c_str(), 1);
+  }
+  if (!folders.value().temporary_config_home.empty()) {
+    temporary_config_ = folders.value().temporary_config_home;
+    setenv("XDG_CONFIG_HOME", temporary_config_.c_str(), 1);
+  }
   g_set_prgname(manifest.identifier.c_str());
   g_set_application_name(manifest.product_name.c_str());
   // Opening an X display, GDK asks GLX for its version, which maps Mesa's driver and LLVM into
@@ -165,7 +192,7 @@ Result<void> GtkPlatform::open(const HostWiring& wiring) {
   const bool display_opened = gtk_init_check(nullptr, nullptr) == TRUE;
   no_gl_here.reset();
   if (!display_opened) return fail("cannot open the display (is DISPLAY set?)");
-  context_ = make_web_context(manifest);
+  context_ = make_web_context(manifest, folders.value());
   if (!context_) return fail("cannot create the web context");
 
   set_default_icons(load_icons(manifest));

@@ -28,6 +28,7 @@ class GtkPlatform final : public Platform {
   std::optional<MonitorInfo> primary_monitor() const override;
   std::optional<PixelPoint> cursor_position() const override;
   bool toggle_maximize(std::string_view label) override;
+  void run_on_request_thread(std::function<void()> task) override;
   void run_page_callback(std::string_view window, std::uint64_t id, const nlohmann::json& payload) override;
   Result<void> run(const HostWiring& wiring) override;
 
@@ -43,6 +44,8 @@ class GtkPlatform final : public Platform {
   [[nodiscard]] GtkWindow* main_window() const;
 
   GObjectPtr<WebKitWebContext> context_;
+  std::string temporary_cache_;  ///< private stand-ins for unusable folders of the home, removed at the end
+  std::string temporary_config_;
   std::vector<std::unique_ptr<WebWindow>> windows_;
   bool loop_running_ = false;
 };

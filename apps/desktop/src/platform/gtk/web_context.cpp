@@ -13,7 +13,6 @@
 #include "platform/gtk/folder_pick.h"
 #include "platform/gtk/page_notice.h"
 #include "platform/posix/environment.h"
-#include "platform/posix/profile_move.h"
 
 namespace qm::gtk {
 namespace {
@@ -143,15 +142,17 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 ProfileFolders profile_folders(const std::string& identifier) {
   GCharPtr former(g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr));
-  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr));
-  return {std::string(former.get()) + "-webview", cache.get(), former.get()};
+  // Not GLib's cache folder: GLib keeps its first answer, and an unusable one is replaced later.
+  auto cache_home = xdg_base_dir(process_environment(), "XDG_CACHE_HOME", ".cache");
+  if (!cache_home) cache_home = g_get_user_cache_dir();  // no HOME: GLib asks the password database
+  GCharPtr cache(g_build_filename(cache_home->c_str(), identifier.c_str(), nullptr));
+  auto config_home = xdg_base_dir(process_environment(), "XDG_CONFIG_HOME", ".config");
+  return {std::string(former.get()) + "-webview", cache.get(), former.get(), config_home.value_or("")};
 }
 
-GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
-  const ProfileFolders folders = profile_folders(manifest.identifier);
-  // Once, before the web view opens it: a profile of an earlier build moves to its own folder.
-  const ProfileMove profile = move_web_profile(folders.former_data, folders.data);
-  const std::string& data = profile.folder;
+GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest, const StartFolders& folders) {
+  // Every folder named here exists: the web process's sandbox ends the program on one that does not.
+  const std::string& data = folders.data;
   auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data.c_str(),
                    "base-cache-directory", folders.cache.c_str(), nullptr)));
@@ -169,7 +170,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
   }
   WebKitWebContext* ctx = context.get();
-  if (!profile.notice.empty()) set_start_notice(ctx, profile.notice);
+  if (!folders.notice.empty()) set_start_notice(ctx, folders.notice);
 
   // Not the document-viewer model: it keeps no memory cache at all, so every module the page
   // preloads is dropped and fetched again when the module loader asks for it (the start fetched
@@ -177,7 +178,7 @@ GObjectPtr<WebKitWebContext> make_web_context(const AppManifest& manifest) {
   // memory cache holds it whole without raising the idle memory.
   webkit_web_context_set_cache_model(ctx, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   webkit_web_context_set_sandbox_enabled(ctx, TRUE);
-  prepare_folder_pick_mirror(ctx, folder_pick_mirror(folders));
+  prepare_folder_picks(ctx, folders);
 
   const std::string scheme(kAppScheme);
   webkit_web_context_register_uri_scheme(ctx, scheme.c_str(), serve_app_scheme,

@@ -7,6 +7,7 @@
 
 #include "core/bridge/origin.h"
 #include "core/page/openable_address.h"
+#include "platform/gtk/context_menu.h"
 #include "platform/gtk/file_drop.h"
 #include "platform/gtk/folder_pick.h"
 #include "platform/gtk/page_notice.h"
@@ -66,6 +67,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                        content_.get(), "settings", settings, nullptr));
   if (config.file_drop) forward_file_drops(view_);
+  trim_context_menus(view_);
 
   window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
@@ -87,8 +89,7 @@ WebWindow::WebWindow(WebKitWebContext* context, const WindowConfig& config, cons
   g_signal_connect(view_, "create", G_CALLBACK(on_create), this);
   g_signal_connect(view_, "permission-request", G_CALLBACK(on_permission_request), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-  enable_folder_picks(content_.get(), view_,
-                      folder_pick_mirror(profile_folders(wiring.manifest->identifier)));
+  enable_folder_picks(content_.get(), view_);
 
   const std::string page = entry_address(config.url);
   webkit_web_view_load_uri(view_, page.c_str());
@@ -145,7 +146,19 @@ gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* messa
   // world, which is injected into the top frame only, so every message comes from the top frame.
   const char* uri = webkit_web_view_get_uri(self->view_);
   const RequestSender sender{self->label_, origin_of(uri ? uri : ""), SenderFrame::Top};
-  self->wiring_.on_bridge_request(sender, text.get(), std::move(answer));
+  const std::string_view received = text ? text.get() : "";
+  if (!is_request_piece(received)) {
+    self->wiring_.on_bridge_request(sender, received, std::move(answer));
+    return TRUE;
+  }
+  auto whole = self->pieces_.add(received);
+  if (!whole.is_ok()) {
+    answer(fail(whole.error_message()));
+  } else if (!whole.value()) {
+    answer(CommandResult::ok());  // more to come
+  } else {
+    self->wiring_.on_bridge_request(sender, *whole.value(), std::move(answer));
+  }
   return TRUE;
 }
 
@@ -153,6 +166,7 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
   auto* self = static_cast<WebWindow*>(self_ptr);
   if (event != WEBKIT_LOAD_COMMITTED) return;
   // A committed load is a new document: whatever the old one registered with the host is gone.
+  self->pieces_.clear();
   if (self->wiring_.on_page_load) self->wiring_.on_page_load(self->label_);
   // The navigation policy cannot tell the top frame from a child, so about:blank and blob: pass it;
   // in the top frame they would leave the application. Back to the application's own page.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/backend/platform.h"
+#include "core/bridge/request_pieces.h"
 #include "core/manifest/manifest.h"
 #include "platform/gtk/gobject_ptr.h"
 
@@ -62,8 +63,9 @@ class WebWindow {
   std::function<void()> on_destroyed_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GCancellable> cancellable_;
-  GtkWindow* window_ = nullptr;    // owned by GTK's toplevel list until destroyed
-  WebKitWebView* view_ = nullptr;  // owned by window_
+  GtkWindow* window_ = nullptr;             // owned by GTK's toplevel list until destroyed
+  WebKitWebView* view_ = nullptr;           // owned by window_
+  RequestPieces pieces_{kMaxRequestBytes};  ///< long requests of the page shown now, coming in
   bool closing_ = false;
   guint close_timeout_ = 0;
 };

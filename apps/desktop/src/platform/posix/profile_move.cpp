@@ -111,9 +111,9 @@ ProfileMove move_web_profile(const fs::path& old_folder, const fs::path& new_fol
   }
   std::error_code error;
   if (old_entries.empty()) {
+    // A folder that cannot be made is the caller's to report: the start cannot go on without it.
     fs::create_directories(new_folder, error);
     if (!error) fs::permissions(new_folder, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) std::cerr << "quillmoor: " << new_folder << ": " << error.message() << "\n";
     return {new_folder.string(), {}};
   }
 

@@ -2,6 +2,11 @@
 #include "core/bridge/bridge.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core/bridge/origin.h"
 #include "core/command/names.h"
@@ -24,7 +29,7 @@ struct Fixture {
                       [](const nlohmann::json&) -> CommandResult { throw std::runtime_error("broken"); });
     plugins.add(std::move(echo));
   }
-  Bridge bridge() {
+  Bridge bridge(ToRequestThread to_request_thread = {}) {
     // Granted names include two that nothing answers, so the bridge's own not-found answer shows.
     std::vector<CommandGrant> grants;
     for (const char* name : {"plugin:echo|say", "plugin:echo|later", "plugin:echo|throws", "plugin:echo|nope",
@@ -39,7 +44,7 @@ struct Fixture {
           reply(CommandResult::ok("/data/dir"));
           return true;
         },
-        PermissionTable(std::string(kAppOrigin), std::move(grants)));
+        PermissionTable(std::string(kAppOrigin), std::move(grants)), std::move(to_request_thread));
   }
   Reply kept;
 };
@@ -140,6 +145,52 @@ TEST(Bridge, RefusesMessagesNestedTooDeepBeforeAnyHandlerSeesThem) {
   f.bridge().handle({"main", kOwn}, nested(62), limit.reply());
   EXPECT_EQ(deep.error, "invalid bridge request: nested deeper than 64 levels");
   EXPECT_TRUE(limit.ok) << limit.error;
+}
+
+// A long request is read on a worker and routed on the request thread; the thread that received it
+// goes on at once.
+TEST(Bridge, ALongRequestIsReadAwayFromTheThreadThatDeliversRequests) {
+  Fixture f;
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::vector<std::function<void()>> back;  // tasks brought back to the request thread
+  const std::thread::id request_thread = std::this_thread::get_id();
+  std::thread::id read_on;
+  const Bridge bridge = f.bridge([&](std::function<void()> task) {
+    const std::lock_guard hold(lock);
+    read_on = std::this_thread::get_id();
+    back.push_back(std::move(task));
+    arrived.notify_all();
+  });
+  const std::string text(kReadOnWorkerBytes + 1000, 'x');
+  Answer long_one, short_one, broken;
+  bridge.handle({"main", kOwn}, R"({"cmd":"plugin:echo|say","args":{"text":")" + text + R"("}})",
+                long_one.reply());
+  bridge.handle({"main", kOwn}, R"({"cmd":"plugin:echo|say","args":{"n":1}})", short_one.reply());
+  bridge.handle({"main", kOwn}, "[" + std::string(kReadOnWorkerBytes, ' ') + "]", broken.reply());
+  EXPECT_TRUE(short_one.ok);  // answered while the long one is read
+  EXPECT_FALSE(long_one.called);
+  std::unique_lock wait(lock);
+  ASSERT_TRUE(arrived.wait_for(wait, std::chrono::seconds(60), [&] { return back.size() == 2; }));
+  EXPECT_NE(read_on, request_thread);
+  for (auto& task : back) task();
+  ASSERT_TRUE(long_one.ok) << long_one.error;
+  EXPECT_EQ(long_one.value["text"].get_ref<const std::string&>().size(), text.size());
+  EXPECT_EQ(broken.error, "invalid bridge request: expected {\"cmd\": text, \"args\": object}");
+}
+
+TEST(Bridge, ARequestPastTheHardBoundIsRefusedWithTheReasonUnread) {
+  Fixture f;
+  // Never touched: the bound is checked before a byte is read.
+  const std::size_t size = kMaxRequestBytes + (std::size_t{1} << 20);
+  void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  Answer answer;
+  f.bridge([](std::function<void()> task) {
+     task();
+   }).handle({"main", kOwn}, std::string_view(static_cast<const char*>(pages), size), answer.reply());
+  ::munmap(pages, size);
+  EXPECT_EQ(answer.error, "invalid bridge request: 257 MiB is more than the 256 MiB one request may carry");
 }
 
 TEST(Bridge, EncodesAnswersForThePageScript) {
