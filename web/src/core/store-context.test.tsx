@@ -67,6 +67,21 @@ describe("StoreProvider", () => {
     expect(w.__qm_store).toBeUndefined();
   });
 
+  it("makes a write asked for before the store has started, once it has", async () => {
+    const { ctx } = mount();
+    expect(ctx().ready()).toBe(false);
+    const folder = await ctx().provider().createFolder("Named while starting", null);
+    expect(ctx().ready()).toBe(true);
+    expect((await ctx().provider().getFolders()).map((f) => [f.id, f.name])).toEqual([[folder.id, "Named while starting"]]);
+  });
+
+  it("fails a call made before a start that fails with that start's failure", async () => {
+    (await rawOpen(CURRENT_SCHEMA_VERSION + 1)).close();
+    const { ctx } = mount();
+    await expect(ctx().provider().createFolder("Never kept", null)).rejects.toThrow(DatabaseUnavailableError);
+    expect(ctx().error()).toContain("newer version of quillmoor");
+  });
+
   it("serves from memory where IndexedDB is missing and says nothing will be kept", async () => {
     // @ts-expect-error the platform without IndexedDB
     delete globalThis.indexedDB;

@@ -1,12 +1,12 @@
 // The page's one store: chosen, started and offered to every view.
-import { createContext, createSignal, onMount, useContext, type Accessor, type JSX } from "solid-js";
+import { createContext, createSignal, onMount, untrack, useContext, type Accessor, type JSX } from "solid-js";
 import { installDevApi, wantsDevApi } from "./dev-api";
 import { DatabaseUnavailableError, IndexedDbProvider } from "./indexeddb-provider";
 import { MemoryProvider } from "./memory-provider";
 import type { DataProvider } from "./provider";
 import { seedDefaultTags } from "./system-tags";
 import { reportFailure } from "./report-failure";
-import { isStorageRefusal, localStorageRefused } from "./storage-access";
+import { isStorageRefusal, localStorageRefused, STORAGE_REFUSED_TITLE } from "./storage-access";
 
 export { SYSTEM_TAGS, seedDefaultTags, getPersonalTag } from "./system-tags";
 
@@ -44,6 +44,21 @@ export function describeStartFailure(error: unknown): string {
 
 const StoreContext = createContext<StoreContextValue>();
 
+/**
+ * The provider as views see it before the store has started: every call waits for the start and
+ * then runs, or fails with the start's own failure. On a slow start the views are drawn and used
+ * (a folder named, a task added) before the database is open; such a write is made, not lost.
+ */
+function afterStart(provider: DataProvider, started: Promise<void>): DataProvider {
+  return new Proxy(provider, {
+    get(target, key) {
+      const value: unknown = Reflect.get(target, key, target);
+      if (typeof value !== "function") return value;
+      return (...args: unknown[]) => started.then(() => (value as (...a: unknown[]) => unknown).apply(target, args));
+    },
+  });
+}
+
 /** Chooses IndexedDB where the platform has it, else the memory store. */
 function chooseProvider(onVersionChange: (message: string) => void): DataProvider {
   if (typeof globalThis.indexedDB !== "undefined" && globalThis.indexedDB !== null) {
@@ -63,16 +78,31 @@ export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
   const [refused, setRefused] = createSignal(localStorageRefused());
   const provider = chooseProvider((message) => setError(message));
   const persistent = provider.name === "indexeddb";
+  let settleStart!: (failure?: unknown) => void;
+  const started = new Promise<void>((resolve, reject) => {
+    settleStart = (failure) => {
+      if (failure === undefined) resolve();
+      else reject(failure instanceof Error ? failure : new DatabaseUnavailableError(describeStartFailure(failure)));
+    };
+  });
+  // Nobody may be waiting when the start fails; the failure is reported below.
+  started.catch(() => {});
+  const early = afterStart(provider, started);
 
   onMount(() => {
-    if (refused()) return;
+    if (refused()) {
+      settleStart(new DatabaseUnavailableError(STORAGE_REFUSED_TITLE));
+      return;
+    }
     void (async () => {
       try {
         await provider.init();
         await seedDefaultTags(provider);
         if (wantsDevApi()) installDevApi(provider);
         setReady(true);
+        settleStart();
       } catch (failure) {
+        settleStart(failure);
         // The banner (or the refusal's own page) tells the user; the log keeps the cause.
         reportFailure("Starting the store", failure, { notice: false });
         if (isStorageRefusal(failure)) setRefused(true);
@@ -81,7 +111,14 @@ export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
     })();
   });
 
-  const value: StoreContextValue = { provider: () => provider, ready, error, persistent: () => persistent, refused };
+  const value: StoreContextValue = {
+    // Read untracked: a view's effect must not run again only because the store has started.
+    provider: () => (untrack(ready) ? provider : early),
+    ready,
+    error,
+    persistent: () => persistent,
+    refused,
+  };
   return <StoreContext.Provider value={value}>{props.children}</StoreContext.Provider>;
 }
 
