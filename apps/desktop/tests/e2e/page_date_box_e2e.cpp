@@ -3,6 +3,7 @@
 // as the store keeps them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/page_driver_e2e.h"
@@ -44,8 +45,36 @@ bool open_editor(const Host& host) {
          page::click_text(host, "[data-testid=task-title]", kTitle) && wait_for(host, kBox + " !== null");
 }
 
-// Focus from outside the box lands on its first segment, as a Tab into it does.
-void focus_box(const Host& host) { (void)host.eval(kBox + ".blur(); " + kBox + ".focus(); return true;"); }
+// Focus from outside the box, then to its first segment as the arrow keys move it: where focus()
+// puts the caret inside the box is the engine's choice (a loaded machine has seen the last one).
+// The box can be drawn anew while a loaded machine answers the task late, so the focus is checked,
+// not assumed.
+bool focus_box(const Host& host) {
+  (void)host.eval("const b = " + kBox + "; b?.blur(); b?.focus(); return true;");
+  if (!wait_for(host, "(() => { const b = " + kBox +
+                          "; if (!b) return false; if (document.activeElement !== b) { b.blur(); b.focus(); }"
+                          " return document.activeElement === b; })()")) {
+    return false;
+  }
+  press_key(host, GDK_KEY_Left);
+  press_key(host, GDK_KEY_Left);
+  return true;
+}
+
+// How many tries a typed date, and a clear, get. WebKit joins a segment's digits only when each follows the
+// last within a second, and a starved machine can space even keys sent at once further apart, so
+// the box then holds another date than the one typed. What the page must do is store the box's
+// whole date, whichever it is; the typing itself is tried again.
+constexpr int kTypingTries = 3;
+
+// What the box shows, for a failure's message.
+std::string box_state(const Host& host) {
+  return host
+      .eval("const b = " + kBox +
+            "; return JSON.stringify({ value: b?.value, badInput: b?.validity.badInput, focused: "
+            "document.activeElement === b, active: document.activeElement?.outerHTML.slice(0, 80) });")
+      .dump();
+}
 
 TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
   Host& host = shared_host();
@@ -62,10 +91,10 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
   ASSERT_TRUE(made.is_string()) << made.dump();
   const std::string due = made.get<std::string>();
   ASSERT_TRUE(open_editor(host));
-  EXPECT_EQ(host.eval("return " + kBox + ".value;"), due);
+  ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(due)));
 
   // One segment deleted: the box holds no whole date and the due day stays.
-  focus_box(host);
+  ASSERT_TRUE(focus_box(host));
   press_key(host, GDK_KEY_BackSpace);
   EXPECT_TRUE(wait_for(host, kBox + ".value === ''"));
   host.pump_for(1500);  // past the typed-date settle time
@@ -78,23 +107,41 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
       ".formatToParts(new Date(2031, 4, 17));"
       "return parts.map((p) => p.value).join('');");
   ASSERT_TRUE(digits.is_string()) << digits.dump();
-  ASSERT_TRUE(open_editor(host));
-  // The box shows the task's day before it is typed into (a loaded machine draws it late).
-  ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(due)));
-  focus_box(host);
-  page::type_text(host, digits.get<std::string>());
-  press_key(host, GDK_KEY_Tab);
-  EXPECT_TRUE(host.pump_until([&] { return stored_due_day(host) == "2031-05-17"; })) << stored_due_day(host);
+  std::string shown;
+  for (int attempt = 0; attempt < kTypingTries && shown != "2031-05-17"; ++attempt) {
+    ASSERT_TRUE(open_editor(host));
+    // The box shows the task's day before it is typed into (a loaded machine draws it late).
+    ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(stored_due_day(host))));
+    ASSERT_TRUE(focus_box(host));
+    page::type_at_once(host, digits.get<std::string>());
+    shown = host.eval("return " + kBox + ".value;").get<std::string>();
+    press_key(host, GDK_KEY_Tab);
+    // Whatever whole date the box took is the one stored.
+    ASSERT_TRUE(host.pump_until([&] { return stored_due_day(host) == shown; }))
+        << shown << " " << stored_due_day(host);
+  }
+  ASSERT_EQ(shown, "2031-05-17") << "the box never took the typed digits as one date";
 
   // Cleared segment by segment: no due date, also after a reload.
   ASSERT_TRUE(open_editor(host));
   ASSERT_TRUE(wait_for(host, kBox + ".value === '2031-05-17'"));
-  focus_box(host);
-  for (const guint key :
-       {GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace}) {
-    press_key(host, key);
+  // Every segment empty (a half-filled box is a bad input). A starved machine has lost the first
+  // key after the focus; the keys are then pressed again.
+  bool cleared = false;
+  for (int attempt = 0; attempt < kTypingTries && !cleared; ++attempt) {
+    ASSERT_TRUE(focus_box(host));
+    for (const guint key :
+         {GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace, GDK_KEY_Tab, GDK_KEY_BackSpace}) {
+      press_key(host, key);
+    }
+    cleared = wait_for(host, kBox + ".value === '' && !" + kBox + ".validity.badInput", kDefaultWaitMs / 9);
   }
-  (void)host.eval(kBox + ".blur(); return true;");
+  if (!cleared) {
+    std::filesystem::create_directories(QM_E2E_OUTPUT_DIR);
+    (void)host.snapshot((std::filesystem::path(QM_E2E_OUTPUT_DIR) / "date-box-not-cleared.png").string());
+  }
+  ASSERT_TRUE(cleared) << box_state(host);
+  (void)host.eval("await new Promise((r) => setTimeout(r, 0)); " + kBox + ".blur(); return true;");
   EXPECT_TRUE(host.pump_until([&] { return stored_due_day(host) == "none"; })) << stored_due_day(host);
   ASSERT_TRUE(host.load("quillmoor://app/tasks"));
   EXPECT_EQ(stored_due_day(host), "none");

@@ -140,6 +140,18 @@ void type_text(const Host& host, std::string_view text) {
   }
 }
 
+void type_at_once(const Host& host, std::string_view text) {
+  activate(host);
+  const int before = seen(host, "keyup");
+  int keys = 0;
+  const std::string owned(text);
+  for (const gchar* at = owned.c_str(); *at != '\0'; at = g_utf8_next_char(at), ++keys) {
+    const gunichar ch = g_utf8_get_char(at);
+    send_key(host, ch == '\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(ch), GdkModifierType{});
+  }
+  (void)wait_seen(host, "keyup", before + keys);
+}
+
 bool hover(const Host& host, const std::string& selector) {
   activate(host);
   const auto centre = centre_of(host, selector);

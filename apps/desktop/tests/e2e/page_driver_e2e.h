@@ -18,6 +18,10 @@ void press_key(const Host& host, guint keyval, GdkModifierType modifiers = GdkMo
 /// Types UTF-8 text key by key; "\n" is the Return key. Like every action here, it returns once the
 /// page has handled the input; what the page does later (a store write) is for the caller to await.
 void type_text(const Host& host, std::string_view text);
+/// Hands every key of `text` to the window before the page has handled the first, as a quick
+/// typist's keys queue up, then returns once the page has handled them all. For input that reads
+/// keys by how closely they follow each other (a date box's digits).
+void type_at_once(const Host& host, std::string_view text);
 /// Scrolls the first element matching `selector` into view and, once it holds still and nothing lies
 /// over it, clicks its centre with the primary button; false when no such element is shown or the
 /// click reached something else. `modifiers` are held during the click.

@@ -48,8 +48,21 @@ std::optional<std::string> make_folder(const Host& host, const std::string& name
                                        const std::optional<std::string>& parent_id = std::nullopt) {
   const bool opened = parent_id ? press_row_button(host, *parent_id, "New subfolder")
                                 : page::click_text(host, "[data-testid=folder-tree] button", "+ New Folder");
-  if (!opened ||
-      !wait_for(host, "document.activeElement?.matches('[data-testid=folder-tree] input') === true")) {
+  const auto field_state = [&] {
+    return host
+        .eval(
+            "const f = document.querySelector('[data-testid=folder-tree] input');"
+            "return JSON.stringify({ field: f?.value ?? null, active: "
+            "document.activeElement?.outerHTML.slice(0, "
+            "80), windowFocused: document.hasFocus() });")
+        .dump();
+  };
+  if (!opened) {
+    ADD_FAILURE() << "the field for " << name << " did not open";
+    return std::nullopt;
+  }
+  if (!wait_for(host, "document.activeElement?.matches('[data-testid=folder-tree] input') === true")) {
+    ADD_FAILURE() << "the field for " << name << " never had the focus: " << field_state();
     return std::nullopt;
   }
   page::type_text(host, name + "\n");
@@ -59,6 +72,10 @@ std::optional<std::string> make_folder(const Host& host, const std::string& name
     if (folders.count(name) != 0) id = folders.at(name);
     return id && wait_for(host, "document.querySelector(" + js_string(row_of(*id)) + ") !== null", 100);
   });
+  if (!id) {
+    ADD_FAILURE() << name << " was typed but not stored or shown: " << field_state()
+                  << ", stored: " << nlohmann::json(stored_folders(host)).dump();
+  }
   return id;
 }
 

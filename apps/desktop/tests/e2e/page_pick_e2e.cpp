@@ -42,6 +42,7 @@ std::string shown_view(const Host& host) {
   return text.is_string() ? text.get<std::string>() : text.dump();
 }
 
+// Stored notes whose title starts with `prefix`: a picked vault names its notes by their files.
 int stored_vault_notes(const Host& host, const std::string& prefix) {
   int count = 0;
   for (const auto& note : page::stored_records(host, "notes"))
@@ -52,7 +53,8 @@ int stored_vault_notes(const Host& host, const std::string& prefix) {
 fs::path make_vault(const std::string& name, int notes) {
   const fs::path vault = fs::path(current_home().root) / "picked" / name;
   for (int i = 0; i < notes; ++i)
-    write_file(vault / ("n" + std::to_string(i) + ".md"), "# " + name + " " + std::to_string(i) + "\n");
+    write_file(vault / (name + " " + std::to_string(i) + ".md"),
+               "Note " + std::to_string(i) + " of " + name + "\n");
   return vault;
 }
 
@@ -164,7 +166,8 @@ TEST(PagePick, TheResultNamesWhatTheCopyRenamedAndLeftOut) {
   const std::string deep = line("import-too-deep");
   EXPECT_TRUE(deep.starts_with("⏭ 1 folder skipped (nested too deep)· Mixed/Deep/ddd")) << deep;
   EXPECT_NE(deep.find("ddd…ddd"), std::string::npos) << deep;
-  EXPECT_EQ(stored_vault_notes(host, "Mixed "), 2);
+  EXPECT_EQ(stored_vault_notes(host, "plain"), 1);
+  EXPECT_EQ(stored_vault_notes(host, "café"), 1);
   (void)host.snapshot(output_file("import-left-out.png"));
 }
 

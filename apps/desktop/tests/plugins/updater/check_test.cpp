@@ -267,7 +267,8 @@ TEST_F(UpdateCheck, FailsWithTheNetworkErrorWhenNoAnswerArrives) {
         << c.name << ": " << err;
     EXPECT_NE(err.find(c.contains), std::string::npos) << c.name << ": " << err;
     if (c.timeout_ms > 0) {
-      EXPECT_GE(reported_timeout(err), c.timeout_ms) << err;
+      // curl reads its own clock for the figure it reports, which can fall a little short.
+      EXPECT_GE(reported_timeout(err), c.timeout_ms * 9 / 10) << err;
       EXPECT_LT(reported_timeout(err), 5000) << err;
     }
   }
