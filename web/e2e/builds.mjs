@@ -71,13 +71,18 @@ export function renamedBuild(from, to) {
   return restampWorker(to);
 }
 
-/** Clicks a plain link to `route`, as a user would: the router takes it in place, without a load. */
+/**
+ * Clicks a plain link to `route`, as a user would: the router takes it in place, without a load.
+ * For a page of playwright-core or puppeteer-core alike: the wait takes no argument, as the two
+ * pass arguments differently.
+ */
 export async function go(page, route) {
   await page.evaluate((href) => {
     const a = Object.assign(document.createElement("a"), { href, textContent: "go", id: "e2e-link" });
+    a.dataset.route = href;
     document.body.append(a);
   }, route);
   await page.click("#e2e-link");
-  await page.waitForFunction((r) => location.pathname === r, route);
+  await page.waitForFunction(() => location.pathname === document.getElementById("e2e-link")?.dataset.route);
   await page.evaluate(() => document.getElementById("e2e-link").remove());
 }

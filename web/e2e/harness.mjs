@@ -2,8 +2,9 @@
 // drives Debian's Chromium through playwright-core. Test files register cases
 // with `test(name, fn)`; `run.mjs` runs them one after another.
 import { spawn } from "node:child_process";
+import { readdirSync } from "node:fs";
 import { createServer } from "node:net";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import path from "node:path";
 import { chromium } from "playwright-core";
 
@@ -31,6 +32,40 @@ export const cases = [];
  */
 export function test(name, fn) {
   cases.push({ name, fn });
+}
+
+/**
+ * Imports each test file in `folder` whose name ends in `suffix` (only those whose names hold one
+ * of the command's arguments, when given) and runs the cases it adds to `registry`, one at a time.
+ * `open()` gives a case its fixtures and what closes them after it. Gives the counts.
+ */
+export async function runFiles(folder, suffix, registry, open) {
+  const filters = process.argv.slice(2);
+  const files = readdirSync(folder)
+    .filter((f) => f.endsWith(suffix))
+    .filter((f) => filters.length === 0 || filters.some((x) => f.includes(x)))
+    .sort();
+  let passed = 0;
+  let failed = 0;
+  for (const file of files) {
+    const start = registry.length;
+    await import(pathToFileURL(path.join(folder, file)).href);
+    for (const c of registry.slice(start)) {
+      const { fixtures, close } = open();
+      const began = Date.now();
+      try {
+        await c.fn(fixtures);
+        passed++;
+        console.log(`  ✓ ${file}: ${c.name} (${Date.now() - began} ms)`);
+      } catch (err) {
+        failed++;
+        console.log(`  ✗ ${file}: ${c.name}\n    ${String(err?.stack ?? err).split("\n").join("\n    ")}`);
+      } finally {
+        await close();
+      }
+    }
+  }
+  return { passed, failed };
 }
 
 /**

@@ -7,6 +7,7 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 export { assert, assertEqual, startPreview } from "../harness.mjs";
+export { go } from "../builds.mjs";
 
 /** Registered test cases, in file order. */
 export const cases = [];
@@ -76,16 +77,6 @@ export const downloaded = (dir, pattern) =>
 export const inStore = (page, fn, arg) =>
   page.evaluate((src, a) => new Function("store", "arg", `return (${src})(store, arg)`)(window.__qm_store, a), fn.toString(), arg);
 
-/** Clicks a plain link to `route`, as a user would: the router takes it in place. */
-export async function go(page, route) {
-  await page.evaluate((href) => {
-    const a = Object.assign(document.createElement("a"), { href, textContent: "go", id: "e2e-link" });
-    document.body.append(a);
-  }, route);
-  await page.click("#e2e-link");
-  await page.waitForFunction((r) => location.pathname === r, {}, route);
-  await page.evaluate(() => document.getElementById("e2e-link").remove());
-}
 
 /** Clicks the element matched by `selector` whose text is `text` (trimmed). */
 export async function clickText(page, selector, text) {
