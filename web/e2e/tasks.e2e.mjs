@@ -364,6 +364,8 @@ test("tabs by keyboard: the task lists and the template kinds are one Tab stop e
   await page.locator('[data-testid="sidebar"] nav button', { hasText: "New" }).click();
   const kinds = page.getByRole("tablist", { name: "Template kinds" });
   await kinds.getByRole("tab", { name: "Workflows" }).waitFor();
+  // The dialog puts the focus in its search box once its lists are in; the keys come after that.
+  await page.waitForFunction(() => document.activeElement?.getAttribute("placeholder") === "Search templates...");
   await kinds.getByRole("tab", { name: "All", exact: true }).focus();
   await page.keyboard.press("ArrowRight");
   assertEqual(await focusedTab(), "workflow", "focus on Workflows");
