@@ -85,8 +85,7 @@ export function StoreProvider(props: { children?: JSX.Element }): JSX.Element {
       else reject(failure instanceof Error ? failure : new DatabaseUnavailableError(describeStartFailure(failure)));
     };
   });
-  // Nobody may be waiting when the start fails; the failure is reported below.
-  started.catch(() => {});
+  started.catch(() => {}); // silent: the start reports its own failure below, and no call may be waiting
   const early = afterStart(provider, started);
 
   onMount(() => {
