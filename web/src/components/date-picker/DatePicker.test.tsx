@@ -40,7 +40,7 @@ function renderField(initial: Date | null, quickPicks?: boolean) {
       />
     </div>
   ));
-  return { changes, rowClicks, value };
+  return { changes, rowClicks, value, setValue };
 }
 
 describe("DatePicker", () => {
@@ -188,6 +188,16 @@ describe("DatePicker", () => {
       else vi.advanceTimersByTime(TYPED_DATE_SETTLE_MS);
       expect(shown(changes), leave).toEqual(reported);
     }
+  });
+
+  it("keeps what is being typed when its owner hands it the same day again, and shows another day at once", () => {
+    const { setValue } = renderField(new Date(2026, 2, 5));
+    edit(["input", "2026-04-02", false]);
+    // A store's fresh copy of the task, say: the same day as another Date.
+    setValue(new Date(2026, 2, 5, 0, 0, 0));
+    expect(box().value).toBe("2026-04-02");
+    setValue(new Date(2026, 5, 1));
+    expect(box().value).toBe("2026-06-01");
   });
 
   it("a pick from the popup cancels a typed date not yet reported", () => {

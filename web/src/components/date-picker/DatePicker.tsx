@@ -3,7 +3,7 @@
 import CalendarIcon from "lucide-solid/icons/calendar";
 import ChevronLeft from "lucide-solid/icons/chevron-left";
 import ChevronRight from "lucide-solid/icons/chevron-right";
-import { createSignal, For, onCleanup, Show, untrack, type Component } from "solid-js";
+import { createMemo, createSignal, For, onCleanup, Show, untrack, type Component } from "solid-js";
 import { Portal } from "solid-js/web";
 import { toDateKey } from "../../core/ids";
 import {
@@ -68,6 +68,9 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
   const sizes = () => SIZES[props.size ?? ""] ?? SIZES.default;
   let field!: HTMLDivElement;
   let popup: HTMLDivElement | undefined;
+  // The day the box shows, written to it only when it is another day: writing the box's value
+  // again, as a caller's fresh copy of the same date would, wipes the digits being typed into it.
+  const shownDay = createMemo(() => toDateKey(props.value));
 
   const onOutsidePress = (e: MouseEvent) => {
     const target = e.target as Node | null;
@@ -138,7 +141,7 @@ export const DatePicker: Component<DatePickerProps> = (props) => {
         aria-label={props.label}
         class={DATE_BOX_CLASS}
         style={{ "--date-box-width": `${sizes().box}px`, "font-size": `${sizes().text}px` }}
-        value={toDateKey(props.value)}
+        value={shownDay()}
         data-empty={props.value ? undefined : ""}
         onInput={(e) => onEdit(e.currentTarget)}
         onChange={(e) => onEdit(e.currentTarget)}
