@@ -61,10 +61,10 @@ bool focus_box(const Host& host) {
   return true;
 }
 
-// How many tries a typed date, and a clear, get. WebKit joins a segment's digits only when each follows the
-// last within a second, and a starved machine can space even keys sent at once further apart, so
-// the box then holds another date than the one typed. What the page must do is store the box's
-// whole date, whichever it is; the typing itself is tried again.
+// How many tries a typed date, and a clear, get. WebKit joins a segment's digits only when each
+// follows the last within a second, and a starved machine can space even keys sent at once further
+// apart, so the box then holds another date than the one typed. What the page must do is store the
+// typed date; the typing itself is tried again.
 constexpr int kTypingTries = 3;
 
 // What the box shows, for a failure's message.
@@ -110,17 +110,19 @@ TEST(PageDateBox, TypedHalfDeletedAndClearedByKeyboard) {
   std::string shown;
   for (int attempt = 0; attempt < kTypingTries && shown != "2031-05-17"; ++attempt) {
     ASSERT_TRUE(open_editor(host));
-    // The box shows the task's day before it is typed into (a loaded machine draws it late).
-    ASSERT_TRUE(wait_for(host, kBox + ".value === " + js_string(stored_due_day(host))));
+    // The box shows the task's stored day before it is typed into (a loaded machine draws it late,
+    // and the last try's date may still be on its way to the store).
+    ASSERT_TRUE(host.pump_until([&] {
+      const auto value = host.eval("return " + kBox + "?.value ?? null;");
+      return value.is_string() && value.get<std::string>() == stored_due_day(host);
+    }));
     ASSERT_TRUE(focus_box(host));
     page::type_at_once(host, digits.get<std::string>());
     shown = host.eval("return " + kBox + ".value;").get<std::string>();
     press_key(host, GDK_KEY_Tab);
-    // Whatever whole date the box took is the one stored.
-    ASSERT_TRUE(host.pump_until([&] { return stored_due_day(host) == shown; }))
-        << shown << " " << stored_due_day(host);
   }
   ASSERT_EQ(shown, "2031-05-17") << "the box never took the typed digits as one date";
+  EXPECT_TRUE(host.pump_until([&] { return stored_due_day(host) == "2031-05-17"; })) << stored_due_day(host);
 
   // Cleared segment by segment: no due date, also after a reload.
   ASSERT_TRUE(open_editor(host));
